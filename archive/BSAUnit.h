@@ -1,0 +1,83 @@
+#pragma once
+
+#include "archive/BSARootFolders.h"
+#include "archive/BSATypes.h"
+#include "platform/FileLayer.h"
+#include "platform/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TAtomicFile;
+
+// One open archive: created open with every table read and every name filed
+// in the folder index, or not at all. The file stays open and locked until
+// the object is destroyed; entry data is read from it on demand.
+class TBSA {
+public:
+    // Opens the archive at BSAPathName. Raises TFileError naming the file and
+    // the reason when it cannot be opened, read or described by its header.
+    TBSA(const QString& BSAPathName, IProgress* Progress);
+    // The same over bytes from any source (an archive in memory).
+    TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress);
+    ~TBSA();
+    TBSA(const TBSA&) = delete;
+    TBSA& operator=(const TBSA&) = delete;
+
+    // --- Lookups: -1 or false when nothing matches.
+    // First entry whose name contains BSAFile, case significant.
+    int GetBSAIndex(const QString& BSAFile) const;
+    // First entry whose whole name equals BSAFile, case ignored.
+    int GetBSAIndexIgnoreCase(const QString& BSAFile) const;
+    bool BSAFileExists(const QString& BSAFile) const { return GetBSAIndexIgnoreCase(BSAFile) >= 0; }
+    PFileData GetFileData(int Index) const { return &A[size_t(Index)]; }
+    const TFileData& Items(int Index) const { return A[size_t(Index)]; }
+    int Count() const { return FilesCount; }
+    // Sum of every entry's size.
+    qint64 TotalSize() const;
+
+    // --- Extraction: false when the entry does not exist; read and write
+    // failures raise TFileError.
+    bool ExtractFile(const QString& BSAFile, const QString& ExplorerPathName);
+    bool ExtractFile(int Index, const QString& ExplorerPathName);
+    // Every entry below ExplorerPath, folders created. Names that would leave
+    // the folder are skipped; after the others are written, one error lists them.
+    void ExtractAll(const QString& ExplorerPath);
+    bool ExtractFileToStream(QByteArray& Stream, const QString& BSAFile);
+    bool ExtractFileToStream(QByteArray& Stream, int BSAIndex);
+    bool SetPreviewBuffer(const QString& BSAFile);
+
+    QByteArray PreviewBuffer;
+    QString BSAPathFileName;
+    QString BSAFileName;
+    QString DataFilesPath;
+    TBSAHeader Header;
+    TBSASectionPos SectionPos;
+    TBSARootFolders Root;
+
+private:
+    void ReadHeader();
+    void ReadDirectory();
+    void BuildNameIndex();
+    [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
+    // Checks that entry Index's data lies inside the file; a read error otherwise.
+    void CheckEntryRange(int Index) const;
+    void CopyEntry(int Index, TAtomicFile& Out);
+    void CopyEntry(int Index, QByteArray& Out);
+
+    TFileDataArray A;
+    qint32 FilesCount = 0;
+    std::unique_ptr<TByteSource> F;
+    IProgress* FProgress = nullptr;
+
+    // Open-addressed table of entry indices keyed by the case-folded name;
+    // each name keeps its first index in table order.
+    struct TNameSlot {
+        qint32 Index = -1;
+        quint32 Hash = 0;
+    };
+    std::vector<TNameSlot> FNameSlots;
+    std::vector<char> FCopyBuffer;
+};

@@ -1,0 +1,126 @@
+#include "archive/BSAVerify.h"
+
+#include "archive/BSATypes.h"
+#include "platform/CodePage.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+qint32 LoadInt(const char* P) { return qFromLittleEndian<qint32>(P); }
+quint32 LoadCardinal(const char* P) { return qFromLittleEndian<quint32>(P); }
+
+} // namespace
+
+QStringList VerifyArchive(const TByteSource& Source) {
+    QStringList Problems;
+    const qint64 FileSize = Source.Size();
+    if (FileSize < BSAHeaderSize) {
+        Problems << QStringLiteral("header: the file has %1 of its 12 header bytes").arg(FileSize);
+        return Problems;
+    }
+    char Head[BSAHeaderSize];
+    Source.ReadExact(0, Head, BSAHeaderSize);
+    const qint64 D = LoadInt(Head + 4);
+    const qint64 N = LoadInt(Head + 8);
+    if (N < 0) {
+        Problems << QStringLiteral("header: negative entry count %1").arg(N);
+        return Problems;
+    }
+    const qint64 Names = 12 + 12 * N;
+    const qint64 HashTable = 12 + D;
+    const qint64 Data = HashTable + 8 * N;
+    if (Names > FileSize) {
+        Problems << QStringLiteral("tables: %1 entries need %2 bytes, the file has %3")
+                        .arg(N)
+                        .arg(Names)
+                        .arg(FileSize);
+        return Problems;
+    }
+    if (HashTable < Names) {
+        Problems << QStringLiteral("names: the section would end at %1, before it starts at %2")
+                        .arg(HashTable)
+                        .arg(Names);
+        return Problems;
+    }
+    if (Data > FileSize) {
+        Problems << QStringLiteral("hash table: ends at %1, past the end of the file (%2 bytes)")
+                        .arg(Data)
+                        .arg(FileSize);
+        return Problems;
+    }
+    if (N == 0) return Problems;
+
+    QByteArray Block(Data - 12, Qt::Uninitialized);
+    Source.ReadExact(12, Block.data(), Block.size());
+    const char* Sizes = Block.constData();
+    const char* NameOffsets = Sizes + 8 * N;
+    const char* Hashes = Block.constData() + (HashTable - 12);
+
+    struct TRange {
+        qint64 Start, End, Index;
+    };
+    std::vector<TRange> Ranges;
+    Ranges.reserve(size_t(N));
+    quint64 PreviousKey = 0;
+    for (qint64 i = 0; i < N; ++i) {
+        const qint64 Pos = Names + LoadInt(NameOffsets + 4 * i);
+        const qint64 End = i + 1 < N ? Names + LoadInt(NameOffsets + 4 * (i + 1)) : HashTable;
+        const QString Label = QStringLiteral("entry %1").arg(i);
+        QString Name;
+        if (Pos < Names || Pos >= HashTable) {
+            Problems << Label + QStringLiteral(": name offset %1 lies outside the names section")
+                                    .arg(Pos - Names);
+        } else if (End <= Pos || End > HashTable) {
+            Problems << Label + QStringLiteral(": name offsets do not ascend");
+        } else {
+            const char* Bytes = Block.constData() + (Pos - 12);
+            Name = AnsiToUnicode(Bytes, End - Pos - 1);
+            if (Bytes[End - Pos - 1] != '\0')
+                Problems << Label + QStringLiteral(" (%1): the name is not followed by a zero byte").arg(Name);
+            quint32 H1 = 0, H2 = 0;
+            CalcHash(Name, H1, H2);
+            const quint32 S1 = LoadCardinal(Hashes + 8 * i), S2 = LoadCardinal(Hashes + 8 * i + 4);
+            if (H1 != S1 || H2 != S2)
+                Problems << Label + QStringLiteral(" (%1): stored hash %2/%3, the name hashes to %4/%5")
+                                        .arg(Name)
+                                        .arg(S1)
+                                        .arg(S2)
+                                        .arg(H1)
+                                        .arg(H2);
+        }
+        const QString Named = Name.isEmpty() ? Label : Label + QStringLiteral(" (%1)").arg(Name);
+
+        const quint64 Key = MakeHashSortKey(LoadCardinal(Hashes + 8 * i), LoadCardinal(Hashes + 8 * i + 4));
+        if (i > 0 && Key < PreviousKey) Problems << Named + QStringLiteral(": out of sort-key order");
+        PreviousKey = Key;
+
+        const qint64 Size = LoadInt(Sizes + 8 * i);
+        const qint64 Start = Data + LoadInt(Sizes + 8 * i + 4);
+        if (Size < 0)
+            Problems << Named + QStringLiteral(": negative size %1").arg(Size);
+        else if (Start < Data || Start + Size > FileSize)
+            Problems << Named + QStringLiteral(": data (%1 bytes at %2) lies outside the data section")
+                                    .arg(Size)
+                                    .arg(Start);
+        else if (Size > 0)
+            Ranges.push_back(TRange{Start, Start + Size, i});
+    }
+
+    std::sort(Ranges.begin(), Ranges.end(),
+              [](const TRange& L, const TRange& R) { return L.Start < R.Start; });
+    qint64 FurthestEnd = 0, FurthestIndex = -1;
+    for (const TRange& R : Ranges) {
+        if (FurthestIndex >= 0 && R.Start < FurthestEnd)
+            Problems << QStringLiteral("entry %1: data overlaps the data of entry %2")
+                            .arg(R.Index)
+                            .arg(FurthestIndex);
+        if (R.End > FurthestEnd) {
+            FurthestEnd = R.End;
+            FurthestIndex = R.Index;
+        }
+    }
+    return Problems;
+}

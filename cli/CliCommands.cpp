@@ -1,0 +1,316 @@
+#include "cli/CliCommands.h"
+
+#include "archive/BSAUnit.h"
+#include "archive/BSAVerify.h"
+#include "cli/CliProgress.h"
+#include "pack/BSAPackRaw.h"
+#include "platform/SafePath.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int ExitError = 1;
+constexpr int ExitUsage = 2;
+
+struct TUsageError {
+    QString Message;
+};
+
+// Output collected in one buffer and written in large pieces.
+class TOutput {
+public:
+    explicit TOutput(QIODevice& Device) : FDevice(Device) {}
+    ~TOutput() { Flush(); }
+    TOutput& operator<<(const QString& Text) {
+        FBuffer += Text.toUtf8();
+        if (FBuffer.size() >= (1 << 20)) Flush();
+        return *this;
+    }
+    TOutput& operator<<(const char* Text) {
+        FBuffer += Text;
+        return *this;
+    }
+    void Flush() {
+        if (!FBuffer.isEmpty()) FDevice.write(FBuffer);
+        FBuffer.clear();
+    }
+
+private:
+    QIODevice& FDevice;
+    QByteArray FBuffer;
+};
+
+class TCli {
+public:
+    TCli(QIODevice& Out, QIODevice& Err, FILE* ProgressStream)
+        : FOut(Out), FErr(Err), FProgressStream(ProgressStream) {}
+
+    int Run(QStringList Args);
+
+private:
+    int List(const QStringList& Args);
+    int Info(const QStringList& Args);
+    int Extract(const QStringList& Args);
+    int Create(const QStringList& Args);
+    int Hash(const QStringList& Args);
+    int Verify(const QStringList& Args);
+
+    void Error(const QString& Message) { FErr.write(("arcwright-cli: " + Message + "\n").toUtf8()); }
+    std::unique_ptr<IProgress> Progress(const QString& Label) {
+        if (!FProgressStream) return nullptr;
+        return std::make_unique<TTerminalProgress>(FProgressStream, Label);
+    }
+    std::unique_ptr<TBSA> Open(const QString& Archive, IProgress* Bar) {
+        return std::make_unique<TBSA>(Archive, Bar);
+    }
+
+    TOutput FOut;
+    QIODevice& FErr;
+    FILE* FProgressStream;
+};
+
+// Splits "-x VALUE" options (those in WithValue) and flags from positional
+// arguments; "--" ends the options.
+struct TParsed {
+    QStringList Positional;
+    QHash<QString, QString> Options;
+    QSet<QString> Flags;
+};
+
+TParsed Parse(const QStringList& Args, const QStringList& WithValue, const QStringList& FlagNames) {
+    TParsed P;
+    bool OptionsEnded = false;
+    for (qsizetype i = 0; i < Args.size(); ++i) {
+        const QString& A = Args[i];
+        if (OptionsEnded || !A.startsWith(u'-') || A == u"-") {
+            P.Positional << A;
+        } else if (A == u"--") {
+            OptionsEnded = true;
+        } else if (WithValue.contains(A)) {
+            if (i + 1 >= Args.size()) throw TUsageError{A + QStringLiteral(" needs a value")};
+            P.Options.insert(A, Args[++i]);
+        } else if (FlagNames.contains(A)) {
+            P.Flags.insert(A);
+        } else {
+            throw TUsageError{QStringLiteral("unknown option ") + A};
+        }
+    }
+    return P;
+}
+
+QString ArchiveName(QString Name) { return Name.replace(u'/', u'\\'); }
+
+} // namespace
+
+QString CliUsage() {
+    return QStringLiteral(
+        "Usage: arcwright-cli COMMAND ...\n"
+        "\n"
+        "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
+        "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, tab-separated\n"
+        "  info ARCHIVE                        header, section positions and total size\n"
+        "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR (default .)\n"
+        "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative to DIR\n"
+        "  hash NAME...                        the name hash as the log window prints it\n"
+        "  verify ARCHIVE                      check tables, names, hashes, order and data ranges\n"
+        "\n"
+        "Exit status: 0 done, 1 error, 2 usage error.\n");
+}
+
+int RunCli(const QStringList& Args, QIODevice& Out, QIODevice& Err, FILE* ProgressStream) {
+    TCli Cli(Out, Err, ProgressStream);
+    return Cli.Run(Args);
+}
+
+int TCli::Run(QStringList Args) {
+    if (Args.isEmpty()) {
+        FErr.write(CliUsage().toUtf8());
+        return ExitUsage;
+    }
+    if (Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+        FOut << CliUsage();
+        return 0;
+    }
+    const QString Command = Args.takeFirst();
+    const std::pair<const char*, int (TCli::*)(const QStringList&)> Commands[] = {
+        {"list", &TCli::List},       {"info", &TCli::Info}, {"extract", &TCli::Extract},
+        {"create", &TCli::Create},   {"hash", &TCli::Hash}, {"verify", &TCli::Verify},
+    };
+    try {
+        for (const auto& [Name, Handler] : Commands)
+            if (Command == QLatin1String(Name)) return (this->*Handler)(Args);
+        throw TUsageError{QStringLiteral("unknown command ") + Command};
+    } catch (const TUsageError& E) {
+        FErr.write(("arcwright-cli: " + E.Message + "\n\n" + CliUsage()).toUtf8());
+        return ExitUsage;
+    } catch (const std::exception& E) {
+        FOut.Flush();
+        Error(QString::fromUtf8(E.what()));
+        return ExitError;
+    }
+}
+
+static QString OneArchive(const TParsed& P) {
+    if (P.Positional.size() != 1) throw TUsageError{QStringLiteral("expected one ARCHIVE")};
+    return P.Positional.first();
+}
+
+int TCli::List(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {QStringLiteral("-l")});
+    const auto Bar = Progress(QStringLiteral("reading"));
+    const auto Bsa = Open(OneArchive(P), Bar.get());
+    const bool Long = P.Flags.contains(QStringLiteral("-l"));
+    for (int i = 0; i < Bsa->Count(); ++i) {
+        const TFileData& E = Bsa->Items(i);
+        if (Long)
+            FOut << QStringLiteral("%1\t%2\t%3\t%4\t%5\t")
+                        .arg(i)
+                        .arg(E.FileSize)
+                        .arg(E.FilePosInBlob)
+                        .arg(E.Hash1)
+                        .arg(E.Hash2);
+        FOut << E.FileName << "\n";
+    }
+    return 0;
+}
+
+int TCli::Info(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    const auto Bar = Progress(QStringLiteral("reading"));
+    const auto Bsa = Open(OneArchive(P), Bar.get());
+    const std::pair<const char*, qint64> Lines[] = {
+        {"VersionNumber", Bsa->Header.VersionNumber},
+        {"DataSectionSize", Bsa->Header.DataSectionSize},
+        {"FilesCount", Bsa->Header.FilesCount},
+        {"FileSize_OffsetForFileData2", Bsa->SectionPos.FileSize_OffsetForFileData2},
+        {"OffsetForFileName3", Bsa->SectionPos.OffsetForFileName3},
+        {"FileNames4", Bsa->SectionPos.FileNames4},
+        {"HashTable5", Bsa->SectionPos.HashTable5},
+        {"BlodData6", Bsa->SectionPos.BlodData6},
+        {"TotalSize", Bsa->TotalSize()},
+    };
+    for (const auto& [Key, Value] : Lines)
+        FOut << QStringLiteral("%1: %2\n").arg(QLatin1String(Key)).arg(Value);
+    return 0;
+}
+
+int TCli::Extract(const QStringList& Args) {
+    const TParsed P = Parse(Args, {QStringLiteral("-o")}, {});
+    if (P.Positional.isEmpty()) throw TUsageError{QStringLiteral("expected ARCHIVE")};
+    const QString Folder = P.Options.value(QStringLiteral("-o"), QStringLiteral("."));
+    const QStringList Names = P.Positional.mid(1);
+    const auto Bar = Progress(QStringLiteral("extracting"));
+    const auto Bsa = Open(P.Positional.first(), Bar.get());
+    if (Names.isEmpty()) {
+        Bsa->ExtractAll(Folder);
+        return 0;
+    }
+    int Status = 0;
+    for (const QString& Name : Names) {
+        const int Index = Bsa->GetBSAIndexIgnoreCase(ArchiveName(Name));
+        if (Index < 0) {
+            Error(QStringLiteral("%1: no entry named %2").arg(Bsa->BSAPathFileName, Name));
+            Status = ExitError;
+            continue;
+        }
+        const QString EntryName = Bsa->Items(Index).FileName;
+        const QString Relative = SafeRelativePath(EntryName);
+        if (Relative.isEmpty()) {
+            Error(QStringLiteral("%1: entry %2 was not extracted: its name would leave the folder \"%3\"")
+                      .arg(Bsa->BSAPathFileName, EntryName, Folder));
+            Status = ExitError;
+            continue;
+        }
+        try {
+            const QString Target = JoinFolder(Folder, Relative);
+            ForceFolder(QFileInfo(Target).path());
+            Bsa->ExtractFile(Index, Target);
+        } catch (const TFileError& E) {
+            Error(E.Message());
+            Status = ExitError;
+        }
+    }
+    return Status;
+}
+
+int TCli::Create(const QStringList& Args) {
+    const TParsed P = Parse(Args, {QStringLiteral("-C")}, {});
+    if (P.Positional.size() < 2) throw TUsageError{QStringLiteral("expected ARCHIVE and at least one PATH")};
+    const QString Archive = P.Positional.first();
+    const QDir Base(P.Options.value(QStringLiteral("-C"), QStringLiteral(".")));
+    if (!Base.exists())
+        ThrowFileError(QStringLiteral("cannot read folder"), Base.path(), QStringLiteral("no such folder"));
+
+    // (archive name, disk path), each file once, in a stable order.
+    std::vector<std::pair<QString, QString>> Files;
+    QSet<QString> Seen;
+    auto Add = [&](const QString& Disk) {
+        const QString Relative = QDir::cleanPath(Base.relativeFilePath(Disk));
+        if (Relative.startsWith(QStringLiteral("../")) || Relative == u".." || QDir::isAbsolutePath(Relative))
+            ThrowFileError(QStringLiteral("cannot pack"), Disk,
+                           QStringLiteral("it lies outside the folder \"%1\"").arg(Base.path()));
+        const QString Name = ArchiveName(Relative);
+        if (!Seen.contains(Name)) {
+            Seen.insert(Name);
+            Files.emplace_back(Name, Disk);
+        }
+    };
+    for (const QString& Path : P.Positional.mid(1)) {
+        const QString Disk = Base.filePath(Path);
+        const QFileInfo Info(Disk);
+        if (Info.isDir()) {
+            // Hidden files and folders stay out; linked folders are not followed.
+            QDirIterator It(Disk, QDir::Files, QDirIterator::Subdirectories);
+            std::vector<QString> Found;
+            while (It.hasNext()) Found.push_back(It.next());
+            std::sort(Found.begin(), Found.end());
+            for (const QString& File : Found) Add(File);
+        } else if (Info.isFile()) {
+            Add(Disk);
+        } else {
+            ThrowFileError(QStringLiteral("cannot pack"), Disk, QStringLiteral("no such file or folder"));
+        }
+    }
+
+    const auto Bar = Progress(QStringLiteral("writing"));
+    TBSAPackWriter Writer(qint32(Files.size()));
+    Writer.FProgress = Bar.get();
+    for (const auto& [Name, Disk] : Files) Writer.AddFile(Name, Disk);
+    Writer.FinalizeHeader();
+    Writer.WriteBSAFile(Archive);
+    return 0;
+}
+
+int TCli::Hash(const QStringList& Args) {
+    if (Args.isEmpty()) throw TUsageError{QStringLiteral("expected at least one NAME")};
+    int Status = 0;
+    for (const QString& Name : Args) {
+        const QString Line = NameHashLine(Name);
+        if (Line.isEmpty()) {
+            FOut.Flush();
+            Error(QStringLiteral("\"%1\": a name needs at least 2 characters").arg(Name));
+            Status = ExitError;
+            continue;
+        }
+        FOut << Line << "\n";
+    }
+    return Status;
+}
+
+int TCli::Verify(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    const TLockedFile File(OneArchive(P));
+    const QStringList Problems = VerifyArchive(File);
+    if (Problems.isEmpty()) {
+        FOut << "ok\n";
+        return 0;
+    }
+    for (const QString& Line : Problems) FOut << Line << "\n";
+    return ExitError;
+}

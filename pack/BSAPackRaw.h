@@ -1,0 +1,40 @@
+#pragma once
+
+#include "archive/BSATypes.h"
+#include "platform/Progress.h"
+
+#include <QString>
+
+// Writes one new archive: told the entry count, given every entry, sorted by
+// the hash key, then written in one pass. One writer per archive.
+class TBSAPackWriter {
+public:
+    explicit TBSAPackWriter(qint32 FilesCount);
+
+    // Fills the next entry: the name lower-cased and hashed, the source's
+    // current size. Returns the entry's index.
+    int AddFile(const QString& BSAFile, const QString& ExplorerFile);
+    // Sorts the entries by their hash key.
+    void FinalizeHeader();
+    // Writes the archive through a temporary file that replaces
+    // ExplorerBSAFile only once complete. Raises TFileError naming the file
+    // and the reason; on failure no archive is left and an existing file of
+    // that name is untouched.
+    bool WriteBSAFile(const QString& ExplorerBSAFile);
+
+    static bool CalcHash(const QString& FileName, quint32& Hash1, quint32& Hash2) {
+        return ::CalcHash(FileName, Hash1, Hash2);
+    }
+    static void QSort(TTFileDataExArray& ar, qint32 low, qint32 high);
+    static qint64 GetFileSize(const QString& ExplorerFile);
+
+    IProgress* FProgress = nullptr;
+    const TTFileDataExArray& Entries() const { return A; }
+    const TBSAHeader& BSAHeader() const { return Header; }
+
+private:
+    TTFileDataExArray A;
+    qint32 LastIndex = -1;
+    TBSAHeader Header;
+    TBSASectionPos SectionPos;
+};

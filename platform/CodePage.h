@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Archive names and the settings file are single-byte text in the ANSI code
+// page of the systems this program's users run: Windows-1251. ASCII passes
+// unchanged both ways; characters the code page lacks become "?".
+QString AnsiToUnicode(const char* Bytes, qsizetype Count);
+inline QString AnsiToUnicode(const QByteArray& Bytes) {
+    return AnsiToUnicode(Bytes.constData(), Bytes.size());
+}
+QByteArray UnicodeToAnsi(const QString& Text);

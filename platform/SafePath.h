@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Archive paths keep their backslashes inside the program; this is the one
+// place where an archive path becomes a disk path below a target folder.
+// Both "\" and "/" separate components, as they do on Windows.
+
+// The entry's path relative to a target folder, with "/" separators; an
+// empty string when the name would not stay inside that folder: an empty
+// name or file name, a ".." component, a leading separator, a drive letter
+// such as "C:", or a control character.
+QString SafeRelativePath(const QString& ArchiveName);
+
+// Folder and relative path joined with exactly one "/" between them.
+QString JoinFolder(const QString& Folder, const QString& Relative);

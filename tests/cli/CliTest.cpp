@@ -1,0 +1,158 @@
+#include "archive/BSATypes.h"
+#include "cli/CliCommands.h"
+#include "core/TestSupport.h"
+#include "fixtures/ArchiveBuilder.h"
+#include "fixtures/SampleTree.h"
+
+#include <QBuffer>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    QString Out, Err;
+};
+
+TRun Cli(const QStringList& Args) {
+    QBuffer Out, Err;
+    Out.open(QIODevice::WriteOnly);
+    Err.open(QIODevice::WriteOnly);
+    TRun R;
+    R.Status = RunCli(Args, Out, Err, nullptr);
+    R.Out = QString::fromUtf8(Out.data());
+    R.Err = QString::fromUtf8(Err.data());
+    return R;
+}
+
+const std::vector<TFixtureEntry> Entries = {{"meshes\\a.nif", "aaaa"},
+                                            {"textures\\\xC4\xF0.dds", "bb"},
+                                            {"readme.txt", ""}};
+
+} // namespace
+
+TEST(Cli, ListShortAndLong) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", BuildArchive(Entries));
+    const TRun Short = Cli({"list", Archive});
+    EXPECT_EQ(Short.Status, 0);
+    EXPECT_EQ(Short.Out, QStringLiteral("meshes\\a.nif\ntextures\\Др.dds\nreadme.txt\n"));
+
+    const TRun Long = Cli({"list", "-l", Archive});
+    const QStringList Lines = Long.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 3);
+    quint32 H1 = 0, H2 = 0;
+    CalcHash(QStringLiteral("textures\\Др.dds"), H1, H2);
+    // data starts after 12 + 20 * 3 bytes of tables and 40 bytes of names
+    EXPECT_EQ(Lines[1], QStringLiteral("1\t2\t%1\t%2\t%3\ttextures\\Др.dds").arg(72 + 40 + 4).arg(H1).arg(H2));
+}
+
+TEST(Cli, InfoPrintsEveryKeyInOrder) {
+    TScratch Dir;
+    const TRun R = Cli({"info", Dir.Put("a.bsa", BuildArchive(Entries))});
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_EQ(R.Out, "VersionNumber: 256\nDataSectionSize: 76\nFilesCount: 3\n"
+                     "FileSize_OffsetForFileData2: 12\nOffsetForFileName3: 36\nFileNames4: 48\n"
+                     "HashTable5: 88\nBlodData6: 112\nTotalSize: 6\n");
+}
+
+TEST(Cli, ExtractAllOrNamedEntries) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", BuildArchive(Entries));
+    EXPECT_EQ(Cli({"extract", Archive, "-o", Dir.Path("all")}).Status, 0);
+    EXPECT_EQ(Dir.Read("all/meshes/a.nif"), "aaaa");
+    EXPECT_EQ(Dir.Read(QStringLiteral("all/textures/Др.dds")), "bb");
+
+    const TRun R = Cli({"extract", Archive, "-o", Dir.Path("some"), "MESHES/A.NIF", "none\\x.dds"});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(Dir.Read("some/meshes/a.nif"), "aaaa");
+    EXPECT_THAT(R.Err.toStdString(), StartsWith("arcwright-cli: "));
+    EXPECT_THAT(R.Err.toStdString(), HasSubstr("none\\x.dds"));
+}
+
+TEST(Cli, ExtractRefusesUnsafeNames) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", BuildArchive({{"..\\up.txt", "x"}, {"ok.txt", "y"}}));
+    for (const QStringList& Names : {QStringList{}, QStringList{"..\\up.txt", "ok.txt"}}) {
+        TScratch Out;
+        const TRun R = Cli(QStringList{"extract", Archive, "-o", Out.Path("in")} + Names);
+        EXPECT_EQ(R.Status, 1);
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr("..\\up.txt"));
+        EXPECT_EQ(Out.Files(), QStringList{"in/ok.txt"});
+    }
+}
+
+TEST(Cli, CreateRoundTripsATreeAndSkipsHiddenFiles) {
+    TScratch Dir;
+    const int Count = MakeSampleTree(Dir.Path("tree"));
+    Dir.Put("tree/.hidden", "h");
+    Dir.Put("tree/meshes/.git/config", "h");
+    const QString Archive = Dir.Path("new.bsa");
+    const TRun Made = Cli({"create", Archive, "-C", Dir.Path("tree"), "meshes", "textures", "icons",
+                           "bookart", "sound", "readme.txt", "meshes"});
+    ASSERT_EQ(Made.Status, 0) << Made.Err.toStdString();
+    const TRun Listed = Cli({"list", Archive});
+    QStringList Names = Listed.Out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(Names.size(), Count);
+    EXPECT_TRUE(Names.contains("meshes\\clutter\\barrel01.nif")); // stored lower-cased
+    EXPECT_EQ(Cli({"verify", Archive}).Out, "ok\n");
+    EXPECT_EQ(Cli({"extract", Archive, "-o", Dir.Path("back")}).Status, 0);
+    EXPECT_EQ(Dir.Read("back/textures/sky/clouds.tga"), Dir.Read("tree/textures/sky/clouds.tga"));
+}
+
+TEST(Cli, CreateRefusesPathsOutsideTheFolderAndMissingOnes) {
+    TScratch Dir;
+    Dir.Put("outside.txt", "o");
+    Dir.Put("tree/in.txt", "i");
+    for (const QString& Path : {QStringLiteral("../outside.txt"), QStringLiteral("missing")}) {
+        const TRun R = Cli({"create", Dir.Path("x.bsa"), "-C", Dir.Path("tree"), Path});
+        EXPECT_EQ(R.Status, 1);
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr(QFileInfo(Path).fileName().toStdString()));
+        EXPECT_FALSE(Dir.Exists("x.bsa"));
+    }
+}
+
+TEST(Cli, HashLines) {
+    const TRun R = Cli({"hash", "SIMPLE.DDS", "ab", "x"});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Out, "Hash1=1886218527  Hash2=2244872588\nHash1=97  Hash2=2147483672\n");
+    EXPECT_THAT(R.Err.toStdString(), HasSubstr("\"x\""));
+}
+
+TEST(Cli, VerifyReportsProblems) {
+    TScratch Dir;
+    QByteArray Bytes = BuildArchive(Entries);
+    PatchInt(Bytes, 12, 9999);
+    const TRun R = Cli({"verify", Dir.Put("bad.bsa", Bytes)});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_THAT(R.Out.toStdString(), HasSubstr("outside the data section"));
+}
+
+TEST(Cli, UsageAndErrors) {
+    TScratch Dir;
+    struct TCase {
+        QStringList Args;
+        int Status;
+        const char* Err;
+    };
+    const TCase Cases[] = {
+        {{}, 2, "Usage:"},
+        {{"frobnicate"}, 2, "unknown command frobnicate"},
+        {{"list"}, 2, "expected one ARCHIVE"},
+        {{"list", "-x", "a.bsa"}, 2, "unknown option -x"},
+        {{"extract", "a.bsa", "-o"}, 2, "-o needs a value"},
+        {{"list", Dir.Path("missing.bsa")}, 1, "missing.bsa"},
+    };
+    for (const auto& C : Cases) {
+        const TRun R = Cli(C.Args);
+        EXPECT_EQ(R.Status, C.Status) << C.Err;
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr(C.Err));
+    }
+    const TRun Help = Cli({"--help"});
+    EXPECT_EQ(Help.Status, 0);
+    EXPECT_THAT(Help.Out.toStdString(), StartsWith("Usage:"));
+}

@@ -1,0 +1,120 @@
+#include "archive/BSAUnit.h"
+#include "core/TestSupport.h"
+#include "fixtures/ArchiveBuilder.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+struct TOpened {
+    TScratch Dir;
+    std::unique_ptr<TBSA> Bsa;
+    explicit TOpened(const std::vector<TFixtureEntry>& Entries, IProgress* Progress = nullptr) {
+        Bsa = std::make_unique<TBSA>(Dir.Put("in/a.bsa", BuildArchive(Entries)), Progress);
+    }
+};
+
+const std::vector<TFixtureEntry> Sample = {{"meshes\\a.nif", "model"},
+                                           {"meshes\\x\\b.nif", "bee"},
+                                           {"textures\\c.dds", QByteArray(3 << 20, 'c')},
+                                           {"empty.txt", ""}};
+
+} // namespace
+
+TEST(Extract, ByNameIgnoresCaseAndMakesFolders) {
+    TOpened A(Sample);
+    EXPECT_TRUE(A.Bsa->ExtractFile(QStringLiteral("MESHES\\A.NIF"), A.Dir.Path("out/deep/a.nif")));
+    EXPECT_EQ(A.Dir.Read("out/deep/a.nif"), "model");
+    EXPECT_FALSE(A.Bsa->ExtractFile(QStringLiteral("meshes\\none.nif"), A.Dir.Path("out/none")));
+    EXPECT_FALSE(A.Dir.Exists("out/none"));
+}
+
+TEST(Extract, ByIndexNeedsItsFolderAndReplacesFiles) {
+    TOpened A(Sample);
+    EXPECT_FALSE(A.Bsa->ExtractFile(-1, A.Dir.Path("x")));
+    EXPECT_THROW(A.Bsa->ExtractFile(0, A.Dir.Path("missing/a.nif")), TFileError);
+    A.Dir.Put("out/a.nif", "old contents that are longer");
+    EXPECT_TRUE(A.Bsa->ExtractFile(0, A.Dir.Path("out/a.nif")));
+    EXPECT_EQ(A.Dir.Read("out/a.nif"), "model");
+    EXPECT_TRUE(A.Bsa->ExtractFile(3, A.Dir.Path("out/empty.txt")));
+    EXPECT_EQ(A.Dir.Read("out/empty.txt"), "");
+    // A large entry crosses the copy block size intact.
+    EXPECT_TRUE(A.Bsa->ExtractFile(2, A.Dir.Path("out/c.dds")));
+    EXPECT_EQ(A.Dir.Read("out/c.dds"), Sample[2].Data);
+}
+
+TEST(Extract, ToStreamAndPreviewBuffer) {
+    TOpened A(Sample);
+    QByteArray Stream("previous");
+    EXPECT_FALSE(A.Bsa->ExtractFileToStream(Stream, QStringLiteral("nothing")));
+    EXPECT_EQ(Stream, "previous");
+    EXPECT_TRUE(A.Bsa->ExtractFileToStream(Stream, QStringLiteral("Meshes\\X\\B.nif")));
+    EXPECT_EQ(Stream, "bee");
+    EXPECT_TRUE(A.Bsa->ExtractFileToStream(Stream, 3));
+    EXPECT_TRUE(Stream.isEmpty());
+
+    EXPECT_TRUE(A.Bsa->SetPreviewBuffer(QStringLiteral("b.nif")));
+    EXPECT_EQ(A.Bsa->PreviewBuffer, "bee");
+    EXPECT_FALSE(A.Bsa->SetPreviewBuffer(QStringLiteral("B.NIF"))); // case significant
+    EXPECT_EQ(A.Bsa->PreviewBuffer, "bee");
+    EXPECT_TRUE(A.Bsa->SetPreviewBuffer(QStringLiteral(".nif"))); // the earlier entry wins
+    EXPECT_EQ(A.Bsa->PreviewBuffer, "model");
+}
+
+TEST(ExtractAll, WritesEveryEntryBelowTheFolderWithProgress) {
+    TRecordingProgress Progress;
+    TOpened A(Sample, &Progress);
+    Progress.Calls.clear();
+    A.Bsa->ExtractAll(A.Dir.Path("out")); // no trailing separator: one is added
+    EXPECT_EQ(A.Dir.Files(), (QStringList{"in/a.bsa", "out/empty.txt", "out/meshes/a.nif",
+                                          "out/meshes/x/b.nif", "out/textures/c.dds"}));
+    EXPECT_EQ(A.Dir.Read("out/meshes/x/b.nif"), "bee");
+    EXPECT_THAT(Progress.Calls, ElementsAre("max 4", "pos 0", "pos 1", "pos 2", "pos 3", "pos 4"));
+}
+
+TEST(ExtractAll, EmptyArchiveMakesOnlyTheFolder) {
+    TRecordingProgress Progress;
+    TOpened A({}, &Progress);
+    A.Bsa->ExtractAll(A.Dir.Path("out/"));
+    EXPECT_TRUE(QFileInfo(A.Dir.Path("out")).isDir());
+    EXPECT_EQ(A.Dir.Files(), QStringList{"in/a.bsa"});
+    EXPECT_THAT(Progress.Calls, ElementsAre("max 0", "pos 0"));
+}
+
+TEST(ExtractAll, UnsafeNamesAreSkippedAndNamedAfterTheRest) {
+    TOpened A({{"..\\escape.txt", "x"},
+               {"meshes\\..\\..\\up.txt", "x"},
+               {"\\rooted.txt", "x"},
+               {"/rooted2.txt", "x"},
+               {"C:\\drive.txt", "x"},
+               {"meshes/../../slash.txt", "x"},
+               {"good\\one.txt", "1"},
+               {"good/two.txt", "2"}});
+    try {
+        A.Bsa->ExtractAll(A.Dir.Path("out/in"));
+        FAIL() << "unsafe names went unreported";
+    } catch (const TFileError& E) {
+        const std::string Text = E.what();
+        EXPECT_THAT(Text, HasSubstr("a.bsa"));
+        EXPECT_THAT(Text, HasSubstr("6 entries"));
+        for (const char* Name : {"..\\escape.txt", "meshes\\..\\..\\up.txt", "C:\\drive.txt", "/rooted2.txt"})
+            EXPECT_THAT(Text, HasSubstr(Name));
+    }
+    EXPECT_EQ(A.Dir.Files(), (QStringList{"in/a.bsa", "out/in/good/one.txt", "out/in/good/two.txt"}));
+}
+
+TEST(ExtractAll, AFileInTheWayOfAFolderFailsWithItsName) {
+    TOpened A(Sample);
+    A.Dir.Put("out/meshes", "a file, not a folder");
+    try {
+        A.Bsa->ExtractAll(A.Dir.Path("out"));
+        FAIL();
+    } catch (const TFileError& E) {
+        EXPECT_THAT(E.what(), HasSubstr("out/meshes"));
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <ostream>
+#include <vector>
+
+// Readable values in test failures.
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& B, std::ostream* Os) {
+    *Os << '"' << B.left(200).toStdString() << (B.size() > 200 ? "..." : "") << '"';
+}
+inline void PrintTo(const QStringList& L, std::ostream* Os) { PrintTo(L.join(QStringLiteral(" | ")), Os); }
+
+// A progress bar that records every call as "max N", "pos N", "show", "hide".
+class TRecordingProgress final : public IProgress {
+public:
+    void SetMax(int Max) override { Calls.push_back("max " + std::to_string(Max)); }
+    void SetPosition(int Position) override { Calls.push_back("pos " + std::to_string(Position)); }
+    void SetVisible(bool Visible) override { Calls.push_back(Visible ? "show" : "hide"); }
+    std::vector<std::string> Positions() const;
+    std::vector<std::string> Calls;
+};
+
+// A temporary folder with helpers to put and read files in it.
+class TScratch {
+public:
+    TScratch();
+    QString Path(const QString& Relative = {}) const;
+    QString Put(const QString& Relative, const QByteArray& Data) const;
+    QByteArray Read(const QString& Relative) const;
+    bool Exists(const QString& Relative) const;
+    // Every file below the folder, relative, sorted.
+    QStringList Files() const;
+
+private:
+    QTemporaryDir FDir;
+};
