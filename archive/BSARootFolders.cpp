@@ -1,5 +1,7 @@
 #include "archive/BSARootFolders.h"
 
+#include "platform/SharedString.h"
+
 namespace {
 
 qsizetype LastDelimiter(const QString& Path) {
@@ -41,20 +43,19 @@ void TBSAFolder::GetFilesList(QStringList& List) const {
 TRootFolder::TRootFolder(const QString& RootPath) : FPath(RootPath) {}
 
 int TRootFolder::IndexOfFolder(const QString& BSAFile) const {
-    return FFolderIndex.value(ExtractBSAFolder(BSAFile), -1);
+    return FFolderIndex.value(QStringView(BSAFile).left(LastDelimiter(BSAFile) + 1), -1);
 }
 
 int TRootFolder::AddBSAFile(const QString& BSAFile, qint32 BSAIndex) {
     const qsizetype Delim = LastDelimiter(BSAFile);
-    // One split serves the lookup, the new folder and the file record.
-    const QString Folder = BSAFile.left(Delim + 1);
-    int Index = FFolderIndex.value(Folder, -1);
+    int Index = FFolderIndex.value(QStringView(BSAFile).left(Delim + 1), -1);
     if (Index < 0) {
-        Folders.push_back(std::make_unique<TBSAFolder>(Folder));
+        Folders.push_back(std::make_unique<TBSAFolder>(BSAFile.left(Delim + 1)));
         Index = int(Folders.size()) - 1;
-        FFolderIndex.insert(Folder, Index);
+        FFolderIndex.insert(QStringView(Folders.back()->PathRef()), Index);
     }
-    Folders[size_t(Index)]->AddFile(BSAFile.mid(Delim + 1), BSAIndex);
+    // The file name shares the full name's characters.
+    Folders[size_t(Index)]->AddFile(SharedSlice(BSAFile, Delim + 1, BSAFile.size() - Delim - 1), BSAIndex);
     return Index;
 }
 
@@ -83,20 +84,20 @@ QString TBSARootFolders::ExtractRootFolder(const QString& FullPath) {
 }
 
 int TBSARootFolders::GetRootIndex(const QString& RootFolder) const {
-    return FRootIndex.value(RootFolder, -1);
+    return FRootIndex.value(QStringView(RootFolder), -1);
 }
 
 int TBSARootFolders::AddRootFolder(const QString& RootFolder) {
     Roots.push_back(std::make_unique<TRootFolder>(RootFolder));
     const int Index = int(Roots.size()) - 1;
-    FRootIndex.insert(RootFolder, Index);
+    FRootIndex.insert(QStringView(Roots.back()->PathRef()), Index);
     return Index;
 }
 
 void TBSARootFolders::AddBSAFile(const QString& BSAFile, qint32 BSAIndex) {
-    const QString Root = ExtractRootFolder(BSAFile);
-    int Index = GetRootIndex(Root);
-    if (Index < 0) Index = AddRootFolder(Root);
+    const QStringView Root = QStringView(BSAFile).left(BSAFile.indexOf(u'\\') + 1);
+    int Index = FRootIndex.value(Root, -1);
+    if (Index < 0) Index = AddRootFolder(Root.toString());
     Roots[size_t(Index)]->AddBSAFile(BSAFile, BSAIndex);
 }
 

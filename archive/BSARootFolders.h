@@ -25,6 +25,7 @@ public:
     const TFileRec& FileRef(int Index) const { return A[size_t(Index)]; }
 
     QString Path() const { return SelfPath; }
+    const QString& PathRef() const { return SelfPath; }
     int Count() const { return int(A.size()); }
 
 private:
@@ -44,6 +45,7 @@ public:
     bool FileExists(const QString& BSAFile) const;
 
     QString Path() const { return FPath; }
+    const QString& PathRef() const { return FPath; }
     int Count() const { return int(Folders.size()); }
 
 private:
@@ -51,7 +53,7 @@ private:
 
     QString FPath;
     std::vector<std::unique_ptr<TBSAFolder>> Folders;
-    QHash<QString, int> FFolderIndex; // SelfPath -> index, first seen
+    QHash<QStringView, int> FFolderIndex; // views of each folder's own SelfPath
 };
 
 class TBSARootFolders {
@@ -70,7 +72,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TRootFolder>> Roots;
-    QHash<QString, int> FRootIndex; // FPath -> index
+    QHash<QStringView, int> FRootIndex; // views of each top-level folder's own FPath
 };
 
 // Parts of an archive path; backslash and colon both end a folder.

@@ -36,13 +36,13 @@ struct TBSASectionPos {
 // One entry of an open archive.
 struct TFileData {
     qint32 FileSize = 0;
+    qint32 FileNamePos = 0; // absolute position of the name
+    quint32 Hash1 = 0;
+    quint32 Hash2 = 0;
     // Absolute data position: stored data offset + BlodData6. Kept in 64 bits
     // so that a hostile offset cannot wrap.
     qint64 FilePosInBlob = 0;
     QString FileName;
-    qint32 FileNamePos = 0; // absolute position of the name
-    quint32 Hash1 = 0;
-    quint32 Hash2 = 0;
 };
 using TFileDataArray = std::vector<TFileData>;
 using PFileData = const TFileData*;

@@ -1,6 +1,7 @@
 #include "archive/BSAUnit.h"
 
 #include "platform/CodePage.h"
+#include "platform/SharedString.h"
 
 #include <QtEndian>
 #include <limits>
@@ -112,28 +113,6 @@ void TBSA::ReadDirectory() {
                             .arg(TablesEnd)
                             .arg(FileSize));
 
-    // Tables, names and hashes in one read.
-    QByteArray Block(TablesEnd - 12, Qt::Uninitialized);
-    F->ReadExact(12, Block.data(), Block.size());
-    const char* Sizes = Block.constData();
-    const char* NameOffsets = Sizes + 8 * N;
-    const char* NamesBase = Block.constData() + (Names - 12);
-    const char* Hashes = Block.constData() + (HashTable - 12);
-
-    // Names lie in the names section in entry order; a name's length comes
-    // from the next name's offset, so offsets must ascend.
-    std::vector<qint32> NamePos(static_cast<size_t>(N));
-    for (qint64 i = 0; i < N; ++i) {
-        const qint64 Pos = qint64(LoadInt(NameOffsets + 4 * i)) + Names;
-        if (i == 0 && Pos < Names)
-            ThrowBadArchive(QStringLiteral("the name of entry 0 starts before the names section"));
-        if (i > 0 && Pos <= NamePos[size_t(i - 1)])
-            ThrowBadArchive(QStringLiteral("name offsets do not ascend at entry %1").arg(i));
-        if (Pos >= HashTable)
-            ThrowBadArchive(QStringLiteral("the name of entry %1 lies beyond the names section").arg(i));
-        NamePos[size_t(i)] = qint32(Pos);
-    }
-
     TProgressGuard Guard{FProgress};
     const int Max = int(3 * N);
     if (FProgress) {
@@ -147,39 +126,77 @@ void TBSA::ReadDirectory() {
         if (FProgress && i % 100 == 0) FProgress->SetPosition(Counter);
     };
 
+    // Tables are read piece by piece through one buffer, so nothing but the
+    // entries themselves and their names takes memory in proportion to N.
+    std::vector<char> Piece(size_t(qMin<qint64>(1 << 18, qMax(12 * N, HashTable - Names))));
+    auto ReadRecords = [&](qint64 Position, qint64 RecordSize, auto Visit) {
+        const qint64 PerPiece = qint64(Piece.size()) / RecordSize;
+        for (qint64 First = 0; First < N; First += PerPiece) {
+            const qint64 Count = qMin(PerPiece, N - First);
+            F->ReadExact(Position + First * RecordSize, Piece.data(), Count * RecordSize);
+            for (qint64 k = 0; k < Count; ++k) Visit(Piece.data() + k * RecordSize, First + k);
+        }
+    };
+
     A.resize(size_t(N));
-    for (qint64 i = 0; i < N; ++i) {
+    ReadRecords(12, 8, [&](const char* P, qint64 i) {
         TFileData& E = A[size_t(i)];
-        E.FileSize = LoadInt(Sizes + 8 * i);
-        E.FilePosInBlob = qint64(LoadInt(Sizes + 8 * i + 4)) + TablesEnd;
+        E.FileSize = LoadInt(P);
+        E.FilePosInBlob = qint64(LoadInt(P + 4)) + TablesEnd;
         Step(i);
-    }
+    });
     if (FProgress) FProgress->SetPosition(Counter);
 
-    for (qint64 i = 0; i < N; ++i) {
-        A[size_t(i)].FileNamePos = NamePos[size_t(i)];
+    // Names lie in the names section in entry order; a name's length comes
+    // from the next name's offset, so offsets must ascend.
+    ReadRecords(SectionPos.OffsetForFileName3, 4, [&](const char* P, qint64 i) {
+        const qint64 Pos = qint64(LoadInt(P)) + Names;
+        if (i == 0 && Pos < Names)
+            ThrowBadArchive(QStringLiteral("the name of entry 0 starts before the names section"));
+        if (i > 0 && Pos <= A[size_t(i - 1)].FileNamePos)
+            ThrowBadArchive(QStringLiteral("name offsets do not ascend at entry %1").arg(i));
+        if (Pos >= HashTable)
+            ThrowBadArchive(QStringLiteral("the name of entry %1 lies beyond the names section").arg(i));
+        A[size_t(i)].FileNamePos = qint32(Pos);
         Step(i);
-    }
+    });
     if (FProgress) FProgress->SetPosition(Counter);
 
+    // All names live in one block; each entry's name is a slice of it.
+    QString Block(HashTable - Names, Qt::Uninitialized);
+    char16_t* Units = reinterpret_cast<char16_t*>(Block.data());
+    for (qint64 Done = 0; Done < Block.size();) {
+        const qint64 Count = qMin<qint64>(qint64(Piece.size()), Block.size() - Done);
+        F->ReadExact(Names + Done, Piece.data(), Count);
+        AnsiToUnicodeInto(Piece.data(), Count, Units + Done);
+        Done += Count;
+    }
+    TSliceMaker Slices(Block, qsizetype(N));
     for (qint64 i = 0; i < N; ++i) {
         TFileData& E = A[size_t(i)];
-        const qint64 End = i + 1 < N ? qint64(NamePos[size_t(i + 1)]) : HashTable;
-        E.FileName = AnsiToUnicode(NamesBase + (E.FileNamePos - Names), End - E.FileNamePos - 1);
-        Root.AddBSAFile(E.FileName, qint32(i));
+        const qint64 Start = E.FileNamePos - Names;
+        const qint64 End = (i + 1 < N ? qint64(A[size_t(i + 1)].FileNamePos) : HashTable) - Names;
+        Units[End - 1] = 0; // the name's own terminator, whatever the file holds there
+        E.FileName = Slices.Slice(Start, End - 1 - Start);
         if (i + 1 < N) Step(i); // the last name is not counted
     }
 
-    for (qint64 i = 0; i < N; ++i) {
-        TFileData& E = A[size_t(i)];
-        E.Hash1 = LoadCardinal(Hashes + 8 * i);
-        E.Hash2 = LoadCardinal(Hashes + 8 * i + 4);
-    }
-    BuildNameIndex();
+    ReadRecords(HashTable, 8, [&](const char* P, qint64 i) {
+        A[size_t(i)].Hash1 = LoadCardinal(P);
+        A[size_t(i)].Hash2 = LoadCardinal(P + 4);
+    });
     if (FProgress) FProgress->SetPosition(Max);
 }
 
-void TBSA::BuildNameIndex() {
+const TBSARootFolders& TBSA::Root() const {
+    if (!FRoot) {
+        FRoot = std::make_unique<TBSARootFolders>();
+        for (size_t i = 0; i < A.size(); ++i) FRoot->AddBSAFile(A[i].FileName, qint32(i));
+    }
+    return *FRoot;
+}
+
+void TBSA::BuildNameIndex() const {
     size_t Capacity = 16;
     while (Capacity < A.size() * 2) Capacity *= 2;
     FNameSlots.assign(Capacity, TNameSlot{});
@@ -199,7 +216,8 @@ void TBSA::BuildNameIndex() {
 }
 
 int TBSA::GetBSAIndexIgnoreCase(const QString& BSAFile) const {
-    if (FNameSlots.empty()) return -1;
+    if (A.empty()) return -1;
+    if (FNameSlots.empty()) BuildNameIndex();
     const quint32 H = FoldedHash(BSAFile);
     const size_t Mask = FNameSlots.size() - 1;
     for (size_t s = H & Mask;; s = (s + 1) & Mask) {

@@ -55,12 +55,14 @@ public:
     QString DataFilesPath;
     TBSAHeader Header;
     TBSASectionPos SectionPos;
-    TBSARootFolders Root;
+    // The folder index of every name, entry i filed with BSAIndex i. Built
+    // on first use: listing and extracting never need it.
+    const TBSARootFolders& Root() const;
 
 private:
     void ReadHeader();
     void ReadDirectory();
-    void BuildNameIndex();
+    void BuildNameIndex() const;
     [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
     // Checks that entry Index's data lies inside the file; a read error otherwise.
     void CheckEntryRange(int Index) const;
@@ -73,11 +75,12 @@ private:
     IProgress* FProgress = nullptr;
 
     // Open-addressed table of entry indices keyed by the case-folded name;
-    // each name keeps its first index in table order.
+    // each name keeps its first index in table order. Built on first lookup.
     struct TNameSlot {
         qint32 Index = -1;
         quint32 Hash = 0;
     };
-    std::vector<TNameSlot> FNameSlots;
+    mutable std::vector<TNameSlot> FNameSlots;
+    mutable std::unique_ptr<TBSARootFolders> FRoot;
     std::vector<char> FCopyBuffer;
 };

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringEncoder>
 #include <memory>
 #include <utility>
 
@@ -27,9 +28,16 @@ class TOutput {
 public:
     explicit TOutput(QIODevice& Device) : FDevice(Device) {}
     ~TOutput() { Flush(); }
-    TOutput& operator<<(const QString& Text) {
-        FBuffer += Text.toUtf8();
+    TOutput& operator<<(QStringView Text) {
+        const qsizetype Start = FBuffer.size();
+        FBuffer.resize(Start + FEncoder.requiredSpace(Text.size()));
+        char* End = FEncoder.appendToBuffer(FBuffer.data() + Start, Text);
+        FBuffer.truncate(End - FBuffer.constData());
         if (FBuffer.size() >= (1 << 20)) Flush();
+        return *this;
+    }
+    TOutput& operator<<(qint64 Number) {
+        FBuffer += QByteArray::number(Number);
         return *this;
     }
     TOutput& operator<<(const char* Text) {
@@ -38,12 +46,13 @@ public:
     }
     void Flush() {
         if (!FBuffer.isEmpty()) FDevice.write(FBuffer);
-        FBuffer.clear();
+        FBuffer.resize(0); // keeps the allocation for the next piece
     }
 
 private:
     QIODevice& FDevice;
     QByteArray FBuffer;
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
 };
 
 class TCli {
@@ -169,12 +178,8 @@ int TCli::List(const QStringList& Args) {
     for (int i = 0; i < Bsa->Count(); ++i) {
         const TFileData& E = Bsa->Items(i);
         if (Long)
-            FOut << QStringLiteral("%1\t%2\t%3\t%4\t%5\t")
-                        .arg(i)
-                        .arg(E.FileSize)
-                        .arg(E.FilePosInBlob)
-                        .arg(E.Hash1)
-                        .arg(E.Hash2);
+            FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t" << E.FilePosInBlob << "\t"
+                 << qint64(E.Hash1) << "\t" << qint64(E.Hash2) << "\t";
         FOut << E.FileName << "\n";
     }
     return 0;

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,14 +37,38 @@ const TCodePage& CodePage() {
 
 } // namespace
 
-QString AnsiToUnicode(const char* Bytes, qsizetype Count) {
-    qsizetype i = 0;
-    while (i < Count && static_cast<unsigned char>(Bytes[i]) < 0x80) ++i;
-    if (i == Count) return QString::fromLatin1(Bytes, Count);
+void AnsiToUnicodeInto(const char* Bytes, qsizetype Count, char16_t* Out) {
     const auto& Table = CodePage().ToUnicode;
+    const auto* In = reinterpret_cast<const unsigned char*>(Bytes);
+    qsizetype k = 0;
+    // Runs of ASCII, nearly all of an archive's names, are only widened.
+#ifdef __SSE2__
+    const __m128i Zero = _mm_setzero_si128();
+    for (; k + 16 <= Count; k += 16) {
+        const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + k));
+        if (_mm_movemask_epi8(Chunk) != 0) {
+            for (int j = 0; j < 16; ++j) Out[k + j] = Table[In[k + j]];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k), _mm_unpacklo_epi8(Chunk, Zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k + 8), _mm_unpackhi_epi8(Chunk, Zero));
+    }
+#endif
+    for (; k + 8 <= Count; k += 8) {
+        quint64 Word;
+        std::memcpy(&Word, In + k, 8);
+        if ((Word & 0x8080808080808080ull) == 0) {
+            for (int j = 0; j < 8; ++j) Out[k + j] = In[k + j];
+        } else {
+            for (int j = 0; j < 8; ++j) Out[k + j] = Table[In[k + j]];
+        }
+    }
+    for (; k < Count; ++k) Out[k] = Table[In[k]];
+}
+
+QString AnsiToUnicode(const char* Bytes, qsizetype Count) {
     QString Result(Count, Qt::Uninitialized);
-    char16_t* Out = reinterpret_cast<char16_t*>(Result.data());
-    for (qsizetype k = 0; k < Count; ++k) Out[k] = Table[static_cast<unsigned char>(Bytes[k])];
+    AnsiToUnicodeInto(Bytes, Count, reinterpret_cast<char16_t*>(Result.data()));
     return Result;
 }
 

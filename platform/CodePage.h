@@ -10,4 +10,6 @@ QString AnsiToUnicode(const char* Bytes, qsizetype Count);
 inline QString AnsiToUnicode(const QByteArray& Bytes) {
     return AnsiToUnicode(Bytes.constData(), Bytes.size());
 }
+// Decodes Count bytes into Out, which has room for Count characters.
+void AnsiToUnicodeInto(const char* Bytes, qsizetype Count, char16_t* Out);
 QByteArray UnicodeToAnsi(const QString& Text);

@@ -45,7 +45,7 @@ TEST(Reader, ReadsRecordsSectionsAndPathParts) {
     EXPECT_EQ(B.Hash1, H1);
     EXPECT_EQ(B.Hash2, H2);
     EXPECT_EQ(Bsa.TotalSize(), 150);
-    EXPECT_EQ(Bsa.Root.Count(), 2);
+    EXPECT_EQ(Bsa.Root().Count(), 2);
 }
 
 TEST(Reader, ProgressFollowsTheThreePasses) {
@@ -63,7 +63,7 @@ TEST(Reader, EmptyAndShortFilesOpenWithoutEntries) {
         TRecordingProgress Progress;
         auto Bsa = OpenBytes(Bytes, &Progress);
         EXPECT_EQ(Bsa->Count(), 0);
-        EXPECT_EQ(Bsa->Root.Count(), 0);
+        EXPECT_EQ(Bsa->Root().Count(), 0);
         EXPECT_TRUE(Progress.Calls.empty()); // the bar is neither shown nor moved
         EXPECT_EQ(Bsa->GetBSAIndex("a"), -1);
         EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("a"), -1);
@@ -74,7 +74,7 @@ TEST(Reader, EmptyAndShortFilesOpenWithoutEntries) {
 TEST(Reader, SingleEntryNameEndsAtTheHashTable) {
     auto Bsa = OpenBytes(BuildArchive({{"readme.txt", "hi"}}));
     EXPECT_EQ(Bsa->Items(0).FileName, "readme.txt");
-    EXPECT_EQ(Bsa->Root.GetRootFolder(0)->Path(), "");
+    EXPECT_EQ(Bsa->Root().GetRootFolder(0)->Path(), "");
 }
 
 TEST(Reader, EmptyNameAndCyrillicName) {
