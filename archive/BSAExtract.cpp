@@ -3,70 +3,45 @@
 #include "archive/BSAUnit.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/OrderedRuns.h"
 #include "platform/SafePath.h"
 
 #include <QSet>
 #include <QStringList>
 
+
 namespace {
 
-// Entries are copied through a buffer of at most this size, so a large entry
-// is never held in memory whole on its way to disk.
-constexpr qint64 CopyBlock = 1 << 20;
+// ExtractAll hands out entries to its two workers in runs of this many.
+constexpr size_t ExtractRun = 64;
+// Names listed in the error about entries that were not extracted.
+constexpr qsizetype ListedSkipped = 20;
 
 QString ParentFolder(const QString& Path) {
     const qsizetype Slash = Path.lastIndexOf(u'/');
     return Slash <= 0 ? QString() : Path.left(Slash);
 }
 
+void WriteEntry(TEntryReader& Reader, const TFileData& Entry, const QString& Target) {
+    TAtomicFile Out(Target);
+    Reader.CopyTo(Entry, Out);
+    Out.Commit();
+}
+
 } // namespace
-
-void TBSA::CheckEntryRange(int Index) const {
-    const TFileData& E = A[size_t(Index)];
-    if (E.FileSize < 0)
-        ThrowFileError(QStringLiteral("read error in"), F->Name(),
-                       QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
-    if (E.FilePosInBlob < 0 || E.FilePosInBlob + E.FileSize > F->Size())
-        ThrowFileError(QStringLiteral("read error in"), F->Name(),
-                       QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
-                           .arg(E.FileName)
-                           .arg(E.FileSize)
-                           .arg(E.FilePosInBlob));
-}
-
-void TBSA::CopyEntry(int Index, TAtomicFile& Out) {
-    CheckEntryRange(Index);
-    const TFileData& E = A[size_t(Index)];
-    if (FCopyBuffer.empty()) FCopyBuffer.resize(size_t(CopyBlock));
-    for (qint64 Done = 0; Done < E.FileSize;) {
-        const qint64 Count = qMin<qint64>(CopyBlock, E.FileSize - Done);
-        F->ReadExact(E.FilePosInBlob + Done, FCopyBuffer.data(), Count);
-        Out.Write(FCopyBuffer.data(), Count);
-        Done += Count;
-    }
-}
-
-void TBSA::CopyEntry(int Index, QByteArray& Out) {
-    CheckEntryRange(Index);
-    const TFileData& E = A[size_t(Index)];
-    Out.resize(E.FileSize);
-    F->ReadExact(E.FilePosInBlob, Out.data(), E.FileSize);
-}
 
 bool TBSA::ExtractFile(const QString& BSAFile, const QString& ExplorerPathName) {
     const int Index = GetBSAIndexIgnoreCase(BSAFile);
     if (Index < 0) return false;
-    CheckEntryRange(Index); // a read error comes before any folder is made
+    FReader->CheckRange(A[size_t(Index)]); // a read error comes before any folder is made
     ForceFolder(ParentFolder(ExplorerPathName));
     return ExtractFile(Index, ExplorerPathName);
 }
 
 bool TBSA::ExtractFile(int Index, const QString& ExplorerPathName) {
     if (Index < 0) return false;
-    CheckEntryRange(Index);
-    TAtomicFile Out(ExplorerPathName);
-    CopyEntry(Index, Out);
-    Out.Commit();
+    FReader->CheckRange(A[size_t(Index)]);
+    WriteEntry(*FReader, A[size_t(Index)], ExplorerPathName);
     return true;
 }
 
@@ -97,15 +72,30 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
         FProgress->SetMax(FilesCount);
         FProgress->SetPosition(0);
     }
-    for (size_t i = 0; i < A.size(); ++i) {
-        if (!Targets[i].isEmpty()) ExtractFile(int(i), Targets[i]);
-        if (FProgress) FProgress->SetPosition(int(i) + 1);
-    }
+    // Two workers write runs of entries; this thread reports them done in
+    // table order.
+    const size_t Runs = (A.size() + ExtractRun - 1) / ExtractRun;
+    TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
+    RunOrdered(
+        Runs, 16,
+        [&](size_t Run, int Worker) {
+            for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
+                if (!Targets[i].isEmpty()) WriteEntry(Readers[Worker], A[i], Targets[i]);
+        },
+        [&](size_t Run) {
+            if (FProgress)
+                for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
+                    FProgress->SetPosition(int(i) + 1);
+        });
 
-    if (!Skipped.isEmpty())
+    if (!Skipped.isEmpty()) {
+        QStringList Listed = Skipped.mid(0, ListedSkipped);
+        if (Skipped.size() > ListedSkipped)
+            Listed << QStringLiteral("and %1 more").arg(Skipped.size() - ListedSkipped);
         ThrowFileError(QStringLiteral("extracted all but %1 entries of").arg(Skipped.size()), F->Name(),
                        QStringLiteral("these names would leave the folder \"%1\": %2")
-                           .arg(ExplorerPath, Skipped.join(QStringLiteral(", "))));
+                           .arg(ExplorerPath, Listed.join(QStringLiteral(", "))));
+    }
 }
 
 bool TBSA::ExtractFileToStream(QByteArray& Stream, const QString& BSAFile) {
@@ -115,7 +105,7 @@ bool TBSA::ExtractFileToStream(QByteArray& Stream, const QString& BSAFile) {
 bool TBSA::ExtractFileToStream(QByteArray& Stream, int BSAIndex) {
     if (BSAIndex < 0) return false;
     Stream.clear();
-    CopyEntry(BSAIndex, Stream);
+    FReader->CopyTo(A[size_t(BSAIndex)], Stream);
     return true;
 }
 
@@ -123,6 +113,6 @@ bool TBSA::SetPreviewBuffer(const QString& BSAFile) {
     const int Index = GetBSAIndex(BSAFile);
     if (Index < 0) return false;
     PreviewBuffer.clear();
-    CopyEntry(Index, PreviewBuffer);
+    FReader->CopyTo(A[size_t(Index)], PreviewBuffer);
     return true;
 }

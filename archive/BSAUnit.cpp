@@ -52,7 +52,7 @@ TBSA::TBSA(const QString& BSAPathName, IProgress* Progress)
 }
 
 TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
-    : F(std::move(Source)), FProgress(Progress) {
+    : F(std::move(Source)), FProgress(Progress), FReader(std::make_unique<TEntryReader>(*F)) {
     BSAPathFileName = F->Name();
     BSAFileName = BSAPathFileName;
     ReadHeader();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/BSAEntryReader.h"
 #include "archive/BSARootFolders.h"
 #include "archive/BSATypes.h"
 #include "platform/FileLayer.h"
@@ -9,8 +10,6 @@
 #include <QString>
 #include <memory>
 #include <vector>
-
-class TAtomicFile;
 
 // One open archive: created open with every table read and every name filed
 // in the folder index, or not at all. The file stays open and locked until
@@ -64,10 +63,6 @@ private:
     void ReadDirectory();
     void BuildNameIndex() const;
     [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
-    // Checks that entry Index's data lies inside the file; a read error otherwise.
-    void CheckEntryRange(int Index) const;
-    void CopyEntry(int Index, TAtomicFile& Out);
-    void CopyEntry(int Index, QByteArray& Out);
 
     TFileDataArray A;
     qint32 FilesCount = 0;
@@ -82,5 +77,5 @@ private:
     };
     mutable std::vector<TNameSlot> FNameSlots;
     mutable std::unique_ptr<TBSARootFolders> FRoot;
-    std::vector<char> FCopyBuffer;
+    std::unique_ptr<TEntryReader> FReader;
 };

@@ -252,36 +252,38 @@ int TCli::Create(const QStringList& Args) {
     if (!Base.exists())
         ThrowFileError(QStringLiteral("cannot read folder"), Base.path(), QStringLiteral("no such folder"));
 
-    // (archive name, disk path), each file once, in a stable order.
+    // (archive name, disk path) of every file; names are the paths relative
+    // to the base folder, formed by slicing, not by asking the file system.
     std::vector<std::pair<QString, QString>> Files;
-    QSet<QString> Seen;
-    auto Add = [&](const QString& Disk) {
-        const QString Relative = QDir::cleanPath(Base.relativeFilePath(Disk));
+    for (const QString& Path : P.Positional.mid(1)) {
+        const QString Disk = Base.filePath(Path);
+        const QString Relative = QDir::cleanPath(QDir::isAbsolutePath(Path)
+                                                     ? QDir(Base.absolutePath()).relativeFilePath(Path)
+                                                     : Path);
         if (Relative.startsWith(QStringLiteral("../")) || Relative == u".." || QDir::isAbsolutePath(Relative))
             ThrowFileError(QStringLiteral("cannot pack"), Disk,
                            QStringLiteral("it lies outside the folder \"%1\"").arg(Base.path()));
-        const QString Name = ArchiveName(Relative);
-        if (!Seen.contains(Name)) {
-            Seen.insert(Name);
-            Files.emplace_back(Name, Disk);
-        }
-    };
-    for (const QString& Path : P.Positional.mid(1)) {
-        const QString Disk = Base.filePath(Path);
         const QFileInfo Info(Disk);
         if (Info.isDir()) {
             // Hidden files and folders stay out; linked folders are not followed.
             QDirIterator It(Disk, QDir::Files, QDirIterator::Subdirectories);
-            std::vector<QString> Found;
-            while (It.hasNext()) Found.push_back(It.next());
-            std::sort(Found.begin(), Found.end());
-            for (const QString& File : Found) Add(File);
+            const qsizetype Skip = Disk.size() + (Disk.endsWith(u'/') ? 0 : 1);
+            const QString Prefix = Relative == u"." ? QString() : ArchiveName(Relative) + u'\\';
+            while (It.hasNext()) {
+                const QString File = It.next();
+                Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
+            }
         } else if (Info.isFile()) {
-            Add(Disk);
+            Files.emplace_back(ArchiveName(Relative), Disk);
         } else {
             ThrowFileError(QStringLiteral("cannot pack"), Disk, QStringLiteral("no such file or folder"));
         }
     }
+    // Each name once, in a stable order.
+    std::sort(Files.begin(), Files.end());
+    Files.erase(std::unique(Files.begin(), Files.end(),
+                            [](const auto& L, const auto& R) { return L.first == R.first; }),
+                Files.end());
 
     const auto Bar = Progress(QStringLiteral("writing"));
     TBSAPackWriter Writer(qint32(Files.size()));

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileLayer.h"
+#include "platform/OrderedRuns.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -63,7 +64,7 @@ int TBSAPackWriter::AddFile(const QString& BSAFile, const QString& ExplorerFile)
     TFileDataEx& E = A.at(size_t(LastIndex));
     E.FileName = BSAFile.toLower();
     E.ExplorerFile = ExplorerFile;
-    E.FileSize = qint32(GetFileSize(ExplorerFile)); // measured again when written
+    E.FileSize = 0; // measured when the data is written, not before
     CalcHash(E.FileName, E.Hash1, E.Hash2);
     E.HashSortKey = MakeHashSortKey(E.Hash1, E.Hash2);
     return LastIndex;
@@ -112,20 +113,29 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     std::vector<QByteArray> EncodedNames(static_cast<size_t>(N));
     qint64 NamesBytes = 0;
     qint64 DataBytes = 0;
-    for (qint64 i = 0; i < N; ++i) {
-        TFileDataEx& E = A[size_t(i)];
-        const qint64 Size = GetFileSize(E.ExplorerFile);
-        if (Size < 0)
-            ThrowFileError(QStringLiteral("cannot read source file"), E.ExplorerFile,
-                           QStringLiteral("missing, unreadable or not a file"));
-        if (Size > MaxPosition)
-            ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
-                           QStringLiteral("files of 2 GiB or more do not fit the archive format"));
-        E.FileSize = qint32(Size);
-        EncodedNames[size_t(i)] = UnicodeToAnsi(E.FileName);
-        NamesBytes += EncodedNames[size_t(i)].size() + 1;
-        DataBytes += Size;
-    }
+    constexpr qint64 MeasureRun = 512;
+    RunOrdered(
+        size_t((N + MeasureRun - 1) / MeasureRun), 64,
+        [&](size_t Run, int) {
+            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun); ++i) {
+                TFileDataEx& E = A[size_t(i)];
+                const qint64 Size = GetFileSize(E.ExplorerFile);
+                if (Size < 0)
+                    ThrowFileError(QStringLiteral("cannot read source file"), E.ExplorerFile,
+                                   QStringLiteral("missing, unreadable or not a file"));
+                if (Size > MaxPosition)
+                    ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
+                                   QStringLiteral("files of 2 GiB or more do not fit the archive format"));
+                E.FileSize = qint32(Size);
+            }
+        },
+        [&](size_t Run) {
+            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun); ++i) {
+                EncodedNames[size_t(i)] = UnicodeToAnsi(A[size_t(i)].FileName);
+                NamesBytes += EncodedNames[size_t(i)].size() + 1;
+                DataBytes += A[size_t(i)].FileSize;
+            }
+        });
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
     if (TablesEnd + DataBytes > MaxPosition)
         ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
@@ -184,23 +194,71 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         FProgress->SetPosition(0);
         FProgress->SetVisible(true);
     }
-    std::vector<char> Buffer(size_t(qMin<qint64>(CopyBlock, qMax<qint64>(DataBytes, 1))));
-    for (qint64 i = 0; i < N; ++i) {
-        const TFileDataEx& E = A[size_t(i)];
-        TSourceFile Source(E.ExplorerFile);
-        qint64 Copied = 0;
-        for (;;) {
-            const qint64 Got = Source.Read(Buffer.data(), qint64(Buffer.size()));
-            if (Got == 0) break;
-            Copied += Got;
-            if (Copied > E.FileSize) break;
-            Out.Write(Buffer.data(), Got);
-        }
-        if (Copied != E.FileSize)
-            ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
-                           QStringLiteral("the file changed size while the archive was written"));
-        if (FProgress) FProgress->SetPosition(int(i) + 1);
+    // Sources are gathered in batches of about CopyBlock bytes, read by two
+    // workers ahead of this thread, which writes the batches in order. A
+    // source of CopyBlock bytes or more is a batch of its own, streamed here.
+    std::vector<std::pair<qint64, qint64>> Batches; // entries [first, last)
+    for (qint64 First = 0; First < N;) {
+        qint64 Last = First + 1, Bytes = A[size_t(First)].FileSize;
+        if (Bytes < CopyBlock)
+            while (Last < N && A[size_t(Last)].FileSize < CopyBlock &&
+                   Bytes + A[size_t(Last)].FileSize <= CopyBlock)
+                Bytes += A[size_t(Last++)].FileSize;
+        Batches.emplace_back(First, Last);
+        First = Last;
     }
+    auto Changed = [](const TFileDataEx& E) {
+        ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
+                       QStringLiteral("the file changed size while the archive was written"));
+    };
+    auto IsLarge = [&](size_t Batch) { return A[size_t(Batches[Batch].first)].FileSize >= CopyBlock; };
+    // Batch buffers are not cleared first: every byte is read into.
+    std::vector<std::unique_ptr<char[]>> Data(Batches.size());
+    std::vector<qint64> DataSize(Batches.size());
+    RunOrdered(
+        Batches.size(), 8,
+        [&](size_t Batch, int) {
+            if (IsLarge(Batch)) return;
+            const auto [First, Last] = Batches[Batch];
+            qint64 Bytes = 0;
+            for (qint64 i = First; i < Last; ++i) Bytes += A[size_t(i)].FileSize;
+            Data[Batch].reset(new char[size_t(Bytes + 1)]); // one byte more tells a file that has grown
+            DataSize[Batch] = Bytes;
+            char* Buffer = Data[Batch].get();
+            qint64 Used = 0;
+            for (qint64 i = First; i < Last; ++i) {
+                const TFileDataEx& E = A[size_t(i)];
+                TSourceFile Source(E.ExplorerFile);
+                qint64 Got = 0;
+                do {
+                    const qint64 Part = Source.Read(Buffer + Used + Got, E.FileSize + 1 - Got);
+                    if (Part == 0) break;
+                    Got += Part;
+                } while (Got < E.FileSize);
+                if (Got != E.FileSize) Changed(E);
+                Used += Got;
+            }
+        },
+        [&](size_t Batch) {
+            const auto [First, Last] = Batches[Batch];
+            if (IsLarge(Batch)) {
+                const TFileDataEx& E = A[size_t(First)];
+                TSourceFile Source(E.ExplorerFile);
+                std::vector<char> Buffer(static_cast<size_t>(CopyBlock));
+                qint64 Copied = 0;
+                for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0;) {
+                    Copied += Got;
+                    if (Copied > E.FileSize) Changed(E);
+                    Out.Write(Buffer.data(), Got);
+                }
+                if (Copied != E.FileSize) Changed(E);
+            } else {
+                Out.Write(Data[Batch].get(), DataSize[Batch]);
+                Data[Batch].reset();
+            }
+            if (FProgress)
+                for (qint64 i = First; i < Last; ++i) FProgress->SetPosition(int(i) + 1);
+        });
     Out.Commit();
     return true;
 }

@@ -11,8 +11,8 @@ class TBSAPackWriter {
 public:
     explicit TBSAPackWriter(qint32 FilesCount);
 
-    // Fills the next entry: the name lower-cased and hashed, the source's
-    // current size. Returns the entry's index.
+    // Fills the next entry: the name lower-cased and hashed. The source's
+    // size is taken when its data is written. Returns the entry's index.
     int AddFile(const QString& BSAFile, const QString& ExplorerFile);
     // Sorts the entries by their hash key.
     void FinalizeHeader();

@@ -4,35 +4,54 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstdlib>
+#include <atomic>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-mode_t CreationMode() {
-    // The mode a plain creat(0666) would give, honouring the umask.
-    static const mode_t Mode = [] {
-        const mode_t Mask = ::umask(0);
-        ::umask(Mask);
-        return mode_t(0666 & ~Mask);
-    }();
-    return Mode;
+// Unnamed files are linked into place through their /proc entry.
+bool CanLinkUnnamed() {
+    static const bool Can = ::access("/proc/self/fd", X_OK) == 0;
+    return Can;
+}
+
+std::atomic<unsigned> TempCounter{0};
+
+QByteArray TempNameIn(const QByteArray& Folder) {
+    static const QByteArray Pid = QByteArray::number(::getpid());
+    return Folder + ".arcwright-" + Pid + '-' + QByteArray::number(TempCounter.fetch_add(1)) + ".part";
+}
+
+// A short hidden name beside the target, created exclusively, with the mode
+// a plain creation would give.
+int CreateNamedTemp(const QByteArray& Folder, QByteArray& TempName) {
+    for (int Attempt = 0;; ++Attempt) {
+        TempName = TempNameIn(Folder);
+        const int Handle = ::open(TempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Handle >= 0 || errno != EEXIST || Attempt > 100) return Handle;
+    }
 }
 
 } // namespace
 
 TAtomicFile::TAtomicFile(const QString& FileName) : FFileName(FileName) {
-    const QByteArray Native = QFile::encodeName(FileName);
-    const qsizetype Slash = Native.lastIndexOf('/');
-    const QByteArray Base = Native.mid(Slash + 1);
+    FTarget = QFile::encodeName(FileName);
+    const qsizetype Slash = FTarget.lastIndexOf('/');
+    const QByteArray Base = FTarget.mid(Slash + 1);
     if (Base.isEmpty() || Base == "." || Base == "..")
         ThrowFileError(QStringLiteral("cannot create"), FileName, QStringLiteral("not a file name"));
-    FTempName = Native.left(Slash + 1) + '.' + Base + ".XXXXXX";
-    FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
+    FFolder = FTarget.left(Slash + 1);
+    // Preferably a file without a name until it is complete: nothing to
+    // clean up if the program dies half way.
+    if (CanLinkUnnamed()) {
+        FHandle = ::open(FFolder.isEmpty() ? "." : FFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (FHandle >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    }
+    FHandle = CreateNamedTemp(FFolder, FTempName);
     if (FHandle < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
-    ::fchmod(FHandle, CreationMode());
 }
 
 TAtomicFile::~TAtomicFile() { Discard(); }
@@ -40,7 +59,7 @@ TAtomicFile::~TAtomicFile() { Discard(); }
 void TAtomicFile::Discard() {
     if (FHandle < 0) return;
     ::close(FHandle);
-    ::unlink(FTempName.constData());
+    if (!FTempName.isEmpty()) ::unlink(FTempName.constData());
     FHandle = -1;
 }
 
@@ -64,6 +83,28 @@ void TAtomicFile::Write(const char* Data, qint64 Count) {
 void TAtomicFile::Commit() {
     if (FHandle < 0)
         ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+    if (FTempName.isEmpty()) {
+        // Give the unnamed file its name; over an existing file it gets a
+        // temporary name first and then replaces the file in one step.
+        const QByteArray Proc = "/proc/self/fd/" + QByteArray::number(FHandle);
+        if (::linkat(AT_FDCWD, Proc.constData(), AT_FDCWD, FTarget.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            ::close(FHandle);
+            FHandle = -1;
+            return;
+        }
+        for (int Attempt = 0; errno == EEXIST && Attempt <= 100; ++Attempt) {
+            const QByteArray Temp = TempNameIn(FFolder);
+            if (::linkat(AT_FDCWD, Proc.constData(), AT_FDCWD, Temp.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                FTempName = Temp;
+                break;
+            }
+        }
+        if (FTempName.isEmpty()) {
+            const int Err = errno;
+            Discard();
+            ThrowFileError(QStringLiteral("cannot create"), FFileName, Err);
+        }
+    }
     const int Handle = FHandle;
     FHandle = -1;
     if (::close(Handle) != 0) {
@@ -71,7 +112,7 @@ void TAtomicFile::Commit() {
         ::unlink(FTempName.constData());
         ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
     }
-    if (::rename(FTempName.constData(), QFile::encodeName(FFileName).constData()) != 0) {
+    if (::rename(FTempName.constData(), FTarget.constData()) != 0) {
         const int Err = errno;
         ::unlink(FTempName.constData());
         ThrowFileError(QStringLiteral("cannot replace"), FFileName, Err);

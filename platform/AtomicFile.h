@@ -4,9 +4,10 @@
 #include <QString>
 
 // Creates or replaces a file so that readers only ever see the old file or
-// the complete new one: the bytes go to a temporary file beside the target,
-// which is renamed into place by Commit(). Destroying an uncommitted file
-// removes the temporary file and leaves any existing target untouched.
+// the complete new one: the bytes go to an unnamed (or else a hidden
+// temporary) file in the target's folder, which Commit() puts in place.
+// Destroying an uncommitted file removes it and leaves any existing target
+// untouched.
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& FileName);
@@ -24,7 +25,9 @@ public:
 
 private:
     QString FFileName;
-    QByteArray FTempName;
+    QByteArray FTarget;
+    QByteArray FFolder;   // with its trailing "/", or empty for the current folder
+    QByteArray FTempName; // empty while the file has no name
     int FHandle = -1;
     qint64 FSize = 0;
 };

@@ -5,6 +5,7 @@
 #include "fixtures/SampleTree.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,23 @@ TEST(Cli, CreateRoundTripsATreeAndSkipsHiddenFiles) {
     EXPECT_EQ(Cli({"verify", Archive}).Out, "ok\n");
     EXPECT_EQ(Cli({"extract", Archive, "-o", Dir.Path("back")}).Status, 0);
     EXPECT_EQ(Dir.Read("back/textures/sky/clouds.tga"), Dir.Read("tree/textures/sky/clouds.tga"));
+}
+
+TEST(Cli, CreateNamesEntriesRelativeToTheFolderHoweverItIsGiven) {
+    TScratch Dir;
+    Dir.Put("base/meshes/a.nif", "a");
+    Dir.Put("base/b.txt", "b");
+    const QString Previous = QDir::currentPath();
+    QDir::setCurrent(Dir.Path());
+    const TRun Relative = Cli({"create", "r.bsa", "-C", "base", "meshes", "./b.txt"});
+    const TRun Absolute = Cli({"create", "a.bsa", "-C", Dir.Path("base"), Dir.Path("base/meshes"), "."});
+    QDir::setCurrent(Previous);
+    ASSERT_EQ(Relative.Status, 0) << Relative.Err.toStdString();
+    ASSERT_EQ(Absolute.Status, 0) << Absolute.Err.toStdString();
+    EXPECT_EQ(Cli({"list", Dir.Path("r.bsa")}).Out.split('\n', Qt::SkipEmptyParts).join(' '),
+              "b.txt meshes\\a.nif");
+    EXPECT_EQ(Cli({"list", Dir.Path("a.bsa")}).Out.split('\n', Qt::SkipEmptyParts).join(' '),
+              "b.txt meshes\\a.nif");
 }
 
 TEST(Cli, CreateRefusesPathsOutsideTheFolderAndMissingOnes) {

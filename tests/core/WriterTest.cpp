@@ -31,14 +31,15 @@ QByteArray Pack(TScratch& Dir, const std::vector<TSource>& Sources, IProgress* P
     return Dir.Read("out.bsa");
 }
 
-// The progress bar doubles as a hook that runs between two copied entries.
+// The progress bar doubles as a hook: its maximum is set once the sizes are
+// taken and before any data is copied.
 class THookProgress final : public IProgress {
 public:
-    std::function<void(int)> OnPosition;
-    void SetMax(int) override {}
-    void SetPosition(int P) override {
-        if (OnPosition) OnPosition(P);
+    std::function<void()> OnMax;
+    void SetMax(int) override {
+        if (OnMax) OnMax();
     }
+    void SetPosition(int) override {}
     void SetVisible(bool) override {}
 };
 
@@ -155,9 +156,7 @@ TEST(WriterFailure, SourceThatChangesSizeDuringTheWrite) {
         Writer.FinalizeHeader();
         const QString Second = Writer.Entries()[1].ExplorerFile;
         THookProgress Hook;
-        Hook.OnPosition = [&](int P) {
-            if (P == 1) Dir.Put(QFileInfo(Second).fileName(), Grows ? "longer now" : "b");
-        };
+        Hook.OnMax = [&] { Dir.Put(QFileInfo(Second).fileName(), Grows ? "longer now" : "b"); };
         Writer.FProgress = &Hook;
         try {
             Writer.WriteBSAFile(Dir.Path("out.bsa"));
