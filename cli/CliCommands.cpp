@@ -4,10 +4,10 @@
 #include "archive/BSAVerify.h"
 #include "cli/CliProgress.h"
 #include "pack/BSAPackRaw.h"
+#include "platform/FolderWalk.h"
 #include "platform/SafePath.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringEncoder>
@@ -266,13 +266,11 @@ int TCli::Create(const QStringList& Args) {
         const QFileInfo Info(Disk);
         if (Info.isDir()) {
             // Hidden files and folders stay out; linked folders are not followed.
-            QDirIterator It(Disk, QDir::Files, QDirIterator::Subdirectories);
+            std::vector<QString> Found;
+            ListFilesBelow(Disk, Found);
             const qsizetype Skip = Disk.size() + (Disk.endsWith(u'/') ? 0 : 1);
             const QString Prefix = Relative == u"." ? QString() : ArchiveName(Relative) + u'\\';
-            while (It.hasNext()) {
-                const QString File = It.next();
-                Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
-            }
+            for (const QString& File : Found) Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
         } else if (Info.isFile()) {
             Files.emplace_back(ArchiveName(Relative), Disk);
         } else {

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileLayer.h"
+#include "platform/FolderHandles.h"
 #include "platform/OrderedRuns.h"
 
 #include <QFile>
@@ -17,6 +18,13 @@ namespace {
 
 constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
 constexpr qint64 CopyBlock = 1 << 20;
+// Sources are measured by the workers in runs of this many.
+constexpr qint64 MeasureRun = 512;
+
+[[noreturn]] void ThrowChanged(const TFileDataEx& E) {
+    ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
+                   QStringLiteral("the file changed size while the archive was written"));
+}
 
 void PutInt(QByteArray& Out, qint64& At, qint32 Value) {
     qToLittleEndian<qint32>(Value, Out.data() + At);
@@ -26,11 +34,12 @@ void PutInt(QByteArray& Out, qint64& At, qint32 Value) {
 // A source file opened for the copy, closed on every path out.
 class TSourceFile {
 public:
-    explicit TSourceFile(const QString& Name) : FName(Name) {
-        FHandle = ::open(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC);
+    TSourceFile(const QString& Name, TFolderHandles& Folders) : FName(Name) {
+        FHandle = Folders.OpenFile(Name);
         if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), Name, errno);
     }
     ~TSourceFile() { ::close(FHandle); }
+
     // Bytes read, 0 at the end.
     qint64 Read(char* Buffer, qint64 Count) {
         for (;;) {
@@ -56,8 +65,6 @@ TBSAPackWriter::TBSAPackWriter(qint32 FilesCount) {
     SectionPos.OffsetForFileName3 = qint32(12 + 8 * qint64(FilesCount));
     A.resize(size_t(qMax(FilesCount, 0)));
 }
-
-qint64 TBSAPackWriter::GetFileSize(const QString& ExplorerFile) { return GetFileSize64(ExplorerFile); }
 
 int TBSAPackWriter::AddFile(const QString& BSAFile, const QString& ExplorerFile) {
     ++LastIndex;
@@ -107,19 +114,19 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
                        QStringLiteral("%1 of %2 entries were added").arg(LastIndex + 1).arg(N));
 
-    // Sizes are taken now, when the data is about to be copied, and every
-    // size and position must fit the format's signed 32-bit fields before a
-    // byte is written.
+    // Every source is measured now, when its data is about to be copied, and
+    // every size and position must fit the format's signed 32-bit fields
+    // before a byte is written. The two workers of the copy measure too.
+    TFolderHandles Folders[2]; // one for each worker
     std::vector<QByteArray> EncodedNames(static_cast<size_t>(N));
     qint64 NamesBytes = 0;
     qint64 DataBytes = 0;
-    constexpr qint64 MeasureRun = 512;
     RunOrdered(
         size_t((N + MeasureRun - 1) / MeasureRun), 64,
-        [&](size_t Run, int) {
+        [&](size_t Run, int Worker) {
             for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun); ++i) {
                 TFileDataEx& E = A[size_t(i)];
-                const qint64 Size = GetFileSize(E.ExplorerFile);
+                const qint64 Size = Folders[Worker].FileSize(E.ExplorerFile);
                 if (Size < 0)
                     ThrowFileError(QStringLiteral("cannot read source file"), E.ExplorerFile,
                                    QStringLiteral("missing, unreadable or not a file"));
@@ -194,70 +201,59 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         FProgress->SetPosition(0);
         FProgress->SetVisible(true);
     }
-    // Sources are gathered in batches of about CopyBlock bytes, read by two
-    // workers ahead of this thread, which writes the batches in order. A
-    // source of CopyBlock bytes or more is a batch of its own, streamed here.
-    std::vector<std::pair<qint64, qint64>> Batches; // entries [first, last)
-    for (qint64 First = 0; First < N;) {
+
+    // Every entry's place in the file is known, so the two workers copy
+    // batches of sources straight to their places; this thread reports the
+    // batches done in order. A batch is about CopyBlock bytes of sources,
+    // or one larger source, streamed.
+    struct TBatch {
+        qint64 First, Last, Position;
+    };
+    std::vector<TBatch> Batches;
+    for (qint64 First = 0, Position = TablesEnd; First < N;) {
         qint64 Last = First + 1, Bytes = A[size_t(First)].FileSize;
-        if (Bytes < CopyBlock)
-            while (Last < N && A[size_t(Last)].FileSize < CopyBlock &&
-                   Bytes + A[size_t(Last)].FileSize <= CopyBlock)
-                Bytes += A[size_t(Last++)].FileSize;
-        Batches.emplace_back(First, Last);
+        while (Last < N && Bytes + A[size_t(Last)].FileSize <= CopyBlock) Bytes += A[size_t(Last++)].FileSize;
+        Batches.push_back(TBatch{First, Last, Position});
+        Position += Bytes;
         First = Last;
     }
-    auto Changed = [](const TFileDataEx& E) {
-        ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
-                       QStringLiteral("the file changed size while the archive was written"));
-    };
-    auto IsLarge = [&](size_t Batch) { return A[size_t(Batches[Batch].first)].FileSize >= CopyBlock; };
-    // Batch buffers are not cleared first: every byte is read into.
-    std::vector<std::unique_ptr<char[]>> Data(Batches.size());
-    std::vector<qint64> DataSize(Batches.size());
+    std::vector<char> Buffers[2];
     RunOrdered(
         Batches.size(), 8,
-        [&](size_t Batch, int) {
-            if (IsLarge(Batch)) return;
-            const auto [First, Last] = Batches[Batch];
-            qint64 Bytes = 0;
-            for (qint64 i = First; i < Last; ++i) Bytes += A[size_t(i)].FileSize;
-            Data[Batch].reset(new char[size_t(Bytes + 1)]); // one byte more tells a file that has grown
-            DataSize[Batch] = Bytes;
-            char* Buffer = Data[Batch].get();
-            qint64 Used = 0;
-            for (qint64 i = First; i < Last; ++i) {
+        [&](size_t Run, int Worker) {
+            const TBatch& B = Batches[Run];
+            std::vector<char>& Buffer = Buffers[Worker];
+            if (Buffer.empty()) Buffer.resize(size_t(CopyBlock) + 1);
+            qint64 Position = B.Position, Used = 0;
+            for (qint64 i = B.First; i < B.Last; ++i) {
                 const TFileDataEx& E = A[size_t(i)];
-                TSourceFile Source(E.ExplorerFile);
-                qint64 Got = 0;
-                do {
-                    const qint64 Part = Source.Read(Buffer + Used + Got, E.FileSize + 1 - Got);
-                    if (Part == 0) break;
-                    Got += Part;
-                } while (Got < E.FileSize);
-                if (Got != E.FileSize) Changed(E);
-                Used += Got;
-            }
-        },
-        [&](size_t Batch) {
-            const auto [First, Last] = Batches[Batch];
-            if (IsLarge(Batch)) {
-                const TFileDataEx& E = A[size_t(First)];
-                TSourceFile Source(E.ExplorerFile);
-                std::vector<char> Buffer(static_cast<size_t>(CopyBlock));
+                TSourceFile Source(E.ExplorerFile, Folders[Worker]);
+                if (E.FileSize < CopyBlock) {
+                    // One byte more is asked for, to tell a file that has grown.
+                    qint64 Got = 0;
+                    do {
+                        const qint64 Part = Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
+                        if (Part == 0) break;
+                        Got += Part;
+                    } while (Got < E.FileSize);
+                    if (Got != E.FileSize) ThrowChanged(E);
+                    Used += Got;
+                    continue;
+                }
                 qint64 Copied = 0;
                 for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0;) {
+                    if (Copied + Got > E.FileSize) ThrowChanged(E);
+                    Out.WriteAt(Position + Copied, Buffer.data(), Got);
                     Copied += Got;
-                    if (Copied > E.FileSize) Changed(E);
-                    Out.Write(Buffer.data(), Got);
                 }
-                if (Copied != E.FileSize) Changed(E);
-            } else {
-                Out.Write(Data[Batch].get(), DataSize[Batch]);
-                Data[Batch].reset();
+                if (Copied != E.FileSize) ThrowChanged(E);
+                Position += Copied;
             }
+            Out.WriteAt(Position, Buffer.data(), Used);
+        },
+        [&](size_t Run) {
             if (FProgress)
-                for (qint64 i = First; i < Last; ++i) FProgress->SetPosition(int(i) + 1);
+                for (qint64 i = Batches[Run].First; i < Batches[Run].Last; ++i) FProgress->SetPosition(int(i) + 1);
         });
     Out.Commit();
     return true;

@@ -26,7 +26,6 @@ public:
         return ::CalcHash(FileName, Hash1, Hash2);
     }
     static void QSort(TTFileDataExArray& ar, qint32 low, qint32 high);
-    static qint64 GetFileSize(const QString& ExplorerFile);
 
     IProgress* FProgress = nullptr;
     const TTFileDataExArray& Entries() const { return A; }

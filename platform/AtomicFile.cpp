@@ -76,7 +76,19 @@ void TAtomicFile::Write(const char* Data, qint64 Count) {
         }
         Data += Done;
         Count -= Done;
-        FSize += Done;
+    }
+}
+
+void TAtomicFile::WriteAt(qint64 Position, const char* Data, qint64 Count) const {
+    while (Count > 0) {
+        const ssize_t Done = ::pwrite(FHandle, Data, size_t(Count), Position);
+        if (Done < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(QStringLiteral("write error in"), FFileName, errno);
+        }
+        Data += Done;
+        Position += Done;
+        Count -= Done;
     }
 }
 

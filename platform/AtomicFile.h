@@ -17,8 +17,10 @@ public:
 
     void Write(const char* Data, qint64 Count);
     void Write(const QByteArray& Data) { Write(Data.constData(), Data.size()); }
-    // Bytes written so far.
-    qint64 Size() const { return FSize; }
+    // Writes at Position without moving the position of Write; bytes
+    // skipped over read as zeros. Threads may write different ranges at
+    // once; a failure raises and leaves the file to its owner to discard.
+    void WriteAt(qint64 Position, const char* Data, qint64 Count) const;
     void Commit();
     void Discard();
     QString FileName() const { return FFileName; }
@@ -29,7 +31,6 @@ private:
     QByteArray FFolder;   // with its trailing "/", or empty for the current folder
     QByteArray FTempName; // empty while the file has no name
     int FHandle = -1;
-    qint64 FSize = 0;
 };
 
 // Writes a whole file through TAtomicFile.

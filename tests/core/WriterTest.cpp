@@ -52,12 +52,15 @@ TEST(Writer, EmptyArchiveIsTheHeaderAlone) {
 
 TEST(Writer, OutputIsTheFormatByteForByte) {
     TScratch Dir;
-    const std::vector<TSource> Sources = {{"Meshes\\A.nif", QByteArray(100, 'a')},
-                                          {"textures\\b.dds", QByteArray(50, 'b')},
-                                          {"textures\\Дракон.dds", "dragon"},
-                                          {"x", "one-character name"},
-                                          {"empty\\zero.txt", ""},
-                                          {"sound\\fx\\hit.wav", "wav"}};
+    std::vector<TSource> Sources = {{"Meshes\\A.nif", QByteArray(100, 'a')},
+                                    {"textures\\b.dds", QByteArray(50, 'b')},
+                                    {"textures\\Дракон.dds", "dragon"},
+                                    {"x", "one-character name"},
+                                    {"empty\\zero.txt", ""},
+                                    {"sound\\fx\\hit.wav", "wav"},
+                                    {"music\\large.mp3", QByteArray(3 << 19, 'L')}}; // streamed, not batched
+    for (int i = 0; i < 150; ++i) // several batches of small files
+        Sources.push_back({QStringLiteral("many\\%1.txt").arg(i), QByteArray(i * 7, char('0' + i % 10))});
     const QByteArray Written = Pack(Dir, Sources);
 
     // The same entries laid out independently, lower-cased, in key order.
@@ -149,24 +152,38 @@ TEST(WriterFailure, MissingSourceLeavesTheExistingArchiveAlone) {
 TEST(WriterFailure, SourceThatChangesSizeDuringTheWrite) {
     for (const bool Grows : {true, false}) {
         TScratch Dir;
-        const QString A = Dir.Put("a.txt", "aaaa"), B = Dir.Put("b.txt", "bbbb");
         TBSAPackWriter Writer(2);
-        Writer.AddFile("a.txt", A);
-        Writer.AddFile("b.txt", B);
+        Writer.AddFile("a.txt", Dir.Put("a.txt", "aaaa"));
+        Writer.AddFile("b.txt", Dir.Put("b.txt", "bbbb"));
         Writer.FinalizeHeader();
-        const QString Second = Writer.Entries()[1].ExplorerFile;
-        THookProgress Hook;
-        Hook.OnMax = [&] { Dir.Put(QFileInfo(Second).fileName(), Grows ? "longer now" : "b"); };
+        THookProgress Hook; // runs once the sizes are taken, before data is copied
+        Hook.OnMax = [&] { Dir.Put("b.txt", Grows ? "longer now" : "b"); };
         Writer.FProgress = &Hook;
         try {
             Writer.WriteBSAFile(Dir.Path("out.bsa"));
             FAIL() << "changed source went unnoticed";
         } catch (const TFileError& E) {
-            EXPECT_THAT(E.what(), HasSubstr(Second.toStdString()));
+            EXPECT_THAT(E.what(), HasSubstr("b.txt"));
             EXPECT_THAT(E.what(), HasSubstr("changed size"));
         }
         EXPECT_FALSE(Dir.Exists("out.bsa"));
+        EXPECT_EQ(Dir.Files(), (QStringList{"a.txt", "b.txt"})); // nothing left behind
     }
+}
+
+TEST(WriterFailure, SourcesThatAreNotFilesNameTheSource) {
+    TScratch Dir;
+    ForceFolder(Dir.Path("folder.txt"));
+    TBSAPackWriter Writer(1);
+    Writer.AddFile("x.txt", Dir.Path("folder.txt"));
+    Writer.FinalizeHeader();
+    try {
+        Writer.WriteBSAFile(Dir.Path("out.bsa"));
+        FAIL();
+    } catch (const TFileError& E) {
+        EXPECT_THAT(E.what(), HasSubstr("folder.txt"));
+    }
+    EXPECT_FALSE(Dir.Exists("out.bsa"));
 }
 
 TEST(WriterFailure, ArchivesBeyond32BitOffsetsAreRefusedBeforeWriting) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Measures arcwright-cli against tar on the same trees, side by side in one
+# run, in a temporary folder: listing a 200,000-entry archive, extracting and
+# creating 20,000 files of 4 KiB, and the peak memory of opening 200,000
+# entries. Each time is the median of RUNS runs (default 7) after a warm-up.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build" release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cli=$root/build/release/arcwright-cli
+fixtures=$root/build/release/arcwright-fixtures
+runs=${RUNS:-7}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+
+# median_seconds PREPARE COMMAND...: PREPARE runs (untimed) before every run.
+median_seconds() {
+  local prepare=$1
+  shift
+  local times=()
+  eval "$prepare"
+  "$@" >/dev/null # warm-up
+  for _ in $(seq "$runs"); do
+    eval "$prepare"
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    times+=($((end - start)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e9}'
+}
+
+rows=()
+row() { # name ours theirs goal
+  local ratio verdict
+  ratio=$(awk -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", a / b}')
+  verdict=$(awk -v r="$ratio" -v g="$4" 'BEGIN {print (r <= g) ? "met" : "MISSED"}')
+  rows+=("$(printf '%-44s %9.3f s %9.3f s %6s   <= %-4s %s' "$1" "$2" "$3" "$ratio" "$4" "$verdict")")
+}
+
+echo "making trees (200,000 empty files; 20,000 files of 4 KiB) ..." >&2
+"$fixtures" tree:200000:0 many
+tar -cf many.tar -C many textures
+"$cli" create many.bsa -C many textures
+"$fixtures" tree:20000:4096 small
+tar -cf small.tar -C small textures
+"$cli" create small.bsa -C small textures
+
+ours=$(median_seconds : "$cli" list many.bsa)
+theirs=$(median_seconds : tar -tf many.tar)
+row "list, 200,000 entries (vs tar -tf)" "$ours" "$theirs" 0.2
+
+ours=$(median_seconds 'rm -rf out; mkdir out' "$cli" extract small.bsa -o out)
+theirs=$(median_seconds 'rm -rf out; mkdir out' tar -xf small.tar -C out)
+row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
+
+ours=$(median_seconds 'rm -f out.bsa' "$cli" create out.bsa -C small textures)
+theirs=$(median_seconds 'rm -f out.tar' tar -cf out.tar -C small textures)
+row "create, 20,000 files of 4 KiB (vs tar -cf)" "$ours" "$theirs" 1.0
+
+peak_kb=$( { /usr/bin/time -f '%M' "$cli" list many.bsa >/dev/null; } 2>&1 | tail -n 1)
+
+printf '%-44s %11s %11s %6s   %s\n' "benchmark" "arcwright" "tar" "ratio" "goal"
+printf '%s\n' "${rows[@]}"
+printf 'peak memory opening and listing 200,000 entries: %d MB (goal <= 100 MB)\n' $((peak_kb / 1024))

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Opens and measures many files by way of their folders: each folder is
+// opened once and its files are reached relative to it, so the path is not
+// walked again for every file. One object per thread.
+class TFolderHandles {
+public:
+    TFolderHandles() = default;
+    ~TFolderHandles();
+    TFolderHandles(const TFolderHandles&) = delete;
+    TFolderHandles& operator=(const TFolderHandles&) = delete;
+
+    // A descriptor open for reading, or -1 with errno set.
+    int OpenFile(const QString& Path);
+    // The size of a regular file, or -1 when it cannot be measured.
+    qint64 FileSize(const QString& Path);
+
+private:
+    // The folder's descriptor (AT_FDCWD for the current folder) and the
+    // file's name within it; -1 when the folder cannot be opened.
+    int Folder(const QString& Path, QByteArray& Name);
+    void CloseAll();
+
+    QHash<QString, int> FFolders;
+};
