@@ -3,6 +3,7 @@
 #include "archive/BSAUnit.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FolderHandles.h"
 #include "platform/OrderedRuns.h"
 #include "platform/SafePath.h"
 
@@ -22,8 +23,9 @@ QString ParentFolder(const QString& Path) {
     return Slash <= 0 ? QString() : Path.left(Slash);
 }
 
-void WriteEntry(TEntryReader& Reader, const TFileData& Entry, const QString& Target) {
-    TAtomicFile Out(Target);
+void WriteEntry(TEntryReader& Reader, const TFileData& Entry, const QString& Target,
+                TFolderHandles* Folders = nullptr) {
+    auto Out = Folders ? TAtomicFile(Target, *Folders) : TAtomicFile(Target);
     Reader.CopyTo(Entry, Out);
     Out.Commit();
 }
@@ -76,11 +78,12 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
     // table order.
     const size_t Runs = (A.size() + ExtractRun - 1) / ExtractRun;
     TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
+    TFolderHandles Folders[2];
     RunOrdered(
         Runs, 16,
         [&](size_t Run, int Worker) {
             for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
-                if (!Targets[i].isEmpty()) WriteEntry(Readers[Worker], A[i], Targets[i]);
+                if (!Targets[i].isEmpty()) WriteEntry(Readers[Worker], A[i], Targets[i], &Folders[Worker]);
         },
         [&](size_t Run) {
             if (FProgress)

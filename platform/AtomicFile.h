@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TFolderHandles;
+
 // Creates or replaces a file so that readers only ever see the old file or
 // the complete new one: the bytes go to an unnamed (or else a hidden
 // temporary) file in the target's folder, which Commit() puts in place.
@@ -11,6 +13,8 @@
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& FileName);
+    // The same, reaching the target's folder through Folders, for many files.
+    TAtomicFile(const QString& FileName, TFolderHandles& Folders);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -26,10 +30,13 @@ public:
     QString FileName() const { return FFileName; }
 
 private:
+    void Create();
+
     QString FFileName;
-    QByteArray FTarget;
-    QByteArray FFolder;   // with its trailing "/", or empty for the current folder
-    QByteArray FTempName; // empty while the file has no name
+    int FFolder = -1;          // the target's folder
+    bool FOwnsFolder = false;  // opened by this object, closed with it
+    QByteArray FBase;          // the target's name within its folder
+    QByteArray FTempName;      // empty while the file has no name
     int FHandle = -1;
 };
 

@@ -19,11 +19,10 @@ void TFolderHandles::CloseAll() {
     FFolders.clear();
 }
 
-int TFolderHandles::Folder(const QString& Path, QByteArray& Name) {
+int TFolderHandles::FolderOf(const QString& Path, QByteArray& Name) {
     const qsizetype Slash = Path.lastIndexOf(u'/');
     Name = QFile::encodeName(Path.mid(Slash + 1));
-    if (Slash < 0) return AT_FDCWD;
-    const QString Parent = Path.left(Slash + 1);
+    const QString Parent = Slash < 0 ? QStringLiteral(".") : Path.left(Slash + 1);
     const auto Found = FFolders.constFind(Parent);
     if (Found != FFolders.cend()) return *Found;
     if (FFolders.size() >= MaxFolders) CloseAll();
@@ -34,14 +33,14 @@ int TFolderHandles::Folder(const QString& Path, QByteArray& Name) {
 
 int TFolderHandles::OpenFile(const QString& Path) {
     QByteArray Name;
-    const int Dir = Folder(Path, Name);
+    const int Dir = FolderOf(Path, Name);
     if (Dir == -1) return -1;
     return ::openat(Dir, Name.constData(), O_RDONLY | O_CLOEXEC);
 }
 
 qint64 TFolderHandles::FileSize(const QString& Path) {
     QByteArray Name;
-    const int Dir = Folder(Path, Name);
+    const int Dir = FolderOf(Path, Name);
     struct stat St {};
     if (Dir == -1 || ::fstatat(Dir, Name.constData(), &St, 0) != 0 || !S_ISREG(St.st_mode)) return -1;
     return St.st_size;

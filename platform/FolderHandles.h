@@ -18,10 +18,12 @@ public:
     // The size of a regular file, or -1 when it cannot be measured.
     qint64 FileSize(const QString& Path);
 
+    // The descriptor of Path's folder and, in Name, the file's name within
+    // it; -1 with errno set when the folder cannot be opened. The
+    // descriptor stays this object's, valid until its next call.
+    int FolderOf(const QString& Path, QByteArray& Name);
+
 private:
-    // The folder's descriptor (AT_FDCWD for the current folder) and the
-    // file's name within it; -1 when the folder cannot be opened.
-    int Folder(const QString& Path, QByteArray& Name);
     void CloseAll();
 
     QHash<QString, int> FFolders;
