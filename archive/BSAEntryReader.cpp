@@ -12,14 +12,16 @@ constexpr qint64 SmallEntry = 64 << 10;
 
 void TEntryReader::CheckRange(const TFileData& E) const {
     if (E.FileSize < 0)
-        ThrowFileError(QStringLiteral("read error in"), FSource.Name(),
-                       QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
+        ThrowFileError(
+            QStringLiteral("read error in"), FSource.Name(),
+            QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
     if (E.FilePosInBlob < 0 || E.FilePosInBlob + E.FileSize > FSource.Size())
-        ThrowFileError(QStringLiteral("read error in"), FSource.Name(),
-                       QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
-                           .arg(E.FileName)
-                           .arg(E.FileSize)
-                           .arg(E.FilePosInBlob));
+        ThrowFileError(
+            QStringLiteral("read error in"), FSource.Name(),
+            QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
+                .arg(E.FileName)
+                .arg(E.FileSize)
+                .arg(E.FilePosInBlob));
 }
 
 void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {

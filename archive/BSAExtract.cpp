@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-
 namespace {
 
 // ExtractAll hands out entries to its two workers in runs of this many.
@@ -83,7 +82,8 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
         Runs, 16,
         [&](size_t Run, int Worker) {
             for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
-                if (!Targets[i].isEmpty()) WriteEntry(Readers[Worker], A[i], Targets[i], &Folders[Worker]);
+                if (!Targets[i].isEmpty())
+                    WriteEntry(Readers[Worker], A[i], Targets[i], &Folders[Worker]);
         },
         [&](size_t Run) {
             if (FProgress)
@@ -95,7 +95,8 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
         QStringList Listed = Skipped.mid(0, ListedSkipped);
         if (Skipped.size() > ListedSkipped)
             Listed << QStringLiteral("and %1 more").arg(Skipped.size() - ListedSkipped);
-        ThrowFileError(QStringLiteral("extracted all but %1 entries of").arg(Skipped.size()), F->Name(),
+        ThrowFileError(QStringLiteral("extracted all but %1 entries of").arg(Skipped.size()),
+                       F->Name(),
                        QStringLiteral("these names would leave the folder \"%1\": %2")
                            .arg(ExplorerPath, Listed.join(QStringLiteral(", "))));
     }

@@ -12,9 +12,13 @@ qsizetype LastDelimiter(const QString& Path) {
 
 } // namespace
 
-QString ExtractBSAFolder(const QString& FullPath) { return FullPath.left(LastDelimiter(FullPath) + 1); }
+QString ExtractBSAFolder(const QString& FullPath) {
+    return FullPath.left(LastDelimiter(FullPath) + 1);
+}
 
-QString ExtractBSAName(const QString& FullPath) { return FullPath.mid(LastDelimiter(FullPath) + 1); }
+QString ExtractBSAName(const QString& FullPath) {
+    return FullPath.mid(LastDelimiter(FullPath) + 1);
+}
 
 // --- TBSAFolder
 
@@ -35,7 +39,8 @@ int TBSAFolder::BSAIndexOf(const QString& FileName) const {
 void TBSAFolder::GetFilesList(QStringList& List) const {
     List.clear();
     List.reserve(qsizetype(A.size()));
-    for (const TFileRec& Rec : A) List.append(Rec.Name);
+    for (const TFileRec& Rec : A)
+        List.append(Rec.Name);
 }
 
 // --- TRootFolder
@@ -55,7 +60,8 @@ int TRootFolder::AddBSAFile(const QString& BSAFile, qint32 BSAIndex) {
         FFolderIndex.insert(QStringView(Folders.back()->PathRef()), Index);
     }
     // The file name shares the full name's characters.
-    Folders[size_t(Index)]->AddFile(SharedSlice(BSAFile, Delim + 1, BSAFile.size() - Delim - 1), BSAIndex);
+    Folders[size_t(Index)]->AddFile(SharedSlice(BSAFile, Delim + 1, BSAFile.size() - Delim - 1),
+                                    BSAIndex);
     return Index;
 }
 
@@ -65,7 +71,8 @@ TBSAFolder* TRootFolder::GetBSAFolder(const QString& Path) const {
 }
 
 void TRootFolder::GetFolderList(QStringList& List) const {
-    for (const auto& Folder : Folders) List.append(Folder->Path());
+    for (const auto& Folder : Folders)
+        List.append(Folder->Path());
 }
 
 bool TRootFolder::FileExists(const QString& BSAFile) const {

@@ -10,8 +10,12 @@ namespace {
 
 constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
 
-qint32 LoadInt(const char* P) { return qFromLittleEndian<qint32>(P); }
-quint32 LoadCardinal(const char* P) { return qFromLittleEndian<quint32>(P); }
+qint32 LoadInt(const char* P) {
+    return qFromLittleEndian<qint32>(P);
+}
+quint32 LoadCardinal(const char* P) {
+    return qFromLittleEndian<quint32>(P);
+}
 
 // Hash of a name folded the way a case-insensitive comparison folds it, so
 // that names equal without regard to case meet in one slot chain.
@@ -109,9 +113,10 @@ void TBSA::ReadDirectory() {
                             .arg(HashTable)
                             .arg(Names));
     if (TablesEnd > FileSize)
-        ThrowBadArchive(QStringLiteral("the hash table ends at %1, past the end of the file (%2 bytes)")
-                            .arg(TablesEnd)
-                            .arg(FileSize));
+        ThrowBadArchive(
+            QStringLiteral("the hash table ends at %1, past the end of the file (%2 bytes)")
+                .arg(TablesEnd)
+                .arg(FileSize));
 
     TProgressGuard Guard{FProgress};
     const int Max = int(3 * N);
@@ -134,7 +139,8 @@ void TBSA::ReadDirectory() {
         for (qint64 First = 0; First < N; First += PerPiece) {
             const qint64 Count = qMin(PerPiece, N - First);
             F->ReadExact(Position + First * RecordSize, Piece.data(), Count * RecordSize);
-            for (qint64 k = 0; k < Count; ++k) Visit(Piece.data() + k * RecordSize, First + k);
+            for (qint64 k = 0; k < Count; ++k)
+                Visit(Piece.data() + k * RecordSize, First + k);
         }
     };
 
@@ -156,7 +162,8 @@ void TBSA::ReadDirectory() {
         if (i > 0 && Pos <= A[size_t(i - 1)].FileNamePos)
             ThrowBadArchive(QStringLiteral("name offsets do not ascend at entry %1").arg(i));
         if (Pos >= HashTable)
-            ThrowBadArchive(QStringLiteral("the name of entry %1 lies beyond the names section").arg(i));
+            ThrowBadArchive(
+                QStringLiteral("the name of entry %1 lies beyond the names section").arg(i));
         A[size_t(i)].FileNamePos = qint32(Pos);
         Step(i);
     });
@@ -191,14 +198,16 @@ void TBSA::ReadDirectory() {
 const TBSARootFolders& TBSA::Root() const {
     if (!FRoot) {
         FRoot = std::make_unique<TBSARootFolders>();
-        for (size_t i = 0; i < A.size(); ++i) FRoot->AddBSAFile(A[i].FileName, qint32(i));
+        for (size_t i = 0; i < A.size(); ++i)
+            FRoot->AddBSAFile(A[i].FileName, qint32(i));
     }
     return *FRoot;
 }
 
 void TBSA::BuildNameIndex() const {
     size_t Capacity = 16;
-    while (Capacity < A.size() * 2) Capacity *= 2;
+    while (Capacity < A.size() * 2)
+        Capacity *= 2;
     FNameSlots.assign(Capacity, TNameSlot{});
     const size_t Mask = Capacity - 1;
     for (size_t i = 0; i < A.size(); ++i) {
@@ -236,6 +245,7 @@ int TBSA::GetBSAIndex(const QString& BSAFile) const {
 
 qint64 TBSA::TotalSize() const {
     qint64 Total = 0;
-    for (const TFileData& E : A) Total += E.FileSize;
+    for (const TFileData& E : A)
+        Total += E.FileSize;
     return Total;
 }

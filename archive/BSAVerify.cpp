@@ -9,8 +9,12 @@
 
 namespace {
 
-qint32 LoadInt(const char* P) { return qFromLittleEndian<qint32>(P); }
-quint32 LoadCardinal(const char* P) { return qFromLittleEndian<quint32>(P); }
+qint32 LoadInt(const char* P) {
+    return qFromLittleEndian<qint32>(P);
+}
+quint32 LoadCardinal(const char* P) {
+    return qFromLittleEndian<quint32>(P);
+}
 
 } // namespace
 
@@ -79,22 +83,26 @@ QStringList VerifyArchive(const TByteSource& Source) {
             const char* Bytes = Block.constData() + (Pos - 12);
             Name = AnsiToUnicode(Bytes, End - Pos - 1);
             if (Bytes[End - Pos - 1] != '\0')
-                Problems << Label + QStringLiteral(" (%1): the name is not followed by a zero byte").arg(Name);
+                Problems << Label + QStringLiteral(" (%1): the name is not followed by a zero byte")
+                                        .arg(Name);
             quint32 H1 = 0, H2 = 0;
             CalcHash(Name, H1, H2);
             const quint32 S1 = LoadCardinal(Hashes + 8 * i), S2 = LoadCardinal(Hashes + 8 * i + 4);
             if (H1 != S1 || H2 != S2)
-                Problems << Label + QStringLiteral(" (%1): stored hash %2/%3, the name hashes to %4/%5")
-                                        .arg(Name)
-                                        .arg(S1)
-                                        .arg(S2)
-                                        .arg(H1)
-                                        .arg(H2);
+                Problems << Label +
+                                QStringLiteral(" (%1): stored hash %2/%3, the name hashes to %4/%5")
+                                    .arg(Name)
+                                    .arg(S1)
+                                    .arg(S2)
+                                    .arg(H1)
+                                    .arg(H2);
         }
         const QString Named = Name.isEmpty() ? Label : Label + QStringLiteral(" (%1)").arg(Name);
 
-        const quint64 Key = MakeHashSortKey(LoadCardinal(Hashes + 8 * i), LoadCardinal(Hashes + 8 * i + 4));
-        if (i > 0 && Key < PreviousKey) Problems << Named + QStringLiteral(": out of sort-key order");
+        const quint64 Key =
+            MakeHashSortKey(LoadCardinal(Hashes + 8 * i), LoadCardinal(Hashes + 8 * i + 4));
+        if (i > 0 && Key < PreviousKey)
+            Problems << Named + QStringLiteral(": out of sort-key order");
         PreviousKey = Key;
 
         const qint64 Size = LoadInt(Sizes + 8 * i);
@@ -102,9 +110,10 @@ QStringList VerifyArchive(const TByteSource& Source) {
         if (Size < 0)
             Problems << Named + QStringLiteral(": negative size %1").arg(Size);
         else if (Start < Data || Start + Size > FileSize)
-            Problems << Named + QStringLiteral(": data (%1 bytes at %2) lies outside the data section")
-                                    .arg(Size)
-                                    .arg(Start);
+            Problems << Named +
+                            QStringLiteral(": data (%1 bytes at %2) lies outside the data section")
+                                .arg(Size)
+                                .arg(Start);
         else if (Size > 0)
             Ranges.push_back(TRange{Start, Start + Size, i});
     }

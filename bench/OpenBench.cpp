@@ -15,14 +15,15 @@ const QByteArray& Archive(int Count) {
 }
 
 std::unique_ptr<TBSA> Open(int Count) {
-    return std::make_unique<TBSA>(std::make_unique<TMemorySource>(Archive(Count), QStringLiteral("b.bsa")),
-                                  nullptr);
+    return std::make_unique<TBSA>(
+        std::make_unique<TMemorySource>(Archive(Count), QStringLiteral("b.bsa")), nullptr);
 }
 
 } // namespace
 
 static void OpenOnly(benchmark::State& State) {
-    for (auto _ : State) benchmark::DoNotOptimize(Open(int(State.range(0)))->Count());
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Open(int(State.range(0)))->Count());
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(OpenOnly)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -42,7 +43,8 @@ static void LookupIgnoreCase(benchmark::State& State) {
     const auto Bsa = Open(200000);
     int i = 0;
     for (auto _ : State) {
-        benchmark::DoNotOptimize(Bsa->GetBSAIndexIgnoreCase(QString::fromLatin1(Entries[size_t(i)].Name).toUpper()));
+        benchmark::DoNotOptimize(
+            Bsa->GetBSAIndexIgnoreCase(QString::fromLatin1(Entries[size_t(i)].Name).toUpper()));
         i = (i + 7919) % 200000;
     }
 }

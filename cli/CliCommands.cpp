@@ -70,7 +70,9 @@ private:
     int Hash(const QStringList& Args);
     int Verify(const QStringList& Args);
 
-    void Error(const QString& Message) { FErr.write(("arcwright-cli: " + Message + "\n").toUtf8()); }
+    void Error(const QString& Message) {
+        FErr.write(("arcwright-cli: " + Message + "\n").toUtf8());
+    }
     std::unique_ptr<IProgress> Progress(const QString& Label) {
         if (!FProgressStream) return nullptr;
         return std::make_unique<TTerminalProgress>(FProgressStream, Label);
@@ -113,7 +115,9 @@ TParsed Parse(const QStringList& Args, const QStringList& WithValue, const QStri
     return P;
 }
 
-QString ArchiveName(QString Name) { return Name.replace(u'/', u'\\'); }
+QString ArchiveName(QString Name) {
+    return Name.replace(u'/', u'\\');
+}
 
 } // namespace
 
@@ -148,8 +152,8 @@ int TCli::Run(QStringList Args) {
     }
     const QString Command = Args.takeFirst();
     const std::pair<const char*, int (TCli::*)(const QStringList&)> Commands[] = {
-        {"list", &TCli::List},       {"info", &TCli::Info}, {"extract", &TCli::Extract},
-        {"create", &TCli::Create},   {"hash", &TCli::Hash}, {"verify", &TCli::Verify},
+        {"list", &TCli::List},     {"info", &TCli::Info}, {"extract", &TCli::Extract},
+        {"create", &TCli::Create}, {"hash", &TCli::Hash}, {"verify", &TCli::Verify},
     };
     try {
         for (const auto& [Name, Handler] : Commands)
@@ -227,7 +231,8 @@ int TCli::Extract(const QStringList& Args) {
         const QString EntryName = Bsa->Items(Index).FileName;
         const QString Relative = SafeRelativePath(EntryName);
         if (Relative.isEmpty()) {
-            Error(QStringLiteral("%1: entry %2 was not extracted: its name would leave the folder \"%3\"")
+            Error(QStringLiteral(
+                      "%1: entry %2 was not extracted: its name would leave the folder \"%3\"")
                       .arg(Bsa->BSAPathFileName, EntryName, Folder));
             Status = ExitError;
             continue;
@@ -246,21 +251,23 @@ int TCli::Extract(const QStringList& Args) {
 
 int TCli::Create(const QStringList& Args) {
     const TParsed P = Parse(Args, {QStringLiteral("-C")}, {});
-    if (P.Positional.size() < 2) throw TUsageError{QStringLiteral("expected ARCHIVE and at least one PATH")};
+    if (P.Positional.size() < 2)
+        throw TUsageError{QStringLiteral("expected ARCHIVE and at least one PATH")};
     const QString Archive = P.Positional.first();
     const QDir Base(P.Options.value(QStringLiteral("-C"), QStringLiteral(".")));
     if (!Base.exists())
-        ThrowFileError(QStringLiteral("cannot read folder"), Base.path(), QStringLiteral("no such folder"));
+        ThrowFileError(QStringLiteral("cannot read folder"), Base.path(),
+                       QStringLiteral("no such folder"));
 
     // (archive name, disk path) of every file; names are the paths relative
     // to the base folder, formed by slicing, not by asking the file system.
     std::vector<std::pair<QString, QString>> Files;
     for (const QString& Path : P.Positional.mid(1)) {
         const QString Disk = Base.filePath(Path);
-        const QString Relative = QDir::cleanPath(QDir::isAbsolutePath(Path)
-                                                     ? QDir(Base.absolutePath()).relativeFilePath(Path)
-                                                     : Path);
-        if (Relative.startsWith(QStringLiteral("../")) || Relative == u".." || QDir::isAbsolutePath(Relative))
+        const QString Relative = QDir::cleanPath(
+            QDir::isAbsolutePath(Path) ? QDir(Base.absolutePath()).relativeFilePath(Path) : Path);
+        if (Relative.startsWith(QStringLiteral("../")) || Relative == u".." ||
+            QDir::isAbsolutePath(Relative))
             ThrowFileError(QStringLiteral("cannot pack"), Disk,
                            QStringLiteral("it lies outside the folder \"%1\"").arg(Base.path()));
         const QFileInfo Info(Disk);
@@ -270,11 +277,13 @@ int TCli::Create(const QStringList& Args) {
             ListFilesBelow(Disk, Found);
             const qsizetype Skip = Disk.size() + (Disk.endsWith(u'/') ? 0 : 1);
             const QString Prefix = Relative == u"." ? QString() : ArchiveName(Relative) + u'\\';
-            for (const QString& File : Found) Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
+            for (const QString& File : Found)
+                Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
         } else if (Info.isFile()) {
             Files.emplace_back(ArchiveName(Relative), Disk);
         } else {
-            ThrowFileError(QStringLiteral("cannot pack"), Disk, QStringLiteral("no such file or folder"));
+            ThrowFileError(QStringLiteral("cannot pack"), Disk,
+                           QStringLiteral("no such file or folder"));
         }
     }
     // Each name once, in a stable order.
@@ -286,7 +295,8 @@ int TCli::Create(const QStringList& Args) {
     const auto Bar = Progress(QStringLiteral("writing"));
     TBSAPackWriter Writer(qint32(Files.size()));
     Writer.FProgress = Bar.get();
-    for (const auto& [Name, Disk] : Files) Writer.AddFile(Name, Disk);
+    for (const auto& [Name, Disk] : Files)
+        Writer.AddFile(Name, Disk);
     Writer.FinalizeHeader();
     Writer.WriteBSAFile(Archive);
     return 0;
@@ -316,6 +326,7 @@ int TCli::Verify(const QStringList& Args) {
         FOut << "ok\n";
         return 0;
     }
-    for (const QString& Line : Problems) FOut << Line << "\n";
+    for (const QString& Line : Problems)
+        FOut << Line << "\n";
     return ExitError;
 }

@@ -3,7 +3,9 @@
 TTerminalProgress::TTerminalProgress(FILE* Stream, QString Label)
     : FStream(Stream), FLabel(std::move(Label)) {}
 
-TTerminalProgress::~TTerminalProgress() { SetVisible(false); }
+TTerminalProgress::~TTerminalProgress() {
+    SetVisible(false);
+}
 
 void TTerminalProgress::SetMax(int Max) {
     FMax = Max;
@@ -33,6 +35,7 @@ void TTerminalProgress::Draw() {
     if (Percent == FShownPercent) return;
     FShownPercent = Percent;
     FShown = true;
-    std::fprintf(FStream, "\r%s %3d%% (%d/%d)", FLabel.toUtf8().constData(), Percent, FPosition, FMax);
+    std::fprintf(FStream, "\r%s %3d%% (%d/%d)", FLabel.toUtf8().constData(), Percent, FPosition,
+                 FMax);
     std::fflush(FStream);
 }

@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
     QStringList Args;
-    for (int i = 1; i < argc; ++i) Args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        Args << QString::fromLocal8Bit(argv[i]);
     QFile Out, Err;
     Out.open(stdout, QIODevice::WriteOnly);
     Err.open(stderr, QIODevice::WriteOnly);

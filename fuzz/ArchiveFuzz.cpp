@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         TBSA Bsa(std::make_unique<TMemorySource>(Bytes, QStringLiteral("fuzz.bsa")), nullptr);
         QStringList Folders;
-        for (int r = 0; r < Bsa.Root().Count(); ++r) Bsa.Root().GetRootFolder(r)->GetFolderList(Folders);
+        for (int r = 0; r < Bsa.Root().Count(); ++r)
+            Bsa.Root().GetRootFolder(r)->GetFolderList(Folders);
         QByteArray Stream;
         for (int i = 0; i < Bsa.Count(); ++i) {
             (void)Bsa.GetBSAIndexIgnoreCase(Bsa.Items(i).FileName);

@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -45,7 +45,8 @@ public:
         for (;;) {
             const ssize_t Got = ::read(FHandle, Buffer, size_t(Count));
             if (Got >= 0) return Got;
-            if (errno != EINTR) ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
+            if (errno != EINTR)
+                ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
         }
     }
 
@@ -90,8 +91,10 @@ void TBSAPackWriter::QSort(TTFileDataExArray& ar, qint32 low, qint32 high) {
         const quint64 X = ar[size_t((low + high) / 2)].HashSortKey;
         qint32 I = low, J = high;
         do {
-            while (ar[size_t(I)].HashSortKey < X) ++I;
-            while (ar[size_t(J)].HashSortKey > X) --J;
+            while (ar[size_t(I)].HashSortKey < X)
+                ++I;
+            while (ar[size_t(J)].HashSortKey > X)
+                --J;
             if (I <= J) {
                 std::swap(ar[size_t(I)], ar[size_t(J)]);
                 ++I;
@@ -124,20 +127,23 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     RunOrdered(
         size_t((N + MeasureRun - 1) / MeasureRun), 64,
         [&](size_t Run, int Worker) {
-            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun); ++i) {
+            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun);
+                 ++i) {
                 TFileDataEx& E = A[size_t(i)];
                 const qint64 Size = Folders[Worker].FileSize(E.ExplorerFile);
                 if (Size < 0)
                     ThrowFileError(QStringLiteral("cannot read source file"), E.ExplorerFile,
                                    QStringLiteral("missing, unreadable or not a file"));
                 if (Size > MaxPosition)
-                    ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
-                                   QStringLiteral("files of 2 GiB or more do not fit the archive format"));
+                    ThrowFileError(
+                        QStringLiteral("cannot pack"), E.ExplorerFile,
+                        QStringLiteral("files of 2 GiB or more do not fit the archive format"));
                 E.FileSize = qint32(Size);
             }
         },
         [&](size_t Run) {
-            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun); ++i) {
+            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun);
+                 ++i) {
                 EncodedNames[size_t(i)] = UnicodeToAnsi(A[size_t(i)].FileName);
                 NamesBytes += EncodedNames[size_t(i)].size() + 1;
                 DataBytes += A[size_t(i)].FileSize;
@@ -145,10 +151,11 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         });
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
     if (TablesEnd + DataBytes > MaxPosition)
-        ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
-                       QStringLiteral("the archive would be %1 bytes; the format addresses at most %2")
-                           .arg(TablesEnd + DataBytes)
-                           .arg(MaxPosition));
+        ThrowFileError(
+            QStringLiteral("cannot write"), ExplorerBSAFile,
+            QStringLiteral("the archive would be %1 bytes; the format addresses at most %2")
+                .arg(TablesEnd + DataBytes)
+                .arg(MaxPosition));
 
     // Header, tables, names and hashes are built in memory and written at once.
     Header.DataSectionSize = qint32(12 * N + NamesBytes);
@@ -212,7 +219,8 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     std::vector<TBatch> Batches;
     for (qint64 First = 0, Position = TablesEnd; First < N;) {
         qint64 Last = First + 1, Bytes = A[size_t(First)].FileSize;
-        while (Last < N && Bytes + A[size_t(Last)].FileSize <= CopyBlock) Bytes += A[size_t(Last++)].FileSize;
+        while (Last < N && Bytes + A[size_t(Last)].FileSize <= CopyBlock)
+            Bytes += A[size_t(Last++)].FileSize;
         Batches.push_back(TBatch{First, Last, Position});
         Position += Bytes;
         First = Last;
@@ -232,7 +240,8 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
                     // One byte more is asked for, to tell a file that has grown.
                     qint64 Got = 0;
                     do {
-                        const qint64 Part = Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
+                        const qint64 Part =
+                            Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
                         if (Part == 0) break;
                         Got += Part;
                     } while (Got < E.FileSize);
@@ -253,7 +262,8 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         },
         [&](size_t Run) {
             if (FProgress)
-                for (qint64 i = Batches[Run].First; i < Batches[Run].Last; ++i) FProgress->SetPosition(int(i) + 1);
+                for (qint64 i = Batches[Run].First; i < Batches[Run].Last; ++i)
+                    FProgress->SetPosition(int(i) + 1);
         });
     Out.Commit();
     return true;

@@ -43,7 +43,8 @@ bool CanLinkUnnamed() {
 
 void CheckName(const QString& FileName, const QByteArray& Base) {
     if (Base.isEmpty() || Base == "." || Base == "..")
-        ThrowFileError(QStringLiteral("cannot create"), FileName, QStringLiteral("not a file name"));
+        ThrowFileError(QStringLiteral("cannot create"), FileName,
+                       QStringLiteral("not a file name"));
 }
 
 } // namespace
@@ -83,7 +84,8 @@ void TAtomicFile::Create() {
     // mode a plain creation would give.
     for (int Attempt = 0; FHandle < 0; ++Attempt) {
         FTempName = TempName();
-        FHandle = ::openat(FFolder, FTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        FHandle =
+            ::openat(FFolder, FTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FHandle < 0 && (errno != EEXIST || Attempt > 100)) {
             const int Err = errno;
             FTempName.clear();
@@ -93,7 +95,9 @@ void TAtomicFile::Create() {
     }
 }
 
-TAtomicFile::~TAtomicFile() { Discard(); }
+TAtomicFile::~TAtomicFile() {
+    Discard();
+}
 
 void TAtomicFile::Discard() {
     if (FHandle >= 0) {
@@ -160,7 +164,8 @@ void TAtomicFile::Commit() {
     const int Handle = FHandle;
     FHandle = -1;
     int Err = ::close(Handle) == 0 ? 0 : errno;
-    if (Err == 0 && ::renameat(FFolder, FTempName.constData(), FFolder, FBase.constData()) != 0) Err = errno;
+    if (Err == 0 && ::renameat(FFolder, FTempName.constData(), FFolder, FBase.constData()) != 0)
+        Err = errno;
     if (Err != 0) ::unlinkat(FFolder, FTempName.constData(), 0);
     Discard();
     if (Err != 0) ThrowFileError(QStringLiteral("cannot replace"), FFileName, Err);

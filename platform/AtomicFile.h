@@ -33,10 +33,10 @@ private:
     void Create();
 
     QString FFileName;
-    int FFolder = -1;          // the target's folder
-    bool FOwnsFolder = false;  // opened by this object, closed with it
-    QByteArray FBase;          // the target's name within its folder
-    QByteArray FTempName;      // empty while the file has no name
+    int FFolder = -1;         // the target's folder
+    bool FOwnsFolder = false; // opened by this object, closed with it
+    QByteArray FBase;         // the target's name within its folder
+    QByteArray FTempName;     // empty while the file has no name
     int FHandle = -1;
 };
 

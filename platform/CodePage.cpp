@@ -47,7 +47,8 @@ void AnsiToUnicodeInto(const char* Bytes, qsizetype Count, char16_t* Out) {
     for (; k + 16 <= Count; k += 16) {
         const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + k));
         if (_mm_movemask_epi8(Chunk) != 0) {
-            for (int j = 0; j < 16; ++j) Out[k + j] = Table[In[k + j]];
+            for (int j = 0; j < 16; ++j)
+                Out[k + j] = Table[In[k + j]];
             continue;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k), _mm_unpacklo_epi8(Chunk, Zero));
@@ -58,12 +59,15 @@ void AnsiToUnicodeInto(const char* Bytes, qsizetype Count, char16_t* Out) {
         quint64 Word;
         std::memcpy(&Word, In + k, 8);
         if ((Word & 0x8080808080808080ull) == 0) {
-            for (int j = 0; j < 8; ++j) Out[k + j] = In[k + j];
+            for (int j = 0; j < 8; ++j)
+                Out[k + j] = In[k + j];
         } else {
-            for (int j = 0; j < 8; ++j) Out[k + j] = Table[In[k + j]];
+            for (int j = 0; j < 8; ++j)
+                Out[k + j] = Table[In[k + j]];
         }
     }
-    for (; k < Count; ++k) Out[k] = Table[In[k]];
+    for (; k < Count; ++k)
+        Out[k] = Table[In[k]];
 }
 
 QString AnsiToUnicode(const char* Bytes, qsizetype Count) {

@@ -11,7 +11,9 @@ namespace {
 constexpr qsizetype MaxFolders = 256;
 } // namespace
 
-TFolderHandles::~TFolderHandles() { CloseAll(); }
+TFolderHandles::~TFolderHandles() {
+    CloseAll();
+}
 
 void TFolderHandles::CloseAll() {
     for (const int Handle : std::as_const(FFolders))
@@ -26,7 +28,8 @@ int TFolderHandles::FolderOf(const QString& Path, QByteArray& Name) {
     const auto Found = FFolders.constFind(Parent);
     if (Found != FFolders.cend()) return *Found;
     if (FFolders.size() >= MaxFolders) CloseAll();
-    const int Handle = ::open(QFile::encodeName(Parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int Handle =
+        ::open(QFile::encodeName(Parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (Handle >= 0) FFolders.insert(Parent, Handle);
     return Handle;
 }
@@ -42,6 +45,7 @@ qint64 TFolderHandles::FileSize(const QString& Path) {
     QByteArray Name;
     const int Dir = FolderOf(Path, Name);
     struct stat St {};
-    if (Dir == -1 || ::fstatat(Dir, Name.constData(), &St, 0) != 0 || !S_ISREG(St.st_mode)) return -1;
+    if (Dir == -1 || ::fstatat(Dir, Name.constData(), &St, 0) != 0 || !S_ISREG(St.st_mode))
+        return -1;
     return St.st_size;
 }

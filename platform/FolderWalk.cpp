@@ -33,13 +33,16 @@ void Walk(int Parent, const QByteArray& Name, const QString& Path, std::vector<Q
         if (Type == DT_UNKNOWN || Type == DT_LNK) {
             struct stat St {};
             const bool Follow = Type == DT_LNK;
-            if (::fstatat(Handle, Entry->d_name, &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) continue;
-            Type = S_ISREG(St.st_mode) ? DT_REG : (S_ISDIR(St.st_mode) && !Follow ? DT_DIR : DT_UNKNOWN);
+            if (::fstatat(Handle, Entry->d_name, &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            Type = S_ISREG(St.st_mode) ? DT_REG
+                                       : (S_ISDIR(St.st_mode) && !Follow ? DT_DIR : DT_UNKNOWN);
         }
         if (Type == DT_REG)
             Files.push_back(Prefix + QFile::decodeName(Entry->d_name));
         else if (Type == DT_DIR)
-            Walk(Handle, QByteArray(Entry->d_name), Prefix + QFile::decodeName(Entry->d_name), Files);
+            Walk(Handle, QByteArray(Entry->d_name), Prefix + QFile::decodeName(Entry->d_name),
+                 Files);
     }
 }
 

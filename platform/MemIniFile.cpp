@@ -12,8 +12,10 @@ namespace {
 // Blanks and control characters, as the settings format trims them.
 QString TrimBlanks(QStringView S) {
     qsizetype Begin = 0, End = S.size();
-    while (Begin < End && S[Begin].unicode() <= 0x20) ++Begin;
-    while (End > Begin && S[End - 1].unicode() <= 0x20) --End;
+    while (Begin < End && S[Begin].unicode() <= 0x20)
+        ++Begin;
+    while (End > Begin && S[End - 1].unicode() <= 0x20)
+        --End;
     return S.mid(Begin, End - Begin).toString();
 }
 
@@ -80,7 +82,8 @@ TMemIniFile::TMemIniFile(const QString& FileName) : FFileName(FileName) {
         const QString Line = TrimBlanks(Raw);
         if (Line.isEmpty() || Line.startsWith(u';')) continue;
         if (Line.startsWith(u'[') && Line.endsWith(u']')) {
-            FSections.push_back(TSection{TrimBlanks(QStringView(Line).mid(1, Line.size() - 2)), {}});
+            FSections.push_back(
+                TSection{TrimBlanks(QStringView(Line).mid(1, Line.size() - 2)), {}});
             Current = &FSections.back();
             continue;
         }
@@ -118,7 +121,8 @@ QString TMemIniFile::ReadString(const QString& Section, const QString& Ident,
     return S->Lines[i].mid(S->Lines[i].indexOf(u'=') + 1);
 }
 
-qint32 TMemIniFile::ReadInteger(const QString& Section, const QString& Ident, qint32 Default) const {
+qint32 TMemIniFile::ReadInteger(const QString& Section, const QString& Ident,
+                                qint32 Default) const {
     qint32 Value = Default;
     return ParseInteger(ReadString(Section, Ident, QString()), Value) ? Value : Default;
 }
@@ -153,7 +157,8 @@ void TMemIniFile::UpdateFile() const {
     QString Text;
     for (const TSection& S : FSections) {
         Text += QStringLiteral("[") + S.Name + QStringLiteral("]\r\n");
-        for (const QString& Line : S.Lines) Text += Line + QStringLiteral("\r\n");
+        for (const QString& Line : S.Lines)
+            Text += Line + QStringLiteral("\r\n");
         Text += QStringLiteral("\r\n");
     }
     WriteWholeFile(FFileName, Encode(Text, FEncoding));

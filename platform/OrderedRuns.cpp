@@ -6,7 +6,8 @@
 #include <thread>
 #include <vector>
 
-void RunOrdered(std::size_t Runs, std::size_t Ahead, const std::function<void(std::size_t, int)>& Work,
+void RunOrdered(std::size_t Runs, std::size_t Ahead,
+                const std::function<void(std::size_t, int)>& Work,
                 const std::function<void(std::size_t)>& Done) {
     if (Runs == 1) { // not worth a thread
         Work(0, 0);
@@ -31,7 +32,8 @@ void RunOrdered(std::size_t Runs, std::size_t Ahead, const std::function<void(st
             std::size_t Run;
             {
                 std::unique_lock<std::mutex> Guard(Lock);
-                Changed.wait(Guard, [&] { return Stop || Next >= Runs || Next < Finished + Ahead; });
+                Changed.wait(Guard,
+                             [&] { return Stop || Next >= Runs || Next < Finished + Ahead; });
                 if (Stop || Next >= Runs) return;
                 Run = Next++;
             }

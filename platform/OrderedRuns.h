@@ -10,5 +10,6 @@
 // that run's Work has finished. The first exception from either stops the
 // handing out of runs; runs already under way finish; then it is rethrown
 // to the caller.
-void RunOrdered(std::size_t Runs, std::size_t Ahead, const std::function<void(std::size_t, int)>& Work,
+void RunOrdered(std::size_t Runs, std::size_t Ahead,
+                const std::function<void(std::size_t, int)>& Work,
                 const std::function<void(std::size_t)>& Done);

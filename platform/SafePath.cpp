@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsSeparator(QChar C) { return C == u'\\' || C == u'/'; }
+bool IsSeparator(QChar C) {
+    return C == u'\\' || C == u'/';
+}
 
 } // namespace
 
@@ -25,8 +27,7 @@ QString SafeRelativePath(const QString& Name) {
             continue;
         }
         const qsizetype Len = i - ComponentStart;
-        if (Len == 2 && S[ComponentStart] == u'.' && S[ComponentStart + 1] == u'.')
-            return {};
+        if (Len == 2 && S[ComponentStart] == u'.' && S[ComponentStart + 1] == u'.') return {};
         if (End && (Len == 0 || (Len == 1 && S[ComponentStart] == u'.')))
             return {}; // names a folder, not a file
         if (!End) Out[i] = u'/';

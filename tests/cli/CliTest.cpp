@@ -30,9 +30,8 @@ TRun Cli(const QStringList& Args) {
     return R;
 }
 
-const std::vector<TFixtureEntry> Entries = {{"meshes\\a.nif", "aaaa"},
-                                            {"textures\\\xC4\xF0.dds", "bb"},
-                                            {"readme.txt", ""}};
+const std::vector<TFixtureEntry> Entries = {
+    {"meshes\\a.nif", "aaaa"}, {"textures\\\xC4\xF0.dds", "bb"}, {"readme.txt", ""}};
 
 } // namespace
 
@@ -49,7 +48,9 @@ TEST(Cli, ListShortAndLong) {
     quint32 H1 = 0, H2 = 0;
     CalcHash(QStringLiteral("textures\\Др.dds"), H1, H2);
     // data starts after 12 + 20 * 3 bytes of tables and 40 bytes of names
-    EXPECT_EQ(Lines[1], QStringLiteral("1\t2\t%1\t%2\t%3\ttextures\\Др.dds").arg(72 + 40 + 4).arg(H1).arg(H2));
+    EXPECT_EQ(
+        Lines[1],
+        QStringLiteral("1\t2\t%1\t%2\t%3\ttextures\\Др.dds").arg(72 + 40 + 4).arg(H1).arg(H2));
 }
 
 TEST(Cli, InfoPrintsEveryKeyInOrder) {
@@ -112,7 +113,8 @@ TEST(Cli, CreateNamesEntriesRelativeToTheFolderHoweverItIsGiven) {
     const QString Previous = QDir::currentPath();
     QDir::setCurrent(Dir.Path());
     const TRun Relative = Cli({"create", "r.bsa", "-C", "base", "meshes", "./b.txt"});
-    const TRun Absolute = Cli({"create", "a.bsa", "-C", Dir.Path("base"), Dir.Path("base/meshes"), "."});
+    const TRun Absolute =
+        Cli({"create", "a.bsa", "-C", Dir.Path("base"), Dir.Path("base/meshes"), "."});
     QDir::setCurrent(Previous);
     ASSERT_EQ(Relative.Status, 0) << Relative.Err.toStdString();
     ASSERT_EQ(Absolute.Status, 0) << Absolute.Err.toStdString();

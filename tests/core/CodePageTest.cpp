@@ -1,5 +1,5 @@
-#include "core/TestSupport.h"
 #include "platform/CodePage.h"
+#include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -102,10 +102,12 @@ TEST(ExtractAll, UnsafeNamesAreSkippedAndNamedAfterTheRest) {
         const std::string Text = E.what();
         EXPECT_THAT(Text, HasSubstr("a.bsa"));
         EXPECT_THAT(Text, HasSubstr("6 entries"));
-        for (const char* Name : {"..\\escape.txt", "meshes\\..\\..\\up.txt", "C:\\drive.txt", "/rooted2.txt"})
+        for (const char* Name :
+             {"..\\escape.txt", "meshes\\..\\..\\up.txt", "C:\\drive.txt", "/rooted2.txt"})
             EXPECT_THAT(Text, HasSubstr(Name));
     }
-    EXPECT_EQ(A.Dir.Files(), (QStringList{"in/a.bsa", "out/in/good/one.txt", "out/in/good/two.txt"}));
+    EXPECT_EQ(A.Dir.Files(),
+              (QStringList{"in/a.bsa", "out/in/good/one.txt", "out/in/good/two.txt"}));
 }
 
 TEST(ExtractAll, AFileInTheWayOfAFolderFailsWithItsName) {

@@ -1,5 +1,5 @@
-#include "core/TestSupport.h"
 #include "archive/BSATypes.h"
+#include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@ struct THashCase {
     const char16_t* Name;
     quint32 Hash1, Hash2;
 };
-void PrintTo(const THashCase& C, std::ostream* Os) { PrintTo(QString::fromUtf16(C.Name), Os); }
+void PrintTo(const THashCase& C, std::ostream* Os) {
+    PrintTo(QString::fromUtf16(C.Name), Os);
+}
 
 class NameHash : public testing::TestWithParam<THashCase> {};
 
@@ -18,13 +20,13 @@ TEST_P(NameHash, MatchesKnownWords) {
     EXPECT_EQ(H2, GetParam().Hash2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameHash,
-    testing::Values(THashCase{u"simple.dds", 0x706D691Fu, 0x85CE098Cu}, // fifth unit of a half unshifted
-                    THashCase{u"ab", 0x00000061u, 0x80000018u},
-                    THashCase{u"textures\\tx_a.dds", 0x071D1701u, 0x02D4797Bu},
-                    // 16-bit code units, not bytes: "Б" is U+0411
-                    THashCase{u"\u0411x", 0x00000411u, 0x00007800u}));
+INSTANTIATE_TEST_SUITE_P(Names, NameHash,
+                         testing::Values(THashCase{u"simple.dds", 0x706D691Fu,
+                                                   0x85CE098Cu}, // fifth unit of a half unshifted
+                                         THashCase{u"ab", 0x00000061u, 0x80000018u},
+                                         THashCase{u"textures\\tx_a.dds", 0x071D1701u, 0x02D4797Bu},
+                                         // 16-bit code units, not bytes: "Б" is U+0411
+                                         THashCase{u"\u0411x", 0x00000411u, 0x00007800u}));
 
 TEST(NameHash, ShortNamesLeaveTheWordsUntouched) {
     for (const QString& Name : {QString(), QStringLiteral("a")}) {

@@ -2,9 +2,9 @@
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <functional>
 
 using testing::HasSubstr;
 
@@ -18,7 +18,9 @@ struct TMutation {
     std::function<void(QByteArray&, const TFixtureLayout&)> Apply;
     const char* Error; // a part of the refusal's text
 };
-void PrintTo(const TMutation& M, std::ostream* Os) { *Os << M.What; }
+void PrintTo(const TMutation& M, std::ostream* Os) {
+    *Os << M.What;
+}
 
 } // namespace
 
@@ -43,14 +45,17 @@ TEST_P(HostileHeader, IsRefusedWithAReasonBeforeAnyLargeAllocation) {
 INSTANTIATE_TEST_SUITE_P(
     Mutations, HostileHeader,
     testing::Values(
-        TMutation{"negative count", [](QByteArray& B, auto&) { PatchInt(B, 8, -1); }, "negative entry count"},
-        TMutation{"huge count", [](QByteArray& B, auto&) { PatchInt(B, 8, 0x7FFFFFFF); }, "beyond 2 GiB"},
+        TMutation{"negative count", [](QByteArray& B, auto&) { PatchInt(B, 8, -1); },
+                  "negative entry count"},
+        TMutation{"huge count", [](QByteArray& B, auto&) { PatchInt(B, 8, 0x7FFFFFFF); },
+                  "beyond 2 GiB"},
         TMutation{"count beyond the file", [](QByteArray& B, auto&) { PatchInt(B, 8, 100000); },
                   "100000 entries need"},
-        TMutation{"negative names section",
-                  [](QByteArray& B, auto&) { PatchInt(B, 4, -100); }, "before it starts"},
+        TMutation{"negative names section", [](QByteArray& B, auto&) { PatchInt(B, 4, -100); },
+                  "before it starts"},
         TMutation{"names section beyond the file",
-                  [](QByteArray& B, auto&) { PatchInt(B, 4, 1 << 20); }, "past the end of the file"},
+                  [](QByteArray& B, auto&) { PatchInt(B, 4, 1 << 20); },
+                  "past the end of the file"},
         TMutation{"names section shorter than its names",
                   [](QByteArray& B, auto&) { PatchInt(B, 4, PeekInt(B, 4) - 20); },
                   "lies beyond the names section"},
@@ -122,7 +127,8 @@ TEST(HostileArchive, BadEntryRangesOpenButFailToExtract) {
         EXPECT_THROW(Bsa.ExtractFile(i, Dir.Path("out.bin")), TFileError);
         EXPECT_FALSE(Dir.Exists("out.bin"));
     }
-    EXPECT_THROW(Bsa.ExtractFile(QStringLiteral("meshes\\a.nif"), Dir.Path("sub/out.bin")), TFileError);
+    EXPECT_THROW(Bsa.ExtractFile(QStringLiteral("meshes\\a.nif"), Dir.Path("sub/out.bin")),
+                 TFileError);
     EXPECT_FALSE(Dir.Exists("sub")); // nothing is made before the read fails
 }
 
@@ -130,7 +136,8 @@ TEST(HostileArchive, TotalsDoNotWrap) {
     std::vector<TFixtureEntry> Entries(3, TFixtureEntry{"a\\b", ""});
     TFixtureLayout L;
     QByteArray Bytes = BuildArchive(Entries, &L);
-    for (int i = 0; i < 3; ++i) PatchInt(Bytes, 12 + 8 * i, 0x7FFFFFFF);
+    for (int i = 0; i < 3; ++i)
+        PatchInt(Bytes, 12 + 8 * i, 0x7FFFFFFF);
     auto Bsa = std::make_unique<TBSA>(std::make_unique<TMemorySource>(Bytes, "big.bsa"), nullptr);
     EXPECT_EQ(Bsa->TotalSize(), 3 * qint64(0x7FFFFFFF));
 }

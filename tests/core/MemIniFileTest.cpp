@@ -1,6 +1,6 @@
+#include "platform/MemIniFile.h"
 #include "core/TestSupport.h"
 #include "platform/FileLayer.h"
-#include "platform/MemIniFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(IniFile, IntegersAndBooleans) {
         const char* Value;
         qint32 Expected;
     };
-    const TCase Cases[] = {{"0x78", 120}, {"0X78", 120}, {"$78", 120}, {"-7", -7}, {"0x", 5},
+    const TCase Cases[] = {{"0x78", 120}, {"0X78", 120}, {"$78", 120}, {"-7", -7},        {"0x", 5},
                            {"12a", 5},    {"", 5},       {"$", 5},     {"0xFFFFFFFF", -1}};
     for (const auto& C : Cases) {
         TScratch Dir;
@@ -56,9 +56,11 @@ TEST(IniFile, WritesInPlaceAppendsAndFlushesWithCrLf) {
 
 TEST(IniFile, KeepsTheEncodingItFound) {
     const std::pair<QByteArray, QByteArray> Cases[] = {
-        {"\xEF\xBB\xBF[A]\r\nK=\xD0\x94\r\n", "\xEF\xBB\xBF[A]\r\nK=\xD0\x94\r\n\r\n"},       // UTF-8 with mark
-        {"[A]\r\nK=\xC4\r\n", "[A]\r\nK=\xC4\r\n\r\n"},                                         // ANSI: Д
-        {QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10), QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0\r\0\n\0", 16)},
+        {"\xEF\xBB\xBF[A]\r\nK=\xD0\x94\r\n",
+         "\xEF\xBB\xBF[A]\r\nK=\xD0\x94\r\n\r\n"},      // UTF-8 with mark
+        {"[A]\r\nK=\xC4\r\n", "[A]\r\nK=\xC4\r\n\r\n"}, // ANSI: Д
+        {QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10),
+         QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0\r\0\n\0", 16)},
     };
     for (const auto& [Input, Output] : Cases) {
         TScratch Dir;
@@ -77,7 +79,8 @@ TEST(IniFile, MissingFileIsCreatedByTheFirstFlushAndUnwritableOneRaises) {
     EXPECT_EQ(Ini.ReadInteger("Form1", "Top", 3), 3);
     Ini.WriteString("Form1", "LastPageName", QStringLiteral("текстуры\\"));
     Ini.UpdateFile();
-    EXPECT_EQ(Dir.Read("new.ini"), "[Form1]\r\nLastPageName=\xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB\\\r\n\r\n");
+    EXPECT_EQ(Dir.Read("new.ini"),
+              "[Form1]\r\nLastPageName=\xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB\\\r\n\r\n");
 
     TMemIniFile Lost(Dir.Path("gone/c.ini"));
     Lost.WriteInteger("A", "B", 1);

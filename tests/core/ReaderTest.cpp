@@ -20,9 +20,10 @@ std::unique_ptr<TBSA> OpenBytes(const QByteArray& Bytes, IProgress* Progress = n
 TEST(Reader, ReadsRecordsSectionsAndPathParts) {
     TScratch Dir;
     TFixtureLayout L;
-    const QString Path = Dir.Put("data/a.bsa", BuildArchive({{"meshes\\a.nif", QByteArray(100, 'a')},
-                                                              {"textures\\b.dds", QByteArray(50, 'b')}},
-                                                             &L));
+    const QString Path =
+        Dir.Put("data/a.bsa", BuildArchive({{"meshes\\a.nif", QByteArray(100, 'a')},
+                                            {"textures\\b.dds", QByteArray(50, 'b')}},
+                                           &L));
     TBSA Bsa(Path, nullptr);
     EXPECT_EQ(Bsa.BSAPathFileName, Path);
     EXPECT_EQ(Bsa.BSAFileName, "a.bsa");
@@ -53,13 +54,14 @@ TEST(Reader, ProgressFollowsTheThreePasses) {
     OpenBytes(BuildArchive(NumberedEntries(250, 1)), &Progress);
     EXPECT_EQ(Progress.Calls.front(), "max 750");
     EXPECT_EQ(Progress.Calls[2], "show");
-    EXPECT_THAT(Progress.Positions(), ElementsAre("0", "1", "101", "201", "250", "251", "351", "451",
-                                                  "500", "501", "601", "701", "750"));
+    EXPECT_THAT(Progress.Positions(), ElementsAre("0", "1", "101", "201", "250", "251", "351",
+                                                  "451", "500", "501", "601", "701", "750"));
     EXPECT_EQ(Progress.Calls.back(), "hide");
 }
 
 TEST(Reader, EmptyAndShortFilesOpenWithoutEntries) {
-    for (const QByteArray& Bytes : {QByteArray(), QByteArray("\x00\x01\x00", 3), BuildArchive({})}) {
+    for (const QByteArray& Bytes :
+         {QByteArray(), QByteArray("\x00\x01\x00", 3), BuildArchive({})}) {
         TRecordingProgress Progress;
         auto Bsa = OpenBytes(Bytes, &Progress);
         EXPECT_EQ(Bsa->Count(), 0);
@@ -89,8 +91,8 @@ TEST(Reader, LookupsFollowTheirComparisonRules) {
                                        {"meshes\\a.nif", ""},
                                        {"Meshes\\A.nif", ""},
                                        {"textures\\a.dds", ""}}));
-    EXPECT_EQ(Bsa->GetBSAIndex("a.nif"), 0);          // substring, first in table order
-    EXPECT_EQ(Bsa->GetBSAIndex("A.nif"), 2);          // case significant
+    EXPECT_EQ(Bsa->GetBSAIndex("a.nif"), 0);                   // substring, first in table order
+    EXPECT_EQ(Bsa->GetBSAIndex("A.nif"), 2);                   // case significant
     EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("MESHES\\A.NIF"), 1); // whole name, first of equals
     EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("a.nif"), -1);
     EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("meshes\\a.ni"), -1);
@@ -102,7 +104,8 @@ TEST(Reader, LookupTableHoldsManyNames) {
     const auto Entries = NumberedEntries(5000, 0);
     auto Bsa = OpenBytes(BuildArchive(Entries));
     for (int i = 0; i < 5000; i += 37)
-        EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase(QString::fromLatin1(Entries[size_t(i)].Name).toUpper()), i);
+        EXPECT_EQ(
+            Bsa->GetBSAIndexIgnoreCase(QString::fromLatin1(Entries[size_t(i)].Name).toUpper()), i);
 }
 
 TEST(Reader, SecondReaderOfAnOpenArchiveIsRefused) {

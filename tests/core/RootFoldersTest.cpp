@@ -1,5 +1,5 @@
-#include "core/TestSupport.h"
 #include "archive/BSARootFolders.h"
+#include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace {
 TBSARootFolders Index(std::initializer_list<const char*> Names) {
     TBSARootFolders Root;
     int i = 0;
-    for (const char* Name : Names) Root.AddBSAFile(QString::fromLatin1(Name), i++);
+    for (const char* Name : Names)
+        Root.AddBSAFile(QString::fromLatin1(Name), i++);
     return Root;
 }
 
@@ -20,7 +21,9 @@ QStringList Dump(const TBSARootFolders& Root) {
             const TBSAFolder* Folder = Root.GetRootFolder(r)->GetFolder(f);
             QString Line = Root.GetRootFolder(r)->Path() + u'|' + Folder->Path() + u':';
             for (int k = 0; k < Folder->Count(); ++k)
-                Line += QStringLiteral(" %1->%2").arg(Folder->GetFile(k).Name).arg(Folder->GetFile(k).BSAIndex);
+                Line += QStringLiteral(" %1->%2")
+                            .arg(Folder->GetFile(k).Name)
+                            .arg(Folder->GetFile(k).BSAIndex);
             Out << Line;
         }
     return Out;
@@ -29,8 +32,8 @@ QStringList Dump(const TBSARootFolders& Root) {
 } // namespace
 
 TEST(FolderIndex, FilesNamesInFirstSeenOrder) {
-    const auto Root = Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds", "meshes\\d.nif",
-                             "readme.txt", "Meshes\\e.nif", "meshes\\a.nif"});
+    const auto Root = Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds",
+                             "meshes\\d.nif", "readme.txt", "Meshes\\e.nif", "meshes\\a.nif"});
     EXPECT_EQ(Dump(Root), (QStringList{
                               "meshes\\|meshes\\: a.nif->0 d.nif->3 a.nif->6",
                               "meshes\\|meshes\\x\\: b.nif->1",
@@ -41,7 +44,8 @@ TEST(FolderIndex, FilesNamesInFirstSeenOrder) {
 }
 
 TEST(FolderIndex, Lookups) {
-    const auto Root = Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds", "meshes\\d.nif"});
+    const auto Root =
+        Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds", "meshes\\d.nif"});
     EXPECT_EQ(Root.GetBSAFolder("meshes\\", "meshes\\x\\")->GetFile(0).Name, "b.nif");
     EXPECT_EQ(Root.GetBSAFolder("textures\\", "meshes\\x\\"), nullptr);
     EXPECT_EQ(Root.GetBSAFolder("nothing\\", "meshes\\x\\"), nullptr);

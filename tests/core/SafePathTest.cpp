@@ -1,5 +1,5 @@
-#include "core/TestSupport.h"
 #include "platform/SafePath.h"
+#include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,5 +30,6 @@ TEST(SafePath, KeepsNamesThatStayInsideAndRefusesTheRest) {
 TEST(SafePath, JoinAlwaysPutsOneSeparator) {
     EXPECT_EQ(JoinFolder(QStringLiteral("/out"), QStringLiteral("textures/a.dds")),
               QStringLiteral("/out/textures/a.dds"));
-    EXPECT_EQ(JoinFolder(QStringLiteral("/out/"), QStringLiteral("a.dds")), QStringLiteral("/out/a.dds"));
+    EXPECT_EQ(JoinFolder(QStringLiteral("/out/"), QStringLiteral("a.dds")),
+              QStringLiteral("/out/a.dds"));
 }

@@ -1,12 +1,13 @@
-#include "core/TestSupport.h"
 #include "platform/SharedString.h"
+#include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 TEST(SharedSlice, SharesUntilChangedAndOutlivesItsBlock) {
     QString A, B;
     {
-        QString Block = QStringLiteral("meshes\\a.nif") + QChar(0) + QStringLiteral("b.dds") + QChar(0);
+        QString Block =
+            QStringLiteral("meshes\\a.nif") + QChar(0) + QStringLiteral("b.dds") + QChar(0);
         TSliceMaker Maker(Block, 3); // one slice is never made
         A = Maker.Slice(0, 12);
         B = Maker.Slice(13, 5);
@@ -14,7 +15,8 @@ TEST(SharedSlice, SharesUntilChangedAndOutlivesItsBlock) {
     } // the block's own reference is gone; the slices keep the storage alive
     EXPECT_EQ(A, QStringLiteral("meshes\\a.nif"));
     EXPECT_EQ(B, QStringLiteral("b.dds"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(A.utf16())), A); // terminated where the slice ends
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(A.utf16())),
+              A); // terminated where the slice ends
 
     QString C = B;
     C.append(QStringLiteral("!!")); // detaches: the neighbours are untouched

@@ -36,12 +36,15 @@ QByteArray TScratch::Read(const QString& Relative) const {
     return F.readAll();
 }
 
-bool TScratch::Exists(const QString& Relative) const { return QFileInfo::exists(Path(Relative)); }
+bool TScratch::Exists(const QString& Relative) const {
+    return QFileInfo::exists(Path(Relative));
+}
 
 QStringList TScratch::Files() const {
     QStringList Result;
     QDirIterator It(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (It.hasNext()) Result << It.next().mid(FDir.path().size() + 1);
+    while (It.hasNext())
+        Result << It.next().mid(FDir.path().size() + 1);
     Result.sort();
     return Result;
 }

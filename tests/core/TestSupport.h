@@ -9,11 +9,15 @@
 #include <vector>
 
 // Readable values in test failures.
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QString& S, std::ostream* Os) {
+    *Os << '"' << S.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& B, std::ostream* Os) {
     *Os << '"' << B.left(200).toStdString() << (B.size() > 200 ? "..." : "") << '"';
 }
-inline void PrintTo(const QStringList& L, std::ostream* Os) { PrintTo(L.join(QStringLiteral(" | ")), Os); }
+inline void PrintTo(const QStringList& L, std::ostream* Os) {
+    PrintTo(L.join(QStringLiteral(" | ")), Os);
+}
 
 // A progress bar that records every call as "max N", "pos N", "show", "hide".
 class TRecordingProgress final : public IProgress {

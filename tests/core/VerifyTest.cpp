@@ -1,21 +1,24 @@
-#include "core/TestSupport.h"
 #include "archive/BSATypes.h"
 #include "archive/BSAVerify.h"
+#include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <functional>
 
 using testing::HasSubstr;
 
 namespace {
 
-QStringList Verify(const QByteArray& Bytes) { return VerifyArchive(TMemorySource(Bytes, "v.bsa")); }
+QStringList Verify(const QByteArray& Bytes) {
+    return VerifyArchive(TMemorySource(Bytes, "v.bsa"));
+}
 
 // Entries in key order, as a writer leaves them.
 std::vector<TFixtureEntry> Sorted() {
-    std::vector<TFixtureEntry> E = {{"meshes\\a.nif", "aaaa"}, {"textures\\b.dds", "bb"}, {"x\\c.txt", "c"}};
+    std::vector<TFixtureEntry> E = {
+        {"meshes\\a.nif", "aaaa"}, {"textures\\b.dds", "bb"}, {"x\\c.txt", "c"}};
     auto Key = [](const TFixtureEntry& F) {
         quint32 H1 = 0, H2 = 0;
         CalcHash(QString::fromLatin1(F.Name), H1, H2);
@@ -40,10 +43,13 @@ TEST(Verify, ReportsEachKindOfFault) {
     const TCase Cases[] = {
         {"12 header bytes", [](QByteArray& B, auto&) { B.truncate(5); }},
         {"negative entry count", [](QByteArray& B, auto&) { PatchInt(B, 8, -3); }},
-        {"past the end of the file", [](QByteArray& B, const TFixtureLayout& L) { B.truncate(L.Data - 1); }},
+        {"past the end of the file",
+         [](QByteArray& B, const TFixtureLayout& L) { B.truncate(L.Data - 1); }},
         {"need", [](QByteArray& B, auto&) { PatchInt(B, 8, 1000); }},
-        {"do not ascend", [](QByteArray& B, const TFixtureLayout& L) { PatchInt(B, L.NameOffsets + 4, 0); }},
-        {"stored hash", [](QByteArray& B, const TFixtureLayout& L) { PatchInt(B, L.HashTable + 8, 1); }},
+        {"do not ascend",
+         [](QByteArray& B, const TFixtureLayout& L) { PatchInt(B, L.NameOffsets + 4, 0); }},
+        {"stored hash",
+         [](QByteArray& B, const TFixtureLayout& L) { PatchInt(B, L.HashTable + 8, 1); }},
         {"out of sort-key order",
          [](QByteArray& B, const TFixtureLayout& L) { PatchInt(B, L.HashTable + 16, 0); }},
         {"outside the data section", [](QByteArray& B, auto&) { PatchInt(B, 12, 1000); }},

@@ -5,9 +5,9 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <functional>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -25,7 +25,8 @@ QByteArray Pack(TScratch& Dir, const std::vector<TSource>& Sources, IProgress* P
     TBSAPackWriter Writer(qint32(Sources.size()));
     Writer.FProgress = Progress;
     int i = 0;
-    for (const auto& S : Sources) Writer.AddFile(S.Name, Dir.Put(QStringLiteral("src/%1").arg(i++), S.Data));
+    for (const auto& S : Sources)
+        Writer.AddFile(S.Name, Dir.Put(QStringLiteral("src/%1").arg(i++), S.Data));
     Writer.FinalizeHeader();
     EXPECT_TRUE(Writer.WriteBSAFile(Dir.Path("out.bsa")));
     return Dir.Read("out.bsa");
@@ -52,15 +53,17 @@ TEST(Writer, EmptyArchiveIsTheHeaderAlone) {
 
 TEST(Writer, OutputIsTheFormatByteForByte) {
     TScratch Dir;
-    std::vector<TSource> Sources = {{"Meshes\\A.nif", QByteArray(100, 'a')},
-                                    {"textures\\b.dds", QByteArray(50, 'b')},
-                                    {"textures\\Дракон.dds", "dragon"},
-                                    {"x", "one-character name"},
-                                    {"empty\\zero.txt", ""},
-                                    {"sound\\fx\\hit.wav", "wav"},
-                                    {"music\\large.mp3", QByteArray(3 << 19, 'L')}}; // streamed, not batched
-    for (int i = 0; i < 150; ++i) // several batches of small files
-        Sources.push_back({QStringLiteral("many\\%1.txt").arg(i), QByteArray(i * 7, char('0' + i % 10))});
+    std::vector<TSource> Sources = {
+        {"Meshes\\A.nif", QByteArray(100, 'a')},
+        {"textures\\b.dds", QByteArray(50, 'b')},
+        {"textures\\Дракон.dds", "dragon"},
+        {"x", "one-character name"},
+        {"empty\\zero.txt", ""},
+        {"sound\\fx\\hit.wav", "wav"},
+        {"music\\large.mp3", QByteArray(3 << 19, 'L')}}; // streamed, not batched
+    for (int i = 0; i < 150; ++i)                        // several batches of small files
+        Sources.push_back(
+            {QStringLiteral("many\\%1.txt").arg(i), QByteArray(i * 7, char('0' + i % 10))});
     const QByteArray Written = Pack(Dir, Sources);
 
     // The same entries laid out independently, lower-cased, in key order.
@@ -71,24 +74,26 @@ TEST(Writer, OutputIsTheFormatByteForByte) {
         CalcHash(Lower, H1, H2);
         Keyed.push_back({MakeHashSortKey(H1, H2), TFixtureEntry{UnicodeToAnsi(Lower), S.Data}});
     }
-    std::stable_sort(Keyed.begin(), Keyed.end(), [](auto& L, auto& R) { return L.first < R.first; });
+    std::stable_sort(Keyed.begin(), Keyed.end(),
+                     [](auto& L, auto& R) { return L.first < R.first; });
     std::vector<TFixtureEntry> Expected;
-    for (auto& K : Keyed) Expected.push_back(K.second);
+    for (auto& K : Keyed)
+        Expected.push_back(K.second);
     EXPECT_EQ(Written, BuildArchive(Expected));
 }
 
 TEST(Writer, TwoEntryExampleAndReadBack) {
     TScratch Dir;
-    const QByteArray Bytes =
-        Pack(Dir, {{"meshes\\a.nif", QByteArray(100, 'a')}, {"textures\\b.dds", QByteArray(50, 'b')}});
+    const QByteArray Bytes = Pack(
+        Dir, {{"meshes\\a.nif", QByteArray(100, 'a')}, {"textures\\b.dds", QByteArray(50, 'b')}});
     EXPECT_EQ(Bytes.size(), 230);
     EXPECT_EQ(PeekInt(Bytes, 4), 52);
     TBSA Bsa(Dir.Path("out.bsa"), nullptr);
     ASSERT_EQ(Bsa.Count(), 2);
     const int First = Bsa.Items(0).FileName == "meshes\\a.nif" ? 0 : 1;
-    EXPECT_EQ(PeekInt(Bytes, 16), 0);                      // first data offset
-    EXPECT_EQ(PeekInt(Bytes, 24), First == 0 ? 100 : 50);  // second starts after the first
-    EXPECT_EQ(PeekInt(Bytes, 32), First == 0 ? 13 : 15);   // second name offset
+    EXPECT_EQ(PeekInt(Bytes, 16), 0);                     // first data offset
+    EXPECT_EQ(PeekInt(Bytes, 24), First == 0 ? 100 : 50); // second starts after the first
+    EXPECT_EQ(PeekInt(Bytes, 32), First == 0 ? 13 : 15);  // second name offset
     QByteArray Data;
     EXPECT_TRUE(Bsa.ExtractFileToStream(Data, QStringLiteral("textures\\b.dds")));
     EXPECT_EQ(Data, QByteArray(50, 'b'));
@@ -119,7 +124,8 @@ TEST(Writer, SortsAManyEntryArchiveByKey) {
     TScratch Dir;
     const QString Src = Dir.Put("src", "s");
     TBSAPackWriter Writer(3000);
-    for (int i = 0; i < 3000; ++i) Writer.AddFile(QStringLiteral("f\\%1.dat").arg(i % 2500), Src);
+    for (int i = 0; i < 3000; ++i)
+        Writer.AddFile(QStringLiteral("f\\%1.dat").arg(i % 2500), Src);
     Writer.FinalizeHeader();
     for (size_t i = 1; i < Writer.Entries().size(); ++i)
         ASSERT_LE(Writer.Entries()[i - 1].HashSortKey, Writer.Entries()[i].HashSortKey);
