@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-// One open archive: created open with every table read and every name filed
-// in the folder index, or not at all. The file stays open and locked until
-// the object is destroyed; entry data is read from it on demand.
+// One open archive: created open with every table read, or not at all. The
+// file stays open and locked until the object is destroyed; entry data is
+// read from it on demand.
 class TBSA {
 public:
     // Opens the archive at BSAPathName. Raises TFileError naming the file and
