@@ -47,19 +47,22 @@ bool TBSA::ExtractFile(int Index, const QString& ExplorerPathName) {
 }
 
 void TBSA::ExtractAll(const QString& ExplorerPath) {
-    // Every folder first, so that each entry finds its folder; names that
-    // would leave the target are set aside.
+    // Every folder first, so that each entry finds its folder. Names that
+    // would leave the target are set aside; of equal names only the last in
+    // table order is written, as writing them in turn would leave it.
     ForceFolder(ExplorerPath);
     std::vector<QString> Targets(A.size());
     QStringList Skipped;
-    QSet<QString> Made;
+    QSet<QString> Seen, Made;
     QString LastFolder;
-    for (size_t i = 0; i < A.size(); ++i) {
+    for (size_t i = A.size(); i-- > 0;) {
         const QString Relative = SafeRelativePath(A[i].FileName);
         if (Relative.isEmpty()) {
-            Skipped.append(A[i].FileName);
+            Skipped.prepend(A[i].FileName);
             continue;
         }
+        if (Seen.contains(Relative)) continue;
+        Seen.insert(Relative);
         Targets[i] = JoinFolder(ExplorerPath, Relative);
         const QString Folder = ParentFolder(Relative);
         if (!Folder.isEmpty() && Folder != LastFolder && !Made.contains(Folder)) {
@@ -68,6 +71,7 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
         }
         LastFolder = Folder;
     }
+    Seen.clear();
 
     if (FProgress) {
         FProgress->SetMax(FilesCount);

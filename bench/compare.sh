@@ -2,7 +2,8 @@
 # Measures arcwright-cli against tar on the same trees, side by side in one
 # run, in a temporary folder: listing a 200,000-entry archive, extracting and
 # creating 20,000 files of 4 KiB, and the peak memory of opening 200,000
-# entries. Each time is the median of RUNS runs (default 7) after a warm-up.
+# entries. Each time is the median of RUNS runs (default 7) after a warm-up;
+# the disk is synced before each run so that no run pays for the last one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build" release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -51,12 +52,12 @@ ours=$(median_seconds : "$cli" list many.bsa)
 theirs=$(median_seconds : tar -tf many.tar)
 row "list, 200,000 entries (vs tar -tf)" "$ours" "$theirs" 0.2
 
-ours=$(median_seconds 'rm -rf out; mkdir out' "$cli" extract small.bsa -o out)
-theirs=$(median_seconds 'rm -rf out; mkdir out' tar -xf small.tar -C out)
+ours=$(median_seconds 'rm -rf out; mkdir out; sync' "$cli" extract small.bsa -o out)
+theirs=$(median_seconds 'rm -rf out; mkdir out; sync' tar -xf small.tar -C out)
 row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
 
-ours=$(median_seconds 'rm -f out.bsa' "$cli" create out.bsa -C small textures)
-theirs=$(median_seconds 'rm -f out.tar' tar -cf out.tar -C small textures)
+ours=$(median_seconds 'rm -f out.bsa; sync' "$cli" create out.bsa -C small textures)
+theirs=$(median_seconds 'rm -f out.tar; sync' tar -cf out.tar -C small textures)
 row "create, 20,000 files of 4 KiB (vs tar -cf)" "$ours" "$theirs" 1.0
 
 peak_kb=$( { /usr/bin/time -f '%M' "$cli" list many.bsa >/dev/null; } 2>&1 | tail -n 1)

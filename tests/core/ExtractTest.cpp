@@ -77,6 +77,16 @@ TEST(ExtractAll, WritesEveryEntryBelowTheFolderWithProgress) {
     EXPECT_THAT(Progress.Calls, ElementsAre("max 4", "pos 0", "pos 1", "pos 2", "pos 3", "pos 4"));
 }
 
+TEST(ExtractAll, OfEqualNamesTheLastInTableOrderWins) {
+    std::vector<TFixtureEntry> Entries = NumberedEntries(300, 3);
+    Entries[10] = {"dup\\same.txt", "first"};
+    Entries[290] = {"dup\\same.txt", "last"}; // far apart: handled by different workers
+    TOpened A(Entries);
+    A.Bsa->ExtractAll(A.Dir.Path("out"));
+    EXPECT_EQ(A.Dir.Read("out/dup/same.txt"), "last");
+    EXPECT_EQ(A.Dir.Files().size(), 1 + 299);
+}
+
 TEST(ExtractAll, EmptyArchiveMakesOnlyTheFolder) {
     TRecordingProgress Progress;
     TOpened A({}, &Progress);
