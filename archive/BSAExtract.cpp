@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FolderHandles.h"
+#include "platform/FolderMerge.h"
 #include "platform/OrderedRuns.h"
 #include "platform/SafePath.h"
 
@@ -47,53 +48,72 @@ bool TBSA::ExtractFile(int Index, const QString& ExplorerPathName) {
 }
 
 void TBSA::ExtractAll(const QString& ExplorerPath) {
+    // The whole tree is written into a hidden staging folder inside the
+    // target and then put in place, a whole folder in one step where the
+    // target lacks it: nothing appears under its own name half written.
+    ForceFolder(ExplorerPath);
+    const QString Staging = MakeStagingFolder(ExplorerPath);
+
     // Every folder first, so that each entry finds its folder. Names that
     // would leave the target are set aside; of equal names only the last in
     // table order is written, as writing them in turn would leave it.
-    ForceFolder(ExplorerPath);
     std::vector<QString> Targets(A.size());
     QStringList Skipped;
     QSet<QString> Seen, Made;
     QString LastFolder;
-    for (size_t i = A.size(); i-- > 0;) {
-        const QString Relative = SafeRelativePath(A[i].FileName);
-        if (Relative.isEmpty()) {
-            Skipped.prepend(A[i].FileName);
-            continue;
+    std::exception_ptr Error;
+    try {
+        for (size_t i = A.size(); i-- > 0;) {
+            const QString Relative = SafeRelativePath(A[i].FileName);
+            if (Relative.isEmpty()) {
+                Skipped.prepend(A[i].FileName);
+                continue;
+            }
+            if (Seen.contains(Relative)) continue;
+            Seen.insert(Relative);
+            Targets[i] = JoinFolder(Staging, Relative);
+            const QString Folder = ParentFolder(Relative);
+            if (!Folder.isEmpty() && Folder != LastFolder && !Made.contains(Folder)) {
+                ForceFolder(JoinFolder(Staging, Folder));
+                Made.insert(Folder);
+            }
+            LastFolder = Folder;
         }
-        if (Seen.contains(Relative)) continue;
-        Seen.insert(Relative);
-        Targets[i] = JoinFolder(ExplorerPath, Relative);
-        const QString Folder = ParentFolder(Relative);
-        if (!Folder.isEmpty() && Folder != LastFolder && !Made.contains(Folder)) {
-            ForceFolder(JoinFolder(ExplorerPath, Folder));
-            Made.insert(Folder);
-        }
-        LastFolder = Folder;
-    }
-    Seen.clear();
+        Seen.clear();
 
-    if (FProgress) {
-        FProgress->SetMax(FilesCount);
-        FProgress->SetPosition(0);
+        if (FProgress) {
+            FProgress->SetMax(FilesCount);
+            FProgress->SetPosition(0);
+        }
+        // Two workers write runs of entries; this thread reports them done
+        // in table order.
+        const size_t Runs = (A.size() + ExtractRun - 1) / ExtractRun;
+        TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
+        TFolderHandles Folders[2];
+        RunOrdered(
+            Runs, 16,
+            [&](size_t Run, int Worker) {
+                for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i) {
+                    if (Targets[i].isEmpty()) continue;
+                    TAtomicFile Out(Targets[i], Folders[Worker], TAtomicFile::TMode::InStaging);
+                    Readers[Worker].CopyTo(A[i], Out);
+                    Out.Commit();
+                }
+            },
+            [&](size_t Run) {
+                if (FProgress)
+                    for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size());
+                         ++i)
+                        FProgress->SetPosition(int(i) + 1);
+            });
+    } catch (...) {
+        Error = std::current_exception(); // what was written so far still goes in place
     }
-    // Two workers write runs of entries; this thread reports them done in
-    // table order.
-    const size_t Runs = (A.size() + ExtractRun - 1) / ExtractRun;
-    TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
-    TFolderHandles Folders[2];
-    RunOrdered(
-        Runs, 16,
-        [&](size_t Run, int Worker) {
-            for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
-                if (!Targets[i].isEmpty())
-                    WriteEntry(Readers[Worker], A[i], Targets[i], &Folders[Worker]);
-        },
-        [&](size_t Run) {
-            if (FProgress)
-                for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i)
-                    FProgress->SetPosition(int(i) + 1);
-        });
+    const QStringList InTheWay = MoveTreeInto(Staging, ExplorerPath);
+    if (Error) std::rethrow_exception(Error);
+    if (!InTheWay.isEmpty())
+        ThrowFileError(QStringLiteral("could not extract all of"), F->Name(),
+                       InTheWay.join(QStringLiteral("; ")));
 
     if (!Skipped.isEmpty()) {
         QStringList Listed = Skipped.mid(0, ListedSkipped);

@@ -61,7 +61,8 @@ TAtomicFile::TAtomicFile(const QString& FileName) : FFileName(FileName) {
     Create();
 }
 
-TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders) : FFileName(FileName) {
+TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders, TMode Mode)
+    : FFileName(FileName), FInStaging(Mode == TMode::InStaging) {
     FFolder = Folders.FolderOf(FileName, FBase);
     CheckName(FileName, FBase);
     if (FFolder == -1) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
@@ -69,6 +70,13 @@ TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders) : FFi
 }
 
 void TAtomicFile::Create() {
+    if (FInStaging) {
+        FHandle =
+            ::openat(FFolder, FBase.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FHandle < 0) ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
+        FTempName = FBase; // removed unless completed
+        return;
+    }
     // Preferably a file without a name until it is complete: nothing to
     // clean up if the program dies half way.
     if (CanLinkUnnamed()) {
@@ -141,6 +149,14 @@ void TAtomicFile::WriteAt(qint64 Position, const char* Data, qint64 Count) const
 void TAtomicFile::Commit() {
     if (FHandle < 0)
         ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+    if (FInStaging) {
+        const int Err = ::close(FHandle) == 0 ? 0 : errno;
+        FHandle = -1;
+        if (Err != 0) ::unlinkat(FFolder, FTempName.constData(), 0);
+        Discard();
+        if (Err != 0) ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+        return;
+    }
     if (FTempName.isEmpty()) {
         // Give the unnamed file its name; over an existing file it gets a
         // temporary name first and then replaces the file in one step.

@@ -14,7 +14,11 @@ class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& FileName);
     // The same, reaching the target's folder through Folders, for many files.
-    TAtomicFile(const QString& FileName, TFolderHandles& Folders);
+    // InStaging: the folder is a staging area whose tree is put in place as
+    // a whole later, so the file is created under its own name (which must
+    // be new) and removed again unless it is completed.
+    enum class TMode { Atomic, InStaging };
+    TAtomicFile(const QString& FileName, TFolderHandles& Folders, TMode Mode = TMode::Atomic);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -35,6 +39,7 @@ private:
     QString FFileName;
     int FFolder = -1;         // the target's folder
     bool FOwnsFolder = false; // opened by this object, closed with it
+    bool FInStaging = false;  // created under its name in a staging folder
     QByteArray FBase;         // the target's name within its folder
     QByteArray FTempName;     // empty while the file has no name
     int FHandle = -1;

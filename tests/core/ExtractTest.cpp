@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -118,6 +119,44 @@ TEST(ExtractAll, UnsafeNamesAreSkippedAndNamedAfterTheRest) {
     }
     EXPECT_EQ(A.Dir.Files(),
               (QStringList{"in/a.bsa", "out/in/good/one.txt", "out/in/good/two.txt"}));
+}
+
+TEST(ExtractAll, MergesIntoAnExistingTreeWithoutFollowingLinks) {
+    TOpened A({{"meshes\\a.nif", "new a"},
+               {"meshes\\x\\b.nif", "bee"},
+               {"textures\\c.dds", "cee"},
+               {"linked\\d.txt", "dee"}});
+    A.Dir.Put("out/meshes/a.nif", "old a");
+    A.Dir.Put("out/meshes/keep.nif", "kept");
+    A.Dir.Put("elsewhere/.keep", "");
+    ASSERT_EQ(::symlink(A.Dir.Path("elsewhere").toUtf8().constData(),
+                        A.Dir.Path("out/linked").toUtf8().constData()),
+              0);
+    try {
+        A.Bsa->ExtractAll(A.Dir.Path("out"));
+        FAIL() << "the link went unreported";
+    } catch (const TFileError& E) {
+        EXPECT_THAT(E.what(), HasSubstr("out/linked"));
+        EXPECT_THAT(E.what(), HasSubstr("in the way"));
+    }
+    EXPECT_EQ(A.Dir.Read("out/meshes/a.nif"), "new a");
+    EXPECT_EQ(A.Dir.Read("out/meshes/keep.nif"), "kept");
+    EXPECT_EQ(A.Dir.Read("out/meshes/x/b.nif"), "bee");
+    EXPECT_EQ(A.Dir.Read("out/textures/c.dds"), "cee");
+    EXPECT_FALSE(A.Dir.Exists("elsewhere/d.txt")); // nothing written through the link
+    for (const QString& File : A.Dir.Files())
+        EXPECT_FALSE(File.contains(".arcwright")) << File.toStdString();
+}
+
+TEST(ExtractAll, AReadErrorStopsButWhatWasWrittenStays) {
+    TFixtureLayout L;
+    QByteArray Bytes =
+        BuildArchive({{"a\\1.txt", "one"}, {"a\\2.txt", "two"}, {"a\\3.txt", "three"}}, &L);
+    PatchInt(Bytes, 12 + 8 + 4, 1 << 20); // entry 2's data lies past the end
+    TScratch Dir;
+    TBSA Bsa(Dir.Put("a.bsa", Bytes), nullptr);
+    EXPECT_THROW(Bsa.ExtractAll(Dir.Path("out")), TFileError);
+    EXPECT_EQ(Dir.Files(), (QStringList{"a.bsa", "out/a/1.txt"}));
 }
 
 TEST(ExtractAll, AFileInTheWayOfAFolderFailsWithItsName) {
