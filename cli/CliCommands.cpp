@@ -286,11 +286,13 @@ int TCli::Create(const QStringList& Args) {
                            QStringLiteral("no such file or folder"));
         }
     }
-    // Each name once, in a stable order.
-    std::sort(Files.begin(), Files.end());
-    Files.erase(std::unique(Files.begin(), Files.end(),
-                            [](const auto& L, const auto& R) { return L.first == R.first; }),
-                Files.end());
+    // Each name once, when several paths may have named a file twice.
+    if (P.Positional.size() > 2) {
+        std::sort(Files.begin(), Files.end());
+        Files.erase(std::unique(Files.begin(), Files.end(),
+                                [](const auto& L, const auto& R) { return L.first == R.first; }),
+                    Files.end());
+    }
 
     const auto Bar = Progress(QStringLiteral("writing"));
     TBSAPackWriter Writer(qint32(Files.size()));

@@ -9,17 +9,20 @@
 #include <QFile>
 #include <QtEndian>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
 constexpr qint64 CopyBlock = 1 << 20;
-// Sources are measured by the workers in runs of this many.
-constexpr qint64 MeasureRun = 512;
+// Sources are copied by the workers in batches of this many.
+constexpr qint64 BatchFiles = 64;
 
 [[noreturn]] void ThrowChanged(const TFileDataEx& E) {
     ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
@@ -38,7 +41,25 @@ public:
         FHandle = Folders.OpenFile(Name);
         if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), Name, errno);
     }
-    ~TSourceFile() { ::close(FHandle); }
+    TSourceFile(TSourceFile&& Other) noexcept
+        : FName(std::move(Other.FName)), FHandle(Other.FHandle) {
+        Other.FHandle = -1;
+    }
+    TSourceFile(const TSourceFile&) = delete;
+    TSourceFile& operator=(const TSourceFile&) = delete;
+    ~TSourceFile() {
+        if (FHandle >= 0) ::close(FHandle);
+    }
+    // The size of the open file; a source that is not a regular file fails.
+    qint64 Size() const {
+        struct stat St {};
+        if (::fstat(FHandle, &St) != 0)
+            ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
+        if (!S_ISREG(St.st_mode))
+            ThrowFileError(QStringLiteral("cannot read source file"), FName,
+                           QStringLiteral("not a file"));
+        return St.st_size;
+    }
 
     // Bytes read, 0 at the end.
     qint64 Read(char* Buffer, qint64 Count) {
@@ -117,47 +138,138 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
                        QStringLiteral("%1 of %2 entries were added").arg(LastIndex + 1).arg(N));
 
-    // Every source is measured now, when its data is about to be copied, and
-    // every size and position must fit the format's signed 32-bit fields
-    // before a byte is written. The two workers of the copy measure too.
-    TFolderHandles Folders[2]; // one for each worker
     std::vector<QByteArray> EncodedNames(static_cast<size_t>(N));
     qint64 NamesBytes = 0;
-    qint64 DataBytes = 0;
-    RunOrdered(
-        size_t((N + MeasureRun - 1) / MeasureRun), 64,
-        [&](size_t Run, int Worker) {
-            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun);
-                 ++i) {
-                TFileDataEx& E = A[size_t(i)];
-                const qint64 Size = Folders[Worker].FileSize(E.ExplorerFile);
-                if (Size < 0)
-                    ThrowFileError(QStringLiteral("cannot read source file"), E.ExplorerFile,
-                                   QStringLiteral("missing, unreadable or not a file"));
-                if (Size > MaxPosition)
-                    ThrowFileError(
-                        QStringLiteral("cannot pack"), E.ExplorerFile,
-                        QStringLiteral("files of 2 GiB or more do not fit the archive format"));
-                E.FileSize = qint32(Size);
-            }
-        },
-        [&](size_t Run) {
-            for (qint64 i = qint64(Run) * MeasureRun; i < qMin(N, qint64(Run + 1) * MeasureRun);
-                 ++i) {
-                EncodedNames[size_t(i)] = UnicodeToAnsi(A[size_t(i)].FileName);
-                NamesBytes += EncodedNames[size_t(i)].size() + 1;
-                DataBytes += A[size_t(i)].FileSize;
-            }
-        });
+    for (qint64 i = 0; i < N; ++i) {
+        EncodedNames[size_t(i)] = UnicodeToAnsi(A[size_t(i)].FileName);
+        NamesBytes += EncodedNames[size_t(i)].size() + 1;
+    }
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
-    if (TablesEnd + DataBytes > MaxPosition)
+    auto TooLarge = [&](qint64 Bytes) {
         ThrowFileError(
             QStringLiteral("cannot write"), ExplorerBSAFile,
-            QStringLiteral("the archive would be %1 bytes; the format addresses at most %2")
-                .arg(TablesEnd + DataBytes)
+            QStringLiteral("the archive would be %1 bytes or more; the format addresses at most %2")
+                .arg(Bytes)
                 .arg(MaxPosition));
+    };
+    if (TablesEnd > MaxPosition) TooLarge(TablesEnd);
 
-    // Header, tables, names and hashes are built in memory and written at once.
+    TAtomicFile Out(ExplorerBSAFile);
+    struct THide {
+        IProgress* P;
+        ~THide() {
+            if (P) P->SetVisible(false);
+        }
+    } Hide{FProgress};
+    if (FProgress) {
+        FProgress->SetMax(int(N));
+        FProgress->SetPosition(0);
+        FProgress->SetVisible(true);
+    }
+
+    // The data goes first, behind room for the tables, which are written in
+    // front once every size is known. Two workers copy batches of sources:
+    // each opens and measures its batch's sources, takes its place in the
+    // file after the batch before it, and copies them there. Sizes are thus
+    // taken when the data is written, and a source that changes while it is
+    // read fails the write. This thread reports the batches done in order.
+    const size_t Runs = size_t((N + BatchFiles - 1) / BatchFiles);
+    std::mutex PlaceLock;
+    std::condition_variable PlaceKnown;
+    std::vector<qint64> BatchStart(Runs + 1, -1);
+    BatchStart[0] = TablesEnd;
+    std::exception_ptr CopyError; // the first failure; any other follows from it
+    TFolderHandles Folders[2];
+    std::vector<char> Buffers[2];
+
+    auto CopyBatch = [&](size_t Run, int Worker) {
+        const qint64 First = qint64(Run) * BatchFiles, Last = qMin(N, First + BatchFiles);
+        std::vector<TSourceFile> Sources;
+        Sources.reserve(size_t(Last - First));
+        qint64 Bytes = 0;
+        for (qint64 i = First; i < Last; ++i) {
+            Sources.emplace_back(A[size_t(i)].ExplorerFile, Folders[Worker]);
+            const qint64 Size = Sources.back().Size();
+            if (Size > MaxPosition)
+                ThrowFileError(
+                    QStringLiteral("cannot pack"), A[size_t(i)].ExplorerFile,
+                    QStringLiteral("files of 2 GiB or more do not fit the archive format"));
+            A[size_t(i)].FileSize = qint32(Size);
+            Bytes += Size;
+        }
+        qint64 Position;
+        {
+            std::unique_lock<std::mutex> Guard(PlaceLock);
+            PlaceKnown.wait(Guard, [&] { return BatchStart[Run] >= 0 || CopyError; });
+            if (CopyError) return;
+            Position = BatchStart[Run];
+            if (Position + Bytes > MaxPosition) TooLarge(Position + Bytes);
+            BatchStart[Run + 1] = Position + Bytes;
+            PlaceKnown.notify_all();
+        }
+        // Small sources are gathered and written together; one byte more
+        // than the size is asked for, to tell a file that has grown.
+        std::vector<char>& Buffer = Buffers[Worker];
+        if (Buffer.empty()) Buffer.resize(size_t(CopyBlock) + 1);
+        qint64 Used = 0;
+        auto WriteGathered = [&] {
+            Out.WriteAt(Position, Buffer.data(), Used);
+            Position += Used;
+            Used = 0;
+        };
+        for (qint64 i = First; i < Last; ++i) {
+            const TFileDataEx& E = A[size_t(i)];
+            TSourceFile& Source = Sources[size_t(i - First)];
+            if (E.FileSize < CopyBlock) {
+                if (Used + E.FileSize + 1 > qint64(Buffer.size())) WriteGathered();
+                qint64 Got = 0;
+                do {
+                    const qint64 Part =
+                        Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
+                    if (Part == 0) break;
+                    Got += Part;
+                } while (Got < E.FileSize);
+                if (Got != E.FileSize) ThrowChanged(E);
+                Used += Got;
+                continue;
+            }
+            WriteGathered();
+            qint64 Copied = 0;
+            for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0;) {
+                if (Copied + Got > E.FileSize) ThrowChanged(E);
+                Out.WriteAt(Position + Copied, Buffer.data(), Got);
+                Copied += Got;
+            }
+            if (Copied != E.FileSize) ThrowChanged(E);
+            Position += Copied;
+        }
+        WriteGathered();
+    };
+    try {
+        RunOrdered(
+            Runs, 8,
+            [&](size_t Run, int Worker) {
+                try {
+                    CopyBatch(Run, Worker);
+                } catch (...) {
+                    const std::lock_guard<std::mutex> Guard(PlaceLock);
+                    if (!CopyError) CopyError = std::current_exception();
+                    PlaceKnown.notify_all();
+                    throw;
+                }
+            },
+            [&](size_t Run) {
+                if (FProgress)
+                    for (qint64 i = qint64(Run) * BatchFiles;
+                         i < qMin(N, qint64(Run + 1) * BatchFiles); ++i)
+                        FProgress->SetPosition(int(i) + 1);
+            });
+    } catch (...) {
+        if (!CopyError) throw;
+    }
+    if (CopyError) std::rethrow_exception(CopyError);
+
+    // Header, tables, names and hashes, built in memory and written in front.
     Header.DataSectionSize = qint32(12 * N + NamesBytes);
     SectionPos.FileNames4 = qint32(12 + 12 * N);
     SectionPos.HashTable5 = qint32(12 + Header.DataSectionSize);
@@ -187,84 +299,11 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         std::memcpy(Tables.data() + At, Name.constData(), size_t(Name.size()));
         At += Name.size() + 1; // the zero byte is already there
     }
-    EncodedNames.clear();
     for (qint64 i = 0; i < N; ++i) {
         PutInt(Tables, At, qint32(A[size_t(i)].Hash1));
         PutInt(Tables, At, qint32(A[size_t(i)].Hash2));
     }
-
-    TAtomicFile Out(ExplorerBSAFile);
-    Out.Write(Tables);
-    Tables = QByteArray();
-
-    struct THide {
-        IProgress* P;
-        ~THide() {
-            if (P) P->SetVisible(false);
-        }
-    } Hide{FProgress};
-    if (FProgress) {
-        FProgress->SetMax(int(N));
-        FProgress->SetPosition(0);
-        FProgress->SetVisible(true);
-    }
-
-    // Every entry's place in the file is known, so the two workers copy
-    // batches of sources straight to their places; this thread reports the
-    // batches done in order. A batch is about CopyBlock bytes of sources,
-    // or one larger source, streamed.
-    struct TBatch {
-        qint64 First, Last, Position;
-    };
-    std::vector<TBatch> Batches;
-    for (qint64 First = 0, Position = TablesEnd; First < N;) {
-        qint64 Last = First + 1, Bytes = A[size_t(First)].FileSize;
-        while (Last < N && Bytes + A[size_t(Last)].FileSize <= CopyBlock)
-            Bytes += A[size_t(Last++)].FileSize;
-        Batches.push_back(TBatch{First, Last, Position});
-        Position += Bytes;
-        First = Last;
-    }
-    std::vector<char> Buffers[2];
-    RunOrdered(
-        Batches.size(), 8,
-        [&](size_t Run, int Worker) {
-            const TBatch& B = Batches[Run];
-            std::vector<char>& Buffer = Buffers[Worker];
-            if (Buffer.empty()) Buffer.resize(size_t(CopyBlock) + 1);
-            qint64 Position = B.Position, Used = 0;
-            for (qint64 i = B.First; i < B.Last; ++i) {
-                const TFileDataEx& E = A[size_t(i)];
-                TSourceFile Source(E.ExplorerFile, Folders[Worker]);
-                if (E.FileSize < CopyBlock) {
-                    // One byte more is asked for, to tell a file that has grown.
-                    qint64 Got = 0;
-                    do {
-                        const qint64 Part =
-                            Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
-                        if (Part == 0) break;
-                        Got += Part;
-                    } while (Got < E.FileSize);
-                    if (Got != E.FileSize) ThrowChanged(E);
-                    Used += Got;
-                    continue;
-                }
-                qint64 Copied = 0;
-                for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0;) {
-                    if (Copied + Got > E.FileSize) ThrowChanged(E);
-                    Out.WriteAt(Position + Copied, Buffer.data(), Got);
-                    Copied += Got;
-                }
-                if (Copied != E.FileSize) ThrowChanged(E);
-                Position += Copied;
-            }
-            Out.WriteAt(Position, Buffer.data(), Used);
-        },
-        [&](size_t Run) {
-            if (FProgress)
-                for (qint64 i = Batches[Run].First; i < Batches[Run].Last; ++i)
-                    FProgress->SetPosition(int(i) + 1);
-        });
+    Out.WriteAt(0, Tables.constData(), Tables.size());
     Out.Commit();
     return true;
 }

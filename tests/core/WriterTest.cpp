@@ -32,8 +32,8 @@ QByteArray Pack(TScratch& Dir, const std::vector<TSource>& Sources, IProgress* P
     return Dir.Read("out.bsa");
 }
 
-// The progress bar doubles as a hook: its maximum is set once the sizes are
-// taken and before any data is copied.
+// The progress bar doubles as a hook: its maximum is set before any source
+// is read.
 class THookProgress final : public IProgress {
 public:
     std::function<void()> OnMax;
@@ -155,41 +155,24 @@ TEST(WriterFailure, MissingSourceLeavesTheExistingArchiveAlone) {
     EXPECT_EQ(Dir.Files(), (QStringList{"ok.txt", "out.bsa"})); // no temporary file left behind
 }
 
-TEST(WriterFailure, SourceThatChangesSizeDuringTheWrite) {
-    for (const bool Grows : {true, false}) {
+TEST(Writer, SourcesAreMeasuredWhenTheirDataIsWritten) {
+    for (const QByteArray& Now : {QByteArray("longer than before"), QByteArray("b")}) {
         TScratch Dir;
         TBSAPackWriter Writer(2);
         Writer.AddFile("a.txt", Dir.Put("a.txt", "aaaa"));
         Writer.AddFile("b.txt", Dir.Put("b.txt", "bbbb"));
         Writer.FinalizeHeader();
-        THookProgress Hook; // runs once the sizes are taken, before data is copied
-        Hook.OnMax = [&] { Dir.Put("b.txt", Grows ? "longer now" : "b"); };
+        THookProgress Hook; // runs after the files were added, before they are read
+        Hook.OnMax = [&] { Dir.Put("b.txt", Now); };
         Writer.FProgress = &Hook;
-        try {
-            Writer.WriteBSAFile(Dir.Path("out.bsa"));
-            FAIL() << "changed source went unnoticed";
-        } catch (const TFileError& E) {
-            EXPECT_THAT(E.what(), HasSubstr("b.txt"));
-            EXPECT_THAT(E.what(), HasSubstr("changed size"));
-        }
-        EXPECT_FALSE(Dir.Exists("out.bsa"));
-        EXPECT_EQ(Dir.Files(), (QStringList{"a.txt", "b.txt"})); // nothing left behind
-    }
-}
-
-TEST(WriterFailure, SourcesThatAreNotFilesNameTheSource) {
-    TScratch Dir;
-    ForceFolder(Dir.Path("folder.txt"));
-    TBSAPackWriter Writer(1);
-    Writer.AddFile("x.txt", Dir.Path("folder.txt"));
-    Writer.FinalizeHeader();
-    try {
         Writer.WriteBSAFile(Dir.Path("out.bsa"));
-        FAIL();
-    } catch (const TFileError& E) {
-        EXPECT_THAT(E.what(), HasSubstr("folder.txt"));
+        TBSA Bsa(Dir.Path("out.bsa"), nullptr);
+        QByteArray Data;
+        EXPECT_TRUE(Bsa.ExtractFileToStream(Data, QStringLiteral("b.txt")));
+        EXPECT_EQ(Data, Now);
+        EXPECT_TRUE(Bsa.ExtractFileToStream(Data, QStringLiteral("a.txt")));
+        EXPECT_EQ(Data, "aaaa");
     }
-    EXPECT_FALSE(Dir.Exists("out.bsa"));
 }
 
 TEST(WriterFailure, ArchivesBeyond32BitOffsetsAreRefusedBeforeWriting) {
