@@ -17,9 +17,10 @@ public:
     // Sorts the entries by their hash key.
     void FinalizeHeader();
     // Writes the archive through a temporary file that replaces
-    // ExplorerBSAFile only once complete. Raises TFileError naming the file
-    // and the reason; on failure no archive is left and an existing file of
-    // that name is untouched.
+    // ExplorerBSAFile only once complete. Each source is measured when it is
+    // opened for the copy. Raises TFileError naming the file and the reason;
+    // on failure no archive is left and an existing file of that name is
+    // untouched.
     bool WriteBSAFile(const QString& ExplorerBSAFile);
 
     static bool CalcHash(const QString& FileName, quint32& Hash1, quint32& Hash2) {
