@@ -32,6 +32,7 @@ public:
     void Commit();
     void Discard();
     QString FileName() const { return FFileName; }
+    int Handle() const { return FHandle; }
 
 private:
     void Create();

@@ -19,33 +19,35 @@ void TFolderHandles::CloseAll() {
     for (const int Handle : std::as_const(FFolders))
         if (Handle >= 0) ::close(Handle);
     FFolders.clear();
+    FParents.clear();
 }
 
 int TFolderHandles::FolderOf(const QString& Path, QByteArray& Name) {
     const qsizetype Slash = Path.lastIndexOf(u'/');
-    Name = QFile::encodeName(Path.mid(Slash + 1));
-    const QString Parent = Slash < 0 ? QStringLiteral(".") : Path.left(Slash + 1);
+    // The name in the file system's encoding; ASCII, the usual case, is
+    // copied into Name's own storage.
+    const QStringView Base = QStringView(Path).mid(Slash + 1);
+    Name.resize(Base.size());
+    for (qsizetype i = 0; i < Base.size(); ++i) {
+        if (Base[i].unicode() >= 0x80) {
+            Name = QFile::encodeName(Base.toString());
+            break;
+        }
+        Name[i] = char(Base[i].unicode());
+    }
+    const QStringView Parent = Slash < 0 ? QStringView(u".") : QStringView(Path).left(Slash + 1);
     const auto Found = FFolders.constFind(Parent);
     if (Found != FFolders.cend()) return *Found;
     if (FFolders.size() >= MaxFolders) CloseAll();
+    FParents.push_back(Parent.toString());
     const int Handle =
-        ::open(QFile::encodeName(Parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (Handle >= 0) FFolders.insert(Parent, Handle);
+        ::open(QFile::encodeName(FParents.back()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (Handle >= 0) FFolders.insert(QStringView(FParents.back()), Handle);
     return Handle;
 }
 
 int TFolderHandles::OpenFile(const QString& Path) {
-    QByteArray Name;
-    const int Dir = FolderOf(Path, Name);
+    const int Dir = FolderOf(Path, FName);
     if (Dir == -1) return -1;
-    return ::openat(Dir, Name.constData(), O_RDONLY | O_CLOEXEC);
-}
-
-qint64 TFolderHandles::FileSize(const QString& Path) {
-    QByteArray Name;
-    const int Dir = FolderOf(Path, Name);
-    struct stat St {};
-    if (Dir == -1 || ::fstatat(Dir, Name.constData(), &St, 0) != 0 || !S_ISREG(St.st_mode))
-        return -1;
-    return St.st_size;
+    return ::openat(Dir, FName.constData(), O_RDONLY | O_CLOEXEC);
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <deque>
 
 // Opens and measures many files by way of their folders: each folder is
 // opened once and its files are reached relative to it, so the path is not
@@ -15,8 +16,6 @@ public:
 
     // A descriptor open for reading, or -1 with errno set.
     int OpenFile(const QString& Path);
-    // The size of a regular file, or -1 when it cannot be measured.
-    qint64 FileSize(const QString& Path);
 
     // The descriptor of Path's folder and, in Name, the file's name within
     // it; -1 with errno set when the folder cannot be opened. The
@@ -26,5 +25,7 @@ public:
 private:
     void CloseAll();
 
-    QHash<QString, int> FFolders;
+    QHash<QStringView, int> FFolders; // views of the paths in FParents
+    std::deque<QString> FParents;
+    QByteArray FName;
 };
