@@ -91,7 +91,7 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
         TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
         TFolderHandles Folders[2];
         RunOrdered(
-            Runs, 16,
+            Runs, 64,
             [&](size_t Run, int Worker) {
                 for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i) {
                     if (Targets[i].isEmpty()) continue;

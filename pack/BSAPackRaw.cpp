@@ -247,7 +247,7 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     };
     try {
         RunOrdered(
-            Runs, 8,
+            Runs, 64,
             [&](size_t Run, int Worker) {
                 try {
                     CopyBatch(Run, Worker);
