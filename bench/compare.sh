@@ -2,8 +2,9 @@
 # Measures arcwright-cli against tar on the same trees, side by side in one
 # run, in a temporary folder: listing a 200,000-entry archive, extracting and
 # creating 20,000 files of 4 KiB, and the peak memory of opening 200,000
-# entries. Each time is the median of RUNS runs (default 7) after a warm-up;
-# the disk is synced before each run so that no run pays for the last one.
+# entries. The two tools run in turn, RUNS times each (default 7) after a
+# warm-up, and each time is the median of its runs; the disk is synced
+# before each run so that no run pays for the last one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build" release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -14,22 +15,33 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 
-# median_seconds PREPARE COMMAND...: PREPARE runs (untimed) before every run.
-median_seconds() {
+# time_once PREPARE COMMAND...: PREPARE runs untimed, then COMMAND is timed
+# (in nanoseconds).
+time_once() {
   local prepare=$1
   shift
-  local times=()
   eval "$prepare"
-  "$@" >/dev/null # warm-up
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e9}'; }
+
+# paired PREPARE "OURS" "THEIRS": runs both commands in turn RUNS times after
+# a warm-up of each, so that both meet the same state of the machine, and
+# prints the two medians in seconds.
+paired() {
+  local prepare=$1 ours=$2 theirs=$3 a=() b=()
+  time_once "$prepare" $ours >/dev/null
+  time_once "$prepare" $theirs >/dev/null
   for _ in $(seq "$runs"); do
-    eval "$prepare"
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($((end - start)))
+    a+=("$(time_once "$prepare" $ours)")
+    b+=("$(time_once "$prepare" $theirs)")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e9}'
+  echo "$(printf '%s\n' "${a[@]}" | median) $(printf '%s\n' "${b[@]}" | median)"
 }
 
 rows=()
@@ -48,16 +60,15 @@ tar -cf many.tar -C many textures
 tar -cf small.tar -C small textures
 "$cli" create small.bsa -C small textures
 
-ours=$(median_seconds : "$cli" list many.bsa)
-theirs=$(median_seconds : tar -tf many.tar)
+read -r ours theirs < <(paired : "$cli list many.bsa" "tar -tf many.tar")
 row "list, 200,000 entries (vs tar -tf)" "$ours" "$theirs" 0.2
 
-ours=$(median_seconds 'rm -rf out; mkdir out; sync' "$cli" extract small.bsa -o out)
-theirs=$(median_seconds 'rm -rf out; mkdir out; sync' tar -xf small.tar -C out)
+read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract small.bsa -o out" \
+  "tar -xf small.tar -C out")
 row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
 
-ours=$(median_seconds 'rm -f out.bsa; sync' "$cli" create out.bsa -C small textures)
-theirs=$(median_seconds 'rm -f out.tar; sync' tar -cf out.tar -C small textures)
+read -r ours theirs < <(paired 'rm -f out.bsa out.tar; sync' "$cli create out.bsa -C small textures" \
+  "tar -cf out.tar -C small textures")
 row "create, 20,000 files of 4 KiB (vs tar -cf)" "$ours" "$theirs" 1.0
 
 peak_kb=$( { /usr/bin/time -f '%M' "$cli" list many.bsa >/dev/null; } 2>&1 | tail -n 1)
