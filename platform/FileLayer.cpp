@@ -79,13 +79,6 @@ void TMemorySource::ReadExact(qint64 Position, char* Buffer, qint64 Count) const
     if (Count > 0) std::memcpy(Buffer, FBytes.constData() + Position, size_t(Count));
 }
 
-qint64 GetFileSize64(const QString& FileName) {
-    struct stat St {};
-    if (::stat(QFile::encodeName(FileName).constData(), &St) != 0 || !S_ISREG(St.st_mode))
-        return -1;
-    return St.st_size;
-}
-
 static int MakeFolder(const QByteArray& Native) {
     if (::mkdir(Native.constData(), 0777) == 0) return 0;
     int Err = errno;

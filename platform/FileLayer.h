@@ -59,9 +59,5 @@ private:
     QString FName;
 };
 
-// Size in bytes from the file system without opening the file; -1 when the
-// query fails or the path is not a regular file.
-qint64 GetFileSize64(const QString& FileName);
-
 // Creates a folder with every missing parent; raises the file layer's error.
 void ForceFolder(const QString& Path);
