@@ -1,0 +1,317 @@
+#include "core/TestSupport.h"
+#include "fixtures/ImageFixtures.h"
+#include "imaging/InfoBarTexts.h"
+#include "imaging/MultiImage.h"
+
+#include <QtEndian>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+// Largest difference of any channel between two pictures of equal size.
+int MaxDifference(const QImage& A, const QImage& B) {
+    const QImage X = A.convertToFormat(QImage::Format_RGBA8888),
+                 Y = B.convertToFormat(QImage::Format_RGBA8888);
+    if (X.size() != Y.size()) return 1000;
+    int Max = 0;
+    for (int y = 0; y < X.height(); ++y)
+        for (int i = 0; i < X.width() * 4; ++i)
+            Max = qMax(Max, qAbs(int(X.constScanLine(y)[i]) - int(Y.constScanLine(y)[i])));
+    return Max;
+}
+
+// Mean absolute difference of the colour channels.
+double MeanDifference(const QImage& A, const QImage& B, bool WithAlpha) {
+    const QImage X = A.convertToFormat(QImage::Format_RGBA8888),
+                 Y = B.convertToFormat(QImage::Format_RGBA8888);
+    double Sum = 0;
+    qint64 N = 0;
+    for (int y = 0; y < X.height(); ++y)
+        for (int x = 0; x < X.width(); ++x)
+            for (int c = 0; c < (WithAlpha ? 4 : 3); ++c, ++N)
+                Sum +=
+                    qAbs(int(X.constScanLine(y)[4 * x + c]) - int(Y.constScanLine(y)[4 * x + c]));
+    return Sum / double(N);
+}
+
+} // namespace
+
+TEST(DDS, UncompressedLayoutsDecodeExactly) {
+    const QImage Picture = TestPattern(37, 21);
+    for (const TPixelFormat F :
+         {TPixelFormat::A8R8G8B8, TPixelFormat::X8R8G8B8, TPixelFormat::A8B8G8R8,
+          TPixelFormat::R8G8B8, TPixelFormat::R5G6B5, TPixelFormat::A1R5G5B5,
+          TPixelFormat::X1R5G5B5, TPixelFormat::A4R4G4B4, TPixelFormat::L8, TPixelFormat::A8L8,
+          TPixelFormat::A8}) {
+        for (const bool Dx10 : {false, true}) {
+            if (Dx10 && (F == TPixelFormat::R8G8B8 || F == TPixelFormat::X1R5G5B5 ||
+                         F == TPixelFormat::A8L8))
+                continue; // no DXGI equivalent
+            TMultiImage Image;
+            ASSERT_TRUE(Image.LoadFromBytes(MakeDDS(Picture, {F, 1, false, Dx10})))
+                << PixelFormatName(F).toStdString() << " " << Image.Error().toStdString();
+            EXPECT_EQ(Image.Format(0), F);
+            EXPECT_EQ(Image.Size(0), qint64(37) * 21 * BitsPerPixel(F) / 8);
+            EXPECT_EQ(MaxDifference(Image.ToQImage(0), ExpectedUncompressed(Picture, F)), 0)
+                << PixelFormatName(F).toStdString() << (Dx10 ? " DX10" : "");
+        }
+    }
+}
+
+TEST(DDS, BlockFormatsDecodeCloseToTheOriginal) {
+    const QImage Picture = TestPattern(64, 32);
+    struct TCase {
+        TPixelFormat Format;
+        bool Alpha;
+        double Tolerance;
+    };
+    for (const TCase C : {TCase{TPixelFormat::DXT1, false, 6}, TCase{TPixelFormat::DXT3, true, 6},
+                          TCase{TPixelFormat::DXT5, true, 6}}) {
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(MakeDDS(Picture, {C.Format, 1, false, false})));
+        EXPECT_LT(MeanDifference(Image.ToQImage(0), Picture, C.Alpha), C.Tolerance)
+            << PixelFormatName(C.Format).toStdString();
+    }
+    // ATI1 is grey from red; ATI2 carries red and green.
+    TMultiImage One, Two;
+    ASSERT_TRUE(One.LoadFromBytes(MakeDDS(Picture, {TPixelFormat::ATI1, 1, false, false})));
+    ASSERT_TRUE(Two.LoadFromBytes(MakeDDS(Picture, {TPixelFormat::ATI2, 1, false, true})));
+    const QImage A = One.ToQImage(0), B = Two.ToQImage(0);
+    const QImage P = Picture.convertToFormat(QImage::Format_RGBA8888);
+    double RedError = 0, GreenError = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            RedError += qAbs(A.constScanLine(y)[4 * x] - P.constScanLine(y)[4 * x]);
+            EXPECT_EQ(A.constScanLine(y)[4 * x], A.constScanLine(y)[4 * x + 1]);
+            GreenError += qAbs(B.constScanLine(y)[4 * x + 1] - P.constScanLine(y)[4 * x + 1]);
+        }
+    EXPECT_LT(RedError / (64 * 32), 4);
+    EXPECT_LT(GreenError / (64 * 32), 4);
+}
+
+TEST(DDS, MipmapsAndCubeFacesAreSubImagesInFileOrder) {
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(
+        MakeDDS(TestPattern(512, 512), {TPixelFormat::DXT1, 10, false, false})));
+    ASSERT_EQ(Image.ImageCount(), 10);
+    EXPECT_TRUE(Image.AllImagesValid());
+    EXPECT_EQ(Image.Width(9), 1);
+    EXPECT_EQ(Image.Size(0), 131072);
+    EXPECT_EQ(Image.Size(9), 8); // one whole block
+
+    TMultiImage Cube;
+    ASSERT_TRUE(
+        Cube.LoadFromBytes(MakeDDS(TestPattern(16, 16), {TPixelFormat::A8R8G8B8, 5, true, false})));
+    ASSERT_EQ(Cube.ImageCount(), 30);
+    EXPECT_EQ(Cube.Width(5), 16); // face 2 starts again at full size
+    EXPECT_EQ(Cube.Width(4), 1);
+    EXPECT_EQ(MaxDifference(Cube.ToQImage(5),
+                            ExpectedUncompressed(TestPattern(16, 16, 1), TPixelFormat::A8R8G8B8)),
+              0);
+
+    TMultiImage Dx10Cube;
+    EXPECT_TRUE(
+        Dx10Cube.LoadFromBytes(MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT5, 4, true, true})));
+    EXPECT_EQ(Dx10Cube.ImageCount(), 24);
+}
+
+TEST(DDS, HostileHeadersAreRefused) {
+    const QByteArray Good = MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false});
+    struct TMutation {
+        const char* Refusal;
+        std::function<void(QByteArray&)> Apply;
+    };
+    auto Set = [](int At, quint32 V) {
+        return [=](QByteArray& B) { qToLittleEndian<quint32>(V, B.data() + At); };
+    };
+    const TMutation Mutations[] = {
+        {"unsupported dimensions", Set(12, 65535)},
+        {"unsupported dimensions",
+         [](QByteArray& B) {
+             qToLittleEndian<quint32>(65535, B.data() + 12);
+             qToLittleEndian<quint32>(65535, B.data() + 16);
+         }},
+        {"unsupported dimensions", Set(16, 0)},
+        {"mipmap levels", Set(28, 8)},
+        {"missing faces", Set(112, 0x200 | 0x400)},
+        {"truncated data", [](QByteArray& B) { B.chop(1); }},
+        {"truncated DDS header", [](QByteArray& B) { B.truncate(100); }},
+        {"bad DDS header size", Set(4, 100)},
+        {"unsupported compression", Set(84, 0x12345678)},
+        {"volume textures", Set(112, 0x200000)},
+    };
+    for (const TMutation& M : Mutations) {
+        QByteArray Bytes = Good;
+        M.Apply(Bytes);
+        TMultiImage Image;
+        EXPECT_FALSE(Image.LoadFromBytes(Bytes)) << M.Refusal;
+        EXPECT_THAT(Image.Error().toStdString(), HasSubstr(M.Refusal));
+        EXPECT_EQ(Image.ImageCount(), 0);
+        EXPECT_EQ(Image.ActiveImage(), -1);
+    }
+    // Masks that disagree with the bit count.
+    QByteArray Bytes = MakeDDS(TestPattern(4, 4), {TPixelFormat::R5G6B5, 1, false, false});
+    qToLittleEndian<quint32>(0xFF0000, Bytes.data() + 92);
+    TMultiImage Image;
+    EXPECT_FALSE(Image.LoadFromBytes(Bytes));
+    EXPECT_THAT(Image.Error().toStdString(), HasSubstr("masks"));
+}
+
+TEST(TGA, EveryLayoutDecodesToThePicture) {
+    // Flat regions give the RLE encoder runs to make.
+    QImage Picture = TestPattern(23, 17).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 10; ++x)
+        Picture.setPixel(x, 3, qRgba(10, 20, 30, 255));
+    struct TCase {
+        TTGAOptions O;
+        int Tolerance;
+    };
+    const TCase Cases[] = {
+        {{2, 32, false, false, false}, 0}, {{2, 32, true, true, true}, 0},
+        {{2, 24, false, true, false}, 0},  {{2, 24, true, false, true}, 0},
+        {{3, 8, false, false, false}, 0},  {{3, 8, true, true, false}, 0},
+        {{1, 8, false, false, true}, 0},   {{1, 8, true, true, false}, 0},
+    };
+    // A picture of few colours for the colour-mapped cases.
+    QImage Few(23, 17, QImage::Format_ARGB32);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            Few.setPixel(x, y, qRgb((x / 4) * 40, (y / 4) * 50, 200));
+    for (const TCase& C : Cases) {
+        const QImage& Source = C.O.Type == 1 ? Few : Picture;
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(MakeTGA(Source, C.O))) << Image.Error().toStdString();
+        QImage Expected = Source.convertToFormat(QImage::Format_RGBA8888);
+        if (C.O.Bits == 24 || C.O.Type == 1)
+            Expected = Source.convertToFormat(QImage::Format_RGB32)
+                           .convertToFormat(QImage::Format_RGBA8888);
+        if (C.O.Type == 3) {
+            for (int y = 0; y < Expected.height(); ++y)
+                for (int x = 0; x < Expected.width(); ++x) {
+                    const QRgb P = Source.pixel(x, y);
+                    const int G = (qRed(P) * 77 + qGreen(P) * 150 + qBlue(P) * 29) >> 8;
+                    Expected.setPixel(x, y, qRgb(G, G, G));
+                }
+        }
+        EXPECT_EQ(MaxDifference(Image.ToQImage(0), Expected), C.Tolerance)
+            << "type " << C.O.Type << " bits " << C.O.Bits << " rle " << C.O.Rle << " top "
+            << C.O.TopOrigin;
+    }
+}
+
+TEST(TGA, HostileFilesAreRefused) {
+    const QByteArray Good = MakeTGA(TestPattern(16, 16), {2, 32, false, false, false});
+    QByteArray Huge = Good;
+    qToLittleEndian<quint16>(16000, Huge.data() + 12);
+    qToLittleEndian<quint16>(16000, Huge.data() + 14);
+    QByteArray Cut = Good.left(Good.size() - 10);
+    QByteArray Index = MakeTGA(TestPattern(8, 8).convertToFormat(QImage::Format_RGB32),
+                               {1, 8, false, false, false});
+    Index[Index.size() - 1] = char(250); // beyond the palette
+    QByteArray RleHuge = MakeTGA(TestPattern(16, 16), {2, 32, true, false, false});
+    qToLittleEndian<quint16>(16000, RleHuge.data() + 12);
+    qToLittleEndian<quint16>(16000, RleHuge.data() + 14);
+    for (const auto& [Bytes, Refusal] :
+         {std::pair{Huge, "truncated"}, std::pair{Cut, "truncated"},
+          std::pair{Index, "out of range"}, std::pair{RleHuge, "truncated"}}) {
+        TMultiImage Image;
+        EXPECT_FALSE(Image.LoadFromBytes(Bytes)) << Refusal;
+        EXPECT_THAT(Image.Error().toStdString(), HasSubstr(Refusal));
+    }
+}
+
+TEST(QtFormats, JpegAndBmpWithAndWithoutResolution) {
+    const QImage Picture = TestPattern(40, 30);
+    struct TCase {
+        const char* Kind;
+        int Dpi;
+        TImageFileFormat Format;
+    };
+    for (const TCase C :
+         {TCase{"jpeg", 72, TImageFileFormat::JPEG}, TCase{"jpeg", 0, TImageFileFormat::JPEG},
+          TCase{"bmp", 300, TImageFileFormat::BMP}, TCase{"bmp", 0, TImageFileFormat::BMP}}) {
+        const QByteArray Bytes = MakeQtImage(Picture, C.Kind, C.Dpi);
+        EXPECT_EQ(DetectImageFormat(Bytes), C.Format);
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(Bytes)) << Image.Error().toStdString();
+        EXPECT_EQ(Image.ImageCount(), 1);
+        EXPECT_EQ(Image.Width(0), 40);
+        EXPECT_EQ(Image.Format(0), TPixelFormat::R8G8B8);
+        const double Tolerance = C.Format == TImageFileFormat::JPEG ? 8 : 0.01; // BMP is lossless
+        EXPECT_LT(
+            MeanDifference(Image.ToQImage(0), Picture.convertToFormat(QImage::Format_RGB32), false),
+            Tolerance);
+        if (C.Dpi == 0) {
+            EXPECT_FALSE(Image.Dpi().has_value()) << C.Kind;
+        } else {
+            ASSERT_TRUE(Image.Dpi().has_value()) << C.Kind;
+            EXPECT_NEAR(Image.Dpi()->x(), C.Dpi, 0.5);
+        }
+    }
+    TMultiImage Image;
+    EXPECT_FALSE(Image.LoadFromBytes("neither an image nor anything else"));
+    EXPECT_EQ(DetectImageFormat("neither"), TImageFileFormat::None);
+}
+
+TEST(MultiImage, ActiveImageIsClamped) {
+    TMultiImage Image;
+    Image.SetActiveImage(3);
+    EXPECT_EQ(Image.ActiveImage(), -1);
+    ASSERT_TRUE(
+        Image.LoadFromBytes(MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 4, false, false})));
+    for (const auto& [Set, Got] :
+         {std::pair{-5, 0}, std::pair{2, 2}, std::pair{4, 3}, std::pair{99, 3}}) {
+        Image.SetActiveImage(Set);
+        EXPECT_EQ(Image.ActiveImage(), Got);
+    }
+}
+
+TEST(InfoBar, TextsFollowTheActiveSubImage) {
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(
+        MakeDDS(TestPattern(512, 512), {TPixelFormat::DXT1, 10, false, false})));
+    const QLocale English(QLocale::English);
+    TInfoBarTexts T = SupportedTexts(Image, English);
+    EXPECT_EQ(T.Dimension, "Dimension: 512x512 pixels");
+    EXPECT_EQ(T.DataFormat, "DataFormat: DXT1   (Size in memory: 128 KiB)");
+    EXPECT_EQ(T.ActImage, "SubImage: 1/10");
+    Image.SetActiveImage(9);
+    T = SupportedTexts(Image, English);
+    EXPECT_EQ(T.Dimension, "Dimension: 1x1 pixels");
+    EXPECT_EQ(T.DataFormat, "DataFormat: DXT1   (Size in memory: 8 B)");
+    EXPECT_EQ(T.ActImage, "SubImage: 10/10");
+
+    const TInfoBarTexts U = UnsupportedTexts();
+    EXPECT_EQ(U.Dimension, "Dimension: ");
+    EXPECT_EQ(U.DataFormat, "DataFormat: ");
+    EXPECT_EQ(U.ActImage, "0/0");
+}
+
+TEST(InfoBar, SizesUnitsAndResolution) {
+    struct TCase {
+        int Width, Height;
+        TPixelFormat Format;
+        QLocale Locale;
+        const char* Size;
+    };
+    const TCase Cases[] = {
+        {64, 32, TPixelFormat::A8R8G8B8, QLocale(QLocale::English),
+         "8,192 B"},                                                     // exactly 8192 bytes
+        {8193, 1, TPixelFormat::L8, QLocale(QLocale::English), "8 KiB"}, // one byte more
+        {1024, 1024, TPixelFormat::A8R8G8B8, QLocale(QLocale::English), "4,096 KiB"},
+        {1024, 1024, TPixelFormat::A8R8G8B8, QLocale(QLocale::German), "4.096 KiB"},
+    };
+    for (const TCase& C : Cases) {
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(
+            MakeDDS(TestPattern(C.Width, C.Height), {C.Format, 1, false, false})));
+        EXPECT_THAT(SupportedTexts(Image, C.Locale).DataFormat.toStdString(), HasSubstr(C.Size));
+    }
+    TMultiImage Jpeg;
+    ASSERT_TRUE(Jpeg.LoadFromBytes(MakeQtImage(TestPattern(16, 16), "jpeg", 72)));
+    EXPECT_EQ(SupportedTexts(Jpeg).Dimension, "Dimension: 16x16 pixels (DPI 72x72)");
+}
