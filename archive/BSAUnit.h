@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,19 @@ public:
     bool ExtractFileToStream(QByteArray& Stream, int BSAIndex);
     bool SetPreviewBuffer(const QString& BSAFile);
 
+    // --- The textures a model names.
+    // Appends every texture name found in a model's bytes, in the order found.
+    static void GetNifTexturesList(const QByteArray& NifFileStream, QStringList& List);
+    // Appends the status report of every texture name: in the archive, loose
+    // in the archive's folder, or missing; the ".dds" form of each first.
+    void CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
+    // The same report for archive names taken as they are.
+    void CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
+    // Writes the model and every texture it names that can be found into
+    // TempFolder; names that would leave it are not written.
+    void ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder);
+    static QString NotSupportedText();
+
     QByteArray PreviewBuffer;
     QString BSAPathFileName;
     QString BSAFileName;
@@ -63,6 +77,10 @@ private:
     void ReadDirectory();
     void BuildNameIndex() const;
     [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
+    // The file on disk for an archive path below DataFilesPath, letter case
+    // ignored; empty when there is none.
+    QString LooseFile(const QString& ArchivePath) const;
+    void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
 
     TFileDataArray A;
     qint32 FilesCount = 0;

@@ -1,0 +1,144 @@
+// The textures a model names: found in its bytes, located in the archive or
+// beside it, and copied out with the model.
+#include "archive/BSAUnit.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/CaseInsensitivePath.h"
+#include "platform/CodePage.h"
+#include "platform/SafePath.h"
+#include "platform/StringLists.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray TypeName = QByteArrayLiteral("NiSourceTexture");
+constexpr qsizetype LengthAt = 28, NameAt = 32;
+
+QString TexturesPrefix() {
+    return QStringLiteral("textures\\");
+}
+
+// The prefix a texture name gets for lookups: none when it names the
+// textures folder already.
+QString PrefixFor(const QString& Name) {
+    return Name.toLower().contains(TexturesPrefix()) ? QString() : TexturesPrefix();
+}
+
+// The name with its extension replaced by ".dds" (appended when it has none).
+QString AsDds(const QString& Name) {
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    const qsizetype Slash = qMax(Name.lastIndexOf(u'\\'), Name.lastIndexOf(u':'));
+    return (Dot > Slash ? Name.left(Dot) : Name) + QStringLiteral(".dds");
+}
+
+void CopyFileReplacing(const QString& From, const QString& To) {
+    QFile Source(From);
+    if (!Source.open(QIODevice::ReadOnly))
+        ThrowFileError(QStringLiteral("cannot read"), From, Source.errorString());
+    TAtomicFile Out(To);
+    QByteArray Buffer;
+    while (!(Buffer = Source.read(1 << 20)).isEmpty())
+        Out.Write(Buffer);
+    if (Source.error() != QFileDevice::NoError)
+        ThrowFileError(QStringLiteral("cannot read"), From, Source.errorString());
+    Out.Commit();
+}
+
+QString ParentOf(const QString& Path) {
+    const qsizetype Slash = Path.lastIndexOf(u'/');
+    return Slash <= 0 ? QString() : Path.left(Slash);
+}
+
+} // namespace
+
+QString TBSA::NotSupportedText() {
+    return QStringLiteral("Поле NiSourceTexture не поддерживается");
+}
+
+void TBSA::GetNifTexturesList(const QByteArray& NifFileStream, QStringList& List) {
+    const qsizetype Size = NifFileStream.size();
+    const auto* Bytes = reinterpret_cast<const quint8*>(NifFileStream.constData());
+    // Bytes past the end of the stream count as zeros.
+    auto At = [&](qsizetype i) { return i < Size ? Bytes[i] : quint8(0); };
+    for (qsizetype p = NifFileStream.indexOf(TypeName); p >= 0;
+         p = NifFileStream.indexOf(TypeName, p + 1)) {
+        const int Length = At(p + LengthAt);
+        QByteArray Name(Length, '\0');
+        for (int k = 0; k < Length; ++k)
+            Name[k] = char(At(p + NameAt + k));
+        const QString Text = AnsiToUnicode(Name);
+        List.append(Text.contains(QChar(0)) ? NotSupportedText() : Text);
+    }
+}
+
+QString TBSA::LooseFile(const QString& ArchivePath) const {
+    const QString Relative = SafeRelativePath(ArchivePath);
+    if (Relative.isEmpty() || DataFilesPath.isEmpty()) return {};
+    return FindFileIgnoreCase(DataFilesPath, Relative);
+}
+
+void TBSA::CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    QStringList Groups[3];
+    for (const QString& T : SourceList) {
+        const QString P = PrefixFor(T);
+        for (const QString& Name : {AsDds(T), T}) {
+            const int Group = BSAFileExists(P + Name) ? 0 : !LooseFile(P + Name).isEmpty() ? 1 : 2;
+            Groups[Group].append(Name);
+        }
+    }
+    AppendStatusGroups(Groups, ResultList);
+}
+
+void TBSA::CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    QStringList Groups[3];
+    for (const QString& Name : SourceList)
+        Groups[BSAFileExists(Name) ? 0 : !LooseFile(Name).isEmpty() ? 1 : 2].append(Name);
+    AppendStatusGroups(Groups, ResultList);
+}
+
+void TBSA::AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const {
+    const QString Headings[3] = {QStringLiteral("В архиве"),
+                                 QStringLiteral("В папке ") + DataFilesPath,
+                                 QStringLiteral("Отсутствует")};
+    for (int g = 0; g < 3; ++g) {
+        if (Groups[g].isEmpty()) continue;
+        ResultList << Headings[g] << Groups[g];
+        if (g < 2) ResultList << QString();
+    }
+}
+
+void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder) {
+    const int Index = GetBSAIndexIgnoreCase(BSAFile);
+    if (Index < 0) return;
+    QByteArray Model;
+    ExtractFileToStream(Model, Index);
+    // Names come from the model: none may lead outside the scratch folder.
+    const QString ModelName = SafeRelativePath(ExtractBSAName(BSAFile));
+    if (!ModelName.isEmpty()) WriteWholeFile(JoinFolder(TempFolder, ModelName), Model);
+
+    QStringList Textures;
+    GetNifTexturesList(Model, Textures);
+    SortUniqueIgnoreCase(Textures);
+    auto Target = [&](const QString& Name) {
+        const QString Relative = SafeRelativePath(Name);
+        return Relative.isEmpty() ? QString() : JoinFolder(TempFolder, Relative);
+    };
+    for (const QString& T : Textures) {
+        const QString P = PrefixFor(T), D = AsDds(T);
+        QString Loose;
+        int Entry = GetBSAIndexIgnoreCase(P + D);
+        QString To = Target(D);
+        if (Entry < 0 && (Loose = LooseFile(P + D)).isEmpty()) {
+            Entry = GetBSAIndexIgnoreCase(P + T);
+            To = Target(T);
+            if (Entry < 0) continue;
+        }
+        if (To.isEmpty()) continue;
+        ForceFolder(ParentOf(To));
+        if (Entry >= 0)
+            ExtractFile(Entry, To);
+        else
+            CopyFileReplacing(Loose, To);
+    }
+}
