@@ -3,11 +3,17 @@
 #include "archive/BSAUnit.h"
 #include "archive/BSAVerify.h"
 #include "cli/CliProgress.h"
+#include "imaging/InfoBarTexts.h"
+#include "imaging/MultiImage.h"
 #include "pack/BSAPackRaw.h"
+#include "platform/AtomicFile.h"
 #include "platform/FolderWalk.h"
 #include "platform/SafePath.h"
+#include "platform/StringLists.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringEncoder>
@@ -69,6 +75,11 @@ private:
     int Create(const QStringList& Args);
     int Hash(const QStringList& Args);
     int Verify(const QStringList& Args);
+    int Textures(const QStringList& Args);
+    int ImageInfo(const QStringList& Args);
+    int ImageExport(const QStringList& Args);
+    // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
+    QByteArray ImageBytes(const QStringList& Source);
 
     void Error(const QString& Message) {
         FErr.write(("arcwright-cli: " + Message + "\n").toUtf8());
@@ -132,6 +143,10 @@ QString CliUsage() {
         "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative to DIR\n"
         "  hash NAME...                        the name hash as the log window prints it\n"
         "  verify ARCHIVE                      check tables, names, hashes, order and data ranges\n"
+        "  textures ARCHIVE MODEL              where each texture the model names is found\n"
+        "  image-info FILE | ARCHIVE NAME      the information bar's texts for every sub-image\n"
+        "  image-export FILE | ARCHIVE NAME  OUT.png [-s N]\n"
+        "                                      sub-image N (from 1, default 1) as a PNG file\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
 }
@@ -152,8 +167,15 @@ int TCli::Run(QStringList Args) {
     }
     const QString Command = Args.takeFirst();
     const std::pair<const char*, int (TCli::*)(const QStringList&)> Commands[] = {
-        {"list", &TCli::List},     {"info", &TCli::Info}, {"extract", &TCli::Extract},
-        {"create", &TCli::Create}, {"hash", &TCli::Hash}, {"verify", &TCli::Verify},
+        {"list", &TCli::List},
+        {"info", &TCli::Info},
+        {"extract", &TCli::Extract},
+        {"create", &TCli::Create},
+        {"hash", &TCli::Hash},
+        {"verify", &TCli::Verify},
+        {"textures", &TCli::Textures},
+        {"image-info", &TCli::ImageInfo},
+        {"image-export", &TCli::ImageExport},
     };
     try {
         for (const auto& [Name, Handler] : Commands)
@@ -331,4 +353,82 @@ int TCli::Verify(const QStringList& Args) {
     for (const QString& Line : Problems)
         FOut << Line << "\n";
     return ExitError;
+}
+
+QByteArray TCli::ImageBytes(const QStringList& Source) {
+    if (Source.size() == 1) {
+        QFile File(Source.first());
+        if (!File.open(QIODevice::ReadOnly))
+            ThrowFileError(QStringLiteral("cannot open"), Source.first(), File.errorString());
+        return File.readAll();
+    }
+    const auto Bsa = Open(Source.first(), nullptr);
+    QByteArray Bytes;
+    if (!Bsa->ExtractFileToStream(Bytes, ArchiveName(Source[1])))
+        ThrowFileError(QStringLiteral("no entry named ") + Source[1] + QStringLiteral(" in"),
+                       Source.first(), QStringLiteral("not in the archive"));
+    return Bytes;
+}
+
+int TCli::Textures(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.size() != 2) throw TUsageError{QStringLiteral("expected ARCHIVE and MODEL")};
+    const auto Bsa = Open(P.Positional[0], nullptr);
+    QByteArray Model;
+    if (!Bsa->ExtractFileToStream(Model, ArchiveName(P.Positional[1])))
+        ThrowFileError(QStringLiteral("no entry named ") + P.Positional[1] + QStringLiteral(" in"),
+                       P.Positional[0], QStringLiteral("not in the archive"));
+    QStringList Names, Report;
+    TBSA::GetNifTexturesList(Model, Names);
+    SortUniqueIgnoreCase(Names);
+    Bsa->CheckTexturesInBSA(Names, Report);
+    for (const QString& Line : Report)
+        FOut << Line << "\n";
+    return 0;
+}
+
+int TCli::ImageInfo(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.isEmpty() || P.Positional.size() > 2)
+        throw TUsageError{QStringLiteral("expected FILE, or ARCHIVE and NAME")};
+    TMultiImage Image;
+    if (!Image.LoadFromBytes(ImageBytes(P.Positional))) {
+        FOut << "unsupported\n";
+        FOut.Flush();
+        Error(P.Positional.join(u' ') + QStringLiteral(": ") + Image.Error());
+        return ExitError;
+    }
+    for (int i = 0; i < Image.ImageCount(); ++i) {
+        Image.SetActiveImage(i);
+        const TInfoBarTexts T = SupportedTexts(Image);
+        FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
+    }
+    return 0;
+}
+
+int TCli::ImageExport(const QStringList& Args) {
+    const TParsed P = Parse(Args, {QStringLiteral("-s")}, {});
+    if (P.Positional.size() < 2 || P.Positional.size() > 3)
+        throw TUsageError{QStringLiteral("expected FILE or ARCHIVE NAME, then OUT.png")};
+    bool Ok = true;
+    const int Number = P.Options.value(QStringLiteral("-s"), QStringLiteral("1")).toInt(&Ok);
+    if (!Ok) throw TUsageError{QStringLiteral("-s needs a number")};
+    TMultiImage Image;
+    const QString Out = P.Positional.last();
+    if (!Image.LoadFromBytes(ImageBytes(P.Positional.mid(0, P.Positional.size() - 1)))) {
+        FOut << "unsupported\n";
+        FOut.Flush();
+        Error(P.Positional.first() + QStringLiteral(": ") + Image.Error());
+        return ExitError;
+    }
+    if (Number < 1 || Number > Image.ImageCount())
+        ThrowFileError(QStringLiteral("no sub-image %1 in").arg(Number), P.Positional.first(),
+                       QStringLiteral("it has %1").arg(Image.ImageCount()));
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Image.ToQImage(Number - 1).save(&Buffer, "png"))
+        ThrowFileError(QStringLiteral("cannot write"), Out, QStringLiteral("PNG encoding failed"));
+    WriteWholeFile(Out, Png);
+    return 0;
 }

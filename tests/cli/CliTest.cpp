@@ -2,10 +2,12 @@
 #include "cli/CliCommands.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
+#include "fixtures/ImageFixtures.h"
 #include "fixtures/SampleTree.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -175,4 +177,50 @@ TEST(Cli, UsageAndErrors) {
     const TRun Help = Cli({"--help"});
     EXPECT_EQ(Help.Status, 0);
     EXPECT_THAT(Help.Out.toStdString(), StartsWith("Usage:"));
+}
+
+TEST(Cli, TexturesOfAModel) {
+    TScratch Dir;
+    Dir.Put("data/textures/tx_stone.dds", "loose");
+    const QString Archive =
+        Dir.Put("data/a.bsa",
+                BuildArchive(
+                    {{"meshes\\chair.nif", MakeNif({"tx_wood.tga", "TX_STONE.dds", "tx_wood.TGA"})},
+                     {"textures\\tx_wood.dds", "w"}}));
+    const TRun R = Cli({"textures", Archive, "Meshes/Chair.nif"});
+    EXPECT_EQ(R.Status, 0) << R.Err.toStdString();
+    EXPECT_EQ(R.Out,
+              QStringLiteral("В архиве\ntx_wood.dds\n\nВ папке %1\nTX_STONE.dds\nTX_STONE.dds\n\n"
+                             "Отсутствует\ntx_wood.tga\n")
+                  .arg(Dir.Path("data/")));
+    EXPECT_EQ(Cli({"textures", Archive, "meshes\\none.nif"}).Status, 1);
+}
+
+TEST(Cli, ImageInfoAndExport) {
+    TScratch Dir;
+    const QByteArray Dds = MakeDDS(TestPattern(8, 4), {TPixelFormat::DXT5, 3, false, false});
+    const QString File = Dir.Put("t.dds", Dds);
+    const QString Archive =
+        Dir.Put("a.bsa", BuildArchive({{"textures\\t.dds", Dds}, {"readme.txt", "text"}}));
+    const QString Expected =
+        "Dimension: 8x4 pixels\nDataFormat: DXT5   (Size in memory: 32 B)\nSubImage: 1/3\n\n"
+        "Dimension: 4x2 pixels\nDataFormat: DXT5   (Size in memory: 16 B)\nSubImage: 2/3\n\n"
+        "Dimension: 2x1 pixels\nDataFormat: DXT5   (Size in memory: 16 B)\nSubImage: 3/3\n\n";
+    EXPECT_EQ(Cli({"image-info", File}).Out, Expected);
+    EXPECT_EQ(Cli({"image-info", Archive, "TEXTURES/T.DDS"}).Out, Expected);
+    const TRun Bad = Cli({"image-info", Archive, "readme.txt"});
+    EXPECT_EQ(Bad.Status, 1);
+    EXPECT_EQ(Bad.Out, "unsupported\n");
+
+    EXPECT_EQ(
+        Cli({"image-export", Archive, "textures\\t.dds", Dir.Path("out.png"), "-s", "2"}).Status,
+        0);
+    QImage Png(Dir.Path("out.png"));
+    EXPECT_EQ(Png.size(), QSize(4, 2));
+    EXPECT_EQ(Cli({"image-export", File, Dir.Path("one.png")}).Status, 0);
+    EXPECT_EQ(QImage(Dir.Path("one.png")).size(), QSize(8, 4));
+    const TRun Range = Cli({"image-export", File, Dir.Path("x.png"), "-s", "4"});
+    EXPECT_EQ(Range.Status, 1);
+    EXPECT_THAT(Range.Err.toStdString(), HasSubstr("no sub-image 4"));
+    EXPECT_FALSE(Dir.Exists("x.png"));
 }
