@@ -1,5 +1,6 @@
 #include "core/TestSupport.h"
 #include "fixtures/ImageFixtures.h"
+#include "imaging/ImageResize.h"
 #include "imaging/InfoBarTexts.h"
 #include "imaging/MultiImage.h"
 
@@ -314,4 +315,27 @@ TEST(InfoBar, SizesUnitsAndResolution) {
     TMultiImage Jpeg;
     ASSERT_TRUE(Jpeg.LoadFromBytes(MakeQtImage(TestPattern(16, 16), "jpeg", 72)));
     EXPECT_EQ(SupportedTexts(Jpeg).Dimension, "Dimension: 16x16 pixels (DPI 72x72)");
+}
+
+TEST(Resize, ThumbnailsStartFromASmallMipmapAndKeepTheAspect) {
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(
+        MakeDDS(TestPattern(128, 64), {TPixelFormat::A8R8G8B8, 8, false, false})));
+    const QImage Thumb = Thumbnail(Image, 32);
+    EXPECT_EQ(Thumb.size(), QSize(32, 16));
+    // 64 x 32 (level 1) halved: compare with the level's own 2x2 averages.
+    EXPECT_LT(MeanDifference(Thumb, Image.ToQImage(2), true), 3);
+
+    // Transparent pixels do not darken their neighbours.
+    QImage Two(2, 2, QImage::Format_RGBA8888);
+    Two.fill(Qt::transparent);
+    Two.setPixelColor(0, 0, QColor(200, 100, 50, 255));
+    const QImage One = ResizePicture(Two, 1, 1);
+    EXPECT_EQ(One.pixelColor(0, 0).red(), 200);
+    EXPECT_EQ(One.pixelColor(0, 0).alpha(), 64);
+    EXPECT_EQ(ResizePicture(TestPattern(30, 20), 7, 5).size(), QSize(7, 5));
+
+    Image.Resize(16, 8);
+    EXPECT_EQ(Image.Width(3), 16);
+    EXPECT_EQ(Image.ToQImage(3).size(), QSize(16, 8));
 }

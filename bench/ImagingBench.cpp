@@ -1,0 +1,79 @@
+// Decoding textures: a 2048 x 2048 DXT1 texture with its full mipmap chain,
+// by the decoder and by libsquish alone on the same blocks, side by side;
+// and 1,000 icons of 64 x 64 decoded alone and painted as 32-pixel
+// thumbnails. Compare the pairs' times.
+#include "fixtures/ImageFixtures.h"
+#include "imaging/DDSContainer.h"
+#include "imaging/ImageResize.h"
+#include "imaging/MultiImage.h"
+
+#include <benchmark/benchmark.h>
+#include <squish.h>
+#include <vector>
+
+namespace {
+
+const QByteArray& BigTexture() {
+    static const QByteArray Bytes =
+        MakeDDS(TestPattern(2048, 2048), {TPixelFormat::DXT1, 12, false, false});
+    return Bytes;
+}
+
+const std::vector<QByteArray>& Icons() {
+    static const std::vector<QByteArray> List = [] {
+        std::vector<QByteArray> Out;
+        const QByteArray One = MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false});
+        for (int i = 0; i < 1000; ++i)
+            Out.push_back(QByteArray(One.constData(), One.size())); // own copies
+        return Out;
+    }();
+    return List;
+}
+
+} // namespace
+
+static void Dxt1ChainSquishAlone(benchmark::State& State) {
+    TDDSLayout Layout;
+    QString Error;
+    ParseDDS(BigTexture(), Layout, Error);
+    std::vector<quint8> Out(size_t(2048) * 2048 * 4);
+    for (auto _ : State)
+        for (const TDDSSurface& S : Layout.Surfaces) {
+            squish::DecompressImage(Out.data(), S.Width, S.Height,
+                                    BigTexture().constData() + S.Offset, squish::kDxt1);
+            benchmark::DoNotOptimize(Out.data());
+        }
+}
+BENCHMARK(Dxt1ChainSquishAlone)->Unit(benchmark::kMillisecond);
+
+static void Dxt1ChainDecoder(benchmark::State& State) {
+    for (auto _ : State) {
+        TMultiImage Image;
+        Image.LoadFromBytes(BigTexture());
+        for (int i = 0; i < Image.ImageCount(); ++i)
+            benchmark::DoNotOptimize(Image.ToQImage(i).constBits());
+    }
+}
+BENCHMARK(Dxt1ChainDecoder)->Unit(benchmark::kMillisecond);
+
+static void IconsDecodeAlone(benchmark::State& State) {
+    for (auto _ : State)
+        for (const QByteArray& Icon : Icons()) {
+            TMultiImage Image;
+            Image.LoadFromBytes(Icon);
+            benchmark::DoNotOptimize(Image.ToQImage(0).constBits());
+        }
+}
+BENCHMARK(IconsDecodeAlone)->Unit(benchmark::kMillisecond);
+
+static void IconsPaintThumbnails(benchmark::State& State) {
+    for (auto _ : State)
+        for (const QByteArray& Icon : Icons()) {
+            TMultiImage Image;
+            Image.LoadFromBytes(Icon);
+            benchmark::DoNotOptimize(Thumbnail(Image, 32).constBits());
+        }
+}
+BENCHMARK(IconsPaintThumbnails)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
