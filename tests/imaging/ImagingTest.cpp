@@ -339,3 +339,22 @@ TEST(Resize, ThumbnailsStartFromASmallMipmapAndKeepTheAspect) {
     EXPECT_EQ(Image.Width(3), 16);
     EXPECT_EQ(Image.ToQImage(3).size(), QSize(16, 8));
 }
+
+TEST(TGA, RunsAcrossRowsAndPastTheEndDecodeCleanly) {
+    for (const int Count : {8, 128}) { // the whole 4 x 2 picture, and far past its end
+        QByteArray Bytes(18, '\0');
+        Bytes[2] = 10; // RLE true-colour
+        Bytes[12] = 4;
+        Bytes[14] = 2;
+        Bytes[16] = 32;
+        Bytes[17] = 0x28; // top-left origin, 8 alpha bits
+        Bytes += char(0x80 | (Count - 1));
+        Bytes += QByteArray("\x30\x20\x10\xFF", 4); // B, G, R, A
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(Bytes)) << Count << ": " << Image.Error().toStdString();
+        const QImage P = Image.ToQImage(0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(P.pixelColor(x, y), QColor(0x10, 0x20, 0x30)) << Count;
+    }
+}
