@@ -67,7 +67,7 @@ TEST(AgainstImageMagick, DdsAndTgaDecodeAsImageMagickDecodesThem) {
         {"dxt5.dds", {"-define", "dds:compression=dxt5", "-define", "dds:mipmaps=3"}, 4, 8},
         {"plain.dds", {"-define", "dds:compression=none", "-define", "dds:mipmaps=0"}, 1, 0},
         // Top-left origin: ImageMagick 6.9 turns files of the bottom-left
-        // origin upside down (against the TGA specification; our own
+        // origin upside down (against the TGA format's definition; our own
         // fixtures of both origins are checked against their pictures).
         {"rle.tga", {"-orient", "TopLeft", "-compress", "RLE"}, 1, 0},
         {"plain.tga", {"-orient", "TopLeft", "-compress", "None"}, 1, 0},
