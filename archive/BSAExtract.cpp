@@ -18,14 +18,8 @@ constexpr size_t ExtractRun = 64;
 // Names listed in the error about entries that were not extracted.
 constexpr qsizetype ListedSkipped = 20;
 
-QString ParentFolder(const QString& Path) {
-    const qsizetype Slash = Path.lastIndexOf(u'/');
-    return Slash <= 0 ? QString() : Path.left(Slash);
-}
-
-void WriteEntry(TEntryReader& Reader, const TFileData& Entry, const QString& Target,
-                TFolderHandles* Folders = nullptr) {
-    auto Out = Folders ? TAtomicFile(Target, *Folders) : TAtomicFile(Target);
+void WriteEntry(TEntryReader& Reader, const TFileData& Entry, const QString& Target) {
+    TAtomicFile Out(Target);
     Reader.CopyTo(Entry, Out);
     Out.Commit();
 }
@@ -95,7 +89,7 @@ void TBSA::ExtractAll(const QString& ExplorerPath) {
             [&](size_t Run, int Worker) {
                 for (size_t i = Run * ExtractRun; i < qMin((Run + 1) * ExtractRun, A.size()); ++i) {
                     if (Targets[i].isEmpty()) continue;
-                    TAtomicFile Out(Targets[i], Folders[Worker], TAtomicFile::TMode::InStaging);
+                    TAtomicFile Out(Targets[i], Folders[Worker]);
                     Readers[Worker].CopyTo(A[i], Out);
                     Out.Commit();
                 }

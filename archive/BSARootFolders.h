@@ -22,7 +22,6 @@ public:
     // Clears List, then appends every file name in order.
     void GetFilesList(QStringList& List) const;
     TFileRec GetFile(int Index) const { return A[size_t(Index)]; }
-    const TFileRec& FileRef(int Index) const { return A[size_t(Index)]; }
 
     QString Path() const { return SelfPath; }
     const QString& PathRef() const { return SelfPath; }

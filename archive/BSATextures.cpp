@@ -45,11 +45,6 @@ void CopyFileReplacing(const QString& From, const QString& To) {
     Out.Commit();
 }
 
-QString ParentOf(const QString& Path) {
-    const qsizetype Slash = Path.lastIndexOf(u'/');
-    return Slash <= 0 ? QString() : Path.left(Slash);
-}
-
 } // namespace
 
 QString TBSA::NotSupportedText() {
@@ -135,7 +130,7 @@ void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFol
             if (Entry < 0) continue;
         }
         if (To.isEmpty()) continue;
-        ForceFolder(ParentOf(To));
+        ForceFolder(ParentFolder(To));
         if (Entry >= 0)
             ExtractFile(Entry, To);
         else

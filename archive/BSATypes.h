@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
 #include <vector>
 
@@ -15,6 +16,14 @@
 //   12 + D + 8N     entry data
 
 constexpr qint32 BSAVersion = 256;
+
+// The file's 32-bit little-endian values: Integer and Cardinal.
+inline qint32 LoadInt(const char* P) {
+    return qFromLittleEndian<qint32>(P);
+}
+inline quint32 LoadCardinal(const char* P) {
+    return qFromLittleEndian<quint32>(P);
+}
 constexpr qint64 BSAHeaderSize = 12;
 
 struct TBSAHeader {

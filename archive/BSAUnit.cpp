@@ -3,19 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/SharedString.h"
 
-#include <QtEndian>
 #include <limits>
 
 namespace {
 
 constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
-
-qint32 LoadInt(const char* P) {
-    return qFromLittleEndian<qint32>(P);
-}
-quint32 LoadCardinal(const char* P) {
-    return qFromLittleEndian<quint32>(P);
-}
 
 // Hash of a name folded the way a case-insensitive comparison folds it, so
 // that names equal without regard to case meet in one slot chain.

@@ -3,20 +3,8 @@
 #include "archive/BSATypes.h"
 #include "platform/CodePage.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-qint32 LoadInt(const char* P) {
-    return qFromLittleEndian<qint32>(P);
-}
-quint32 LoadCardinal(const char* P) {
-    return qFromLittleEndian<quint32>(P);
-}
-
-} // namespace
 
 QStringList VerifyArchive(const TByteSource& Source) {
     QStringList Problems;

@@ -80,6 +80,9 @@ private:
     int ImageExport(const QStringList& Args);
     // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
     QByteArray ImageBytes(const QStringList& Source);
+    // The bytes of the entry Name (whole name, case ignored); an error when
+    // the archive has none.
+    static QByteArray EntryBytes(TBSA& Bsa, const QString& Name);
 
     void Error(const QString& Message) {
         FErr.write(("arcwright-cli: " + Message + "\n").toUtf8());
@@ -261,7 +264,7 @@ int TCli::Extract(const QStringList& Args) {
         }
         try {
             const QString Target = JoinFolder(Folder, Relative);
-            ForceFolder(QFileInfo(Target).path());
+            ForceFolder(ParentFolder(Target));
             Bsa->ExtractFile(Index, Target);
         } catch (const TFileError& E) {
             Error(E.Message());
@@ -362,11 +365,14 @@ QByteArray TCli::ImageBytes(const QStringList& Source) {
             ThrowFileError(QStringLiteral("cannot open"), Source.first(), File.errorString());
         return File.readAll();
     }
-    const auto Bsa = Open(Source.first(), nullptr);
+    return EntryBytes(*Open(Source.first(), nullptr), Source[1]);
+}
+
+QByteArray TCli::EntryBytes(TBSA& Bsa, const QString& Name) {
     QByteArray Bytes;
-    if (!Bsa->ExtractFileToStream(Bytes, ArchiveName(Source[1])))
-        ThrowFileError(QStringLiteral("no entry named ") + Source[1] + QStringLiteral(" in"),
-                       Source.first(), QStringLiteral("not in the archive"));
+    if (!Bsa.ExtractFileToStream(Bytes, ArchiveName(Name)))
+        ThrowFileError(QStringLiteral("no entry named ") + Name + QStringLiteral(" in"),
+                       Bsa.BSAPathFileName, QStringLiteral("not in the archive"));
     return Bytes;
 }
 
@@ -374,10 +380,7 @@ int TCli::Textures(const QStringList& Args) {
     const TParsed P = Parse(Args, {}, {});
     if (P.Positional.size() != 2) throw TUsageError{QStringLiteral("expected ARCHIVE and MODEL")};
     const auto Bsa = Open(P.Positional[0], nullptr);
-    QByteArray Model;
-    if (!Bsa->ExtractFileToStream(Model, ArchiveName(P.Positional[1])))
-        ThrowFileError(QStringLiteral("no entry named ") + P.Positional[1] + QStringLiteral(" in"),
-                       P.Positional[0], QStringLiteral("not in the archive"));
+    const QByteArray Model = EntryBytes(*Bsa, P.Positional[1]);
     QStringList Names, Report;
     TBSA::GetNifTexturesList(Model, Names);
     SortUniqueIgnoreCase(Names);

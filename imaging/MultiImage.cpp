@@ -14,7 +14,6 @@ TImageFileFormat DetectImageFormat(const QByteArray& Bytes) {
 
 void TMultiImage::Clear() {
     FBytes.clear();
-    FFileFormat = TImageFileFormat::None;
     FLayout = TDDSLayout();
     FImages.clear();
     FActive = -1;
@@ -53,7 +52,6 @@ bool TMultiImage::LoadFromBytes(const QByteArray& Bytes) {
         FError = QStringLiteral("not a DDS, TGA, JPEG or BMP image");
         return false;
     }
-    FFileFormat = Kind;
     FActive = 0;
     return true;
 }

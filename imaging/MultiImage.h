@@ -25,7 +25,6 @@ public:
     bool LoadFromBytes(const QByteArray& Bytes);
     void Clear();
     QString Error() const { return FError; }
-    TImageFileFormat FileFormat() const { return FFileFormat; }
 
     int ImageCount() const { return int(FImages.size()); }
     // The active sub-image; setting clamps into 0 .. count - 1 (-1 when empty).
@@ -57,7 +56,6 @@ private:
     };
 
     QByteArray FBytes;
-    TImageFileFormat FFileFormat = TImageFileFormat::None;
     TDDSLayout FLayout;
     std::vector<TSubImage> FImages;
     int FActive = -1;

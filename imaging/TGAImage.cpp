@@ -22,9 +22,8 @@ THeader ReadHeader(const QByteArray& B) {
                    P[7], U16(B, 12), U16(B, 14), P[16],     P[17]};
 }
 
-// Why the header cannot describe a TGA file, or an empty string.
-QString HeaderFault(const QByteArray& B, const THeader& H) {
-    if (B.size() < HeaderSize) return QStringLiteral("truncated TGA header");
+// Why a whole header cannot describe a TGA file, or an empty string.
+QString HeaderFault(const THeader& H) {
     const int Base = H.Type & ~8;
     if ((H.Type != Base && H.Type != (Base | 8)) || Base < 1 || Base > 3)
         return QStringLiteral("unsupported TGA image type %1").arg(H.Type);
@@ -49,12 +48,16 @@ QString HeaderFault(const QByteArray& B, const THeader& H) {
 } // namespace
 
 bool LooksLikeTGA(const QByteArray& Bytes) {
-    return Bytes.size() >= HeaderSize && HeaderFault(Bytes, ReadHeader(Bytes)).isEmpty();
+    return Bytes.size() >= HeaderSize && HeaderFault(ReadHeader(Bytes)).isEmpty();
 }
 
 QImage DecodeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
-    const THeader H = ReadHeader(Bytes.size() >= HeaderSize ? Bytes : QByteArray(HeaderSize, '\0'));
-    Error = HeaderFault(Bytes, H);
+    if (Bytes.size() < HeaderSize) {
+        Error = QStringLiteral("truncated TGA header");
+        return {};
+    }
+    const THeader H = ReadHeader(Bytes);
+    Error = HeaderFault(H);
     if (!Error.isEmpty()) return {};
 
     // Everything the header promises must be present before decoding.

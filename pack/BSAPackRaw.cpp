@@ -269,12 +269,21 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     }
     if (CopyError) std::rethrow_exception(CopyError);
 
-    // Header, tables, names and hashes, built in memory and written in front.
+    // Header, tables, names and hashes go in front, now that every size is known.
+    const QByteArray Tables = BuildTables(EncodedNames, NamesBytes);
+    Out.WriteAt(0, Tables.constData(), Tables.size());
+    Out.Commit();
+    return true;
+}
+
+QByteArray TBSAPackWriter::BuildTables(const std::vector<QByteArray>& EncodedNames,
+                                       qint64 NamesBytes) {
+    const qint64 N = qint64(A.size());
     Header.DataSectionSize = qint32(12 * N + NamesBytes);
     SectionPos.FileNames4 = qint32(12 + 12 * N);
     SectionPos.HashTable5 = qint32(12 + Header.DataSectionSize);
     SectionPos.BlodData6 = qint32(SectionPos.HashTable5 + 8 * N);
-    QByteArray Tables(TablesEnd, '\0');
+    QByteArray Tables(12 + 20 * N + NamesBytes, '\0');
     qint64 At = 0;
     PutInt(Tables, At, Header.VersionNumber);
     PutInt(Tables, At, Header.DataSectionSize);
@@ -303,7 +312,5 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         PutInt(Tables, At, qint32(A[size_t(i)].Hash1));
         PutInt(Tables, At, qint32(A[size_t(i)].Hash2));
     }
-    Out.WriteAt(0, Tables.constData(), Tables.size());
-    Out.Commit();
-    return true;
+    return Tables;
 }

@@ -3,7 +3,9 @@
 #include "archive/BSATypes.h"
 #include "platform/Progress.h"
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 // Writes one new archive: told the entry count, given every entry, sorted by
 // the hash key, then written in one pass. One writer per archive.
@@ -30,9 +32,13 @@ public:
 
     IProgress* FProgress = nullptr;
     const TTFileDataExArray& Entries() const { return A; }
-    const TBSAHeader& BSAHeader() const { return Header; }
 
 private:
+    // The header, the size/offset and name-offset tables, the names and the
+    // hash table, in that order, from the entries' current sizes; fills in
+    // the entries' positions and the section positions.
+    QByteArray BuildTables(const std::vector<QByteArray>& EncodedNames, qint64 NamesBytes);
+
     TTFileDataExArray A;
     qint32 LastIndex = -1;
     TBSAHeader Header;

@@ -61,8 +61,8 @@ TAtomicFile::TAtomicFile(const QString& FileName) : FFileName(FileName) {
     Create();
 }
 
-TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders, TMode Mode)
-    : FFileName(FileName), FInStaging(Mode == TMode::InStaging) {
+TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders)
+    : FFileName(FileName), FInStaging(true) {
     FFolder = Folders.FolderOf(FileName, FBase);
     CheckName(FileName, FBase);
     if (FFolder == -1) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);

@@ -13,12 +13,10 @@ class TFolderHandles;
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& FileName);
-    // The same, reaching the target's folder through Folders, for many files.
-    // InStaging: the folder is a staging area whose tree is put in place as
-    // a whole later, so the file is created under its own name (which must
-    // be new) and removed again unless it is completed.
-    enum class TMode { Atomic, InStaging };
-    TAtomicFile(const QString& FileName, TFolderHandles& Folders, TMode Mode = TMode::Atomic);
+    // A file in a staging folder whose whole tree is put in place later,
+    // reached through Folders: it is created under its own name, which must
+    // be new, and removed again unless it is completed.
+    TAtomicFile(const QString& FileName, TFolderHandles& Folders);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -31,8 +29,6 @@ public:
     void WriteAt(qint64 Position, const char* Data, qint64 Count) const;
     void Commit();
     void Discard();
-    QString FileName() const { return FFileName; }
-    int Handle() const { return FHandle; }
 
 private:
     void Create();

@@ -22,10 +22,7 @@ public:
     // Rewrites the file from memory; raises TFileError when it cannot.
     void UpdateFile() const;
 
-    QString FileName() const { return FFileName; }
-
     enum class TEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
-    TEncoding Encoding() const { return FEncoding; }
 
 private:
     struct TSection {

@@ -36,6 +36,11 @@ QString SafeRelativePath(const QString& Name) {
     return Result;
 }
 
+QString ParentFolder(const QString& Path) {
+    const qsizetype Slash = Path.lastIndexOf(u'/');
+    return Slash <= 0 ? QString() : Path.left(Slash);
+}
+
 QString JoinFolder(const QString& Folder, const QString& Relative) {
     if (Folder.isEmpty()) return Relative;
     if (Folder.endsWith(u'/')) return Folder + Relative;

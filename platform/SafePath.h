@@ -12,5 +12,9 @@
 // such as "C:", or a control character.
 QString SafeRelativePath(const QString& ArchiveName);
 
+// The folder part of a "/"-separated path, without its trailing "/"; empty
+// when the path names no folder.
+QString ParentFolder(const QString& Path);
+
 // Folder and relative path joined with exactly one "/" between them.
 QString JoinFolder(const QString& Folder, const QString& Relative);
