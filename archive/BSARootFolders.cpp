@@ -1,10 +1,8 @@
 #include "archive/BSARootFolders.h"
 
-#include "platform/SharedString.h"
-
 namespace {
 
-qsizetype LastDelimiter(const QString& Path) {
+qsizetype LastDelimiter(QStringView Path) {
     for (qsizetype i = Path.size() - 1; i >= 0; --i)
         if (Path[i] == u'\\' || Path[i] == u':') return i;
     return -1;
@@ -24,7 +22,7 @@ QString ExtractBSAName(const QString& FullPath) {
 
 TBSAFolder::TBSAFolder(const QString& Path) : SelfPath(Path) {}
 
-int TBSAFolder::AddFile(const QString& Name, qint32 BSAIndex) {
+int TBSAFolder::AddFile(QStringView Name, qint32 BSAIndex) {
     A.push_back(TFileRec{Name, BSAIndex});
     return int(A.size()) - 1;
 }
@@ -32,7 +30,7 @@ int TBSAFolder::AddFile(const QString& Name, qint32 BSAIndex) {
 int TBSAFolder::BSAIndexOf(const QString& FileName) const {
     const QString Wanted = FileName.toLower();
     for (size_t i = 0; i < A.size(); ++i)
-        if (A[i].Name.toLower() == Wanted) return int(i);
+        if (A[i].Name.toString().toLower() == Wanted) return int(i);
     return -1;
 }
 
@@ -40,7 +38,7 @@ void TBSAFolder::GetFilesList(QStringList& List) const {
     List.clear();
     List.reserve(qsizetype(A.size()));
     for (const TFileRec& Rec : A)
-        List.append(Rec.Name);
+        List.append(Rec.Name.toString());
 }
 
 // --- TRootFolder
@@ -51,17 +49,15 @@ int TRootFolder::IndexOfFolder(const QString& BSAFile) const {
     return FFolderIndex.value(QStringView(BSAFile).left(LastDelimiter(BSAFile) + 1), -1);
 }
 
-int TRootFolder::AddBSAFile(const QString& BSAFile, qint32 BSAIndex) {
+int TRootFolder::AddBSAFile(QStringView BSAFile, qint32 BSAIndex) {
     const qsizetype Delim = LastDelimiter(BSAFile);
-    int Index = FFolderIndex.value(QStringView(BSAFile).left(Delim + 1), -1);
+    int Index = FFolderIndex.value(BSAFile.left(Delim + 1), -1);
     if (Index < 0) {
-        Folders.push_back(std::make_unique<TBSAFolder>(BSAFile.left(Delim + 1)));
+        Folders.push_back(std::make_unique<TBSAFolder>(BSAFile.left(Delim + 1).toString()));
         Index = int(Folders.size()) - 1;
         FFolderIndex.insert(QStringView(Folders.back()->PathRef()), Index);
     }
-    // The file name shares the full name's characters.
-    Folders[size_t(Index)]->AddFile(SharedSlice(BSAFile, Delim + 1, BSAFile.size() - Delim - 1),
-                                    BSAIndex);
+    Folders[size_t(Index)]->AddFile(BSAFile.mid(Delim + 1), BSAIndex);
     return Index;
 }
 
@@ -101,8 +97,8 @@ int TBSARootFolders::AddRootFolder(const QString& RootFolder) {
     return Index;
 }
 
-void TBSARootFolders::AddBSAFile(const QString& BSAFile, qint32 BSAIndex) {
-    const QStringView Root = QStringView(BSAFile).left(BSAFile.indexOf(u'\\') + 1);
+void TBSARootFolders::AddBSAFile(QStringView BSAFile, qint32 BSAIndex) {
+    const QStringView Root = BSAFile.left(BSAFile.indexOf(u'\\') + 1);
     int Index = FRootIndex.value(Root, -1);
     if (Index < 0) Index = AddRootFolder(Root.toString());
     Roots[size_t(Index)]->AddBSAFile(BSAFile, BSAIndex);

@@ -9,13 +9,15 @@
 
 // The folder index: top-level folders, their folders and the files of each
 // folder, all in first-seen order (the archive's table order). Paths are
-// compared exactly; hash maps find them without scanning.
+// compared exactly; hash maps find them without scanning. File names are
+// views of the names the index is given, which must outlive it (an open
+// archive's names do).
 
 class TBSAFolder {
 public:
     explicit TBSAFolder(const QString& Path);
 
-    int AddFile(const QString& Name, qint32 BSAIndex);
+    int AddFile(QStringView Name, qint32 BSAIndex);
     // Position within this folder of the first file whose lower-cased name
     // equals the lower-cased FileName; -1 when none does.
     int BSAIndexOf(const QString& FileName) const;
@@ -36,7 +38,7 @@ class TRootFolder {
 public:
     explicit TRootFolder(const QString& RootPath);
 
-    int AddBSAFile(const QString& BSAFile, qint32 BSAIndex);
+    int AddBSAFile(QStringView BSAFile, qint32 BSAIndex);
     TBSAFolder* GetBSAFolder(const QString& Path) const;
     // Appends every folder path in order; does not clear List.
     void GetFolderList(QStringList& List) const;
@@ -59,7 +61,7 @@ class TBSARootFolders {
 public:
     TBSARootFolders() = default;
 
-    void AddBSAFile(const QString& BSAFile, qint32 BSAIndex);
+    void AddBSAFile(QStringView BSAFile, qint32 BSAIndex);
     static QString ExtractRootFolder(const QString& FullPath);
     int GetRootIndex(const QString& RootFolder) const;
     int AddRootFolder(const QString& RootFolder);

@@ -5,10 +5,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/CaseInsensitivePath.h"
 #include "platform/CodePage.h"
+#include "platform/EntryTarget.h"
 #include "platform/SafePath.h"
 #include "platform/StringLists.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,16 +37,24 @@ QString AsDds(const QString& Name) {
     return (Dot > Slash ? Name.left(Dot) : Name) + QStringLiteral(".dds");
 }
 
-void CopyFileReplacing(const QString& From, const QString& To) {
-    QFile Source(From);
-    if (!Source.open(QIODevice::ReadOnly))
-        ThrowFileError(QStringLiteral("cannot read"), From, Source.errorString());
-    TAtomicFile Out(To);
-    QByteArray Buffer;
-    while (!(Buffer = Source.read(1 << 20)).isEmpty())
-        Out.Write(Buffer);
-    if (Source.error() != QFileDevice::NoError)
-        ThrowFileError(QStringLiteral("cannot read"), From, Source.errorString());
+// Copies the loose file From to the archive path Name below Folder.
+void CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
+    QString Reason;
+    const int Handle = OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason);
+    if (Handle < 0) ThrowFileError(QStringLiteral("cannot read"), From, Reason);
+    struct TCloser {
+        int H;
+        ~TCloser() { ::close(H); }
+    } Closer{Handle};
+    TAtomicFile Out(OpenEntryTarget(Folder, Name));
+    std::vector<char> Buffer(1 << 20);
+    for (;;) {
+        const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got < 0) ThrowFileError(QStringLiteral("cannot read"), From, errno);
+        if (Got == 0) break;
+        Out.Write(Buffer.data(), Got);
+    }
     Out.Commit();
 }
 
@@ -109,31 +122,25 @@ void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFol
     QByteArray Model;
     ExtractFileToStream(Model, Index);
     // Names come from the model: none may lead outside the scratch folder.
-    const QString ModelName = SafeRelativePath(ExtractBSAName(BSAFile));
-    if (!ModelName.isEmpty()) WriteWholeFile(JoinFolder(TempFolder, ModelName), Model);
+    const QString ModelName = ExtractBSAName(BSAFile);
+    if (!SafeRelativePath(ModelName).isEmpty()) ExtractFileBelow(Index, TempFolder, ModelName);
 
     QStringList Textures;
     GetNifTexturesList(Model, Textures);
     SortUniqueIgnoreCase(Textures);
-    auto Target = [&](const QString& Name) {
-        const QString Relative = SafeRelativePath(Name);
-        return Relative.isEmpty() ? QString() : JoinFolder(TempFolder, Relative);
-    };
     for (const QString& T : Textures) {
         const QString P = PrefixFor(T), D = AsDds(T);
-        QString Loose;
+        QString Loose, Name = D;
         int Entry = GetBSAIndexIgnoreCase(P + D);
-        QString To = Target(D);
         if (Entry < 0 && (Loose = LooseFile(P + D)).isEmpty()) {
             Entry = GetBSAIndexIgnoreCase(P + T);
-            To = Target(T);
+            Name = T;
             if (Entry < 0) continue;
         }
-        if (To.isEmpty()) continue;
-        ForceFolder(ParentFolder(To));
+        if (SafeRelativePath(Name).isEmpty()) continue;
         if (Entry >= 0)
-            ExtractFile(Entry, To);
+            ExtractFileBelow(Entry, TempFolder, Name);
         else
-            CopyFileReplacing(Loose, To);
+            CopyLooseBelow(Loose, TempFolder, Name);
     }
 }

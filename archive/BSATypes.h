@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtEndian>
 #include <QtGlobal>
 #include <vector>
@@ -25,6 +26,8 @@ inline quint32 LoadCardinal(const char* P) {
     return qFromLittleEndian<quint32>(P);
 }
 constexpr qint64 BSAHeaderSize = 12;
+// Sizes and positions are 32-bit signed fields: nothing lies beyond this.
+constexpr qint64 BSAMaxPosition = 0x7FFFFFFF;
 
 struct TBSAHeader {
     qint32 VersionNumber = 0;
@@ -42,6 +45,21 @@ struct TBSASectionPos {
     qint32 BlodData6 = 0;
 };
 
+// The layout checks that the reader and the verifier share.
+//
+// Why the header cannot describe a file of FileSize bytes (a negative entry
+// count, sections beyond 2 GiB, tables past the end of the file, a names
+// section that ends before it starts), or an empty string; the section
+// positions it gives come back in Sections either way when the count is not
+// negative. Only the count and the 2 GiB bound matter to an archive without
+// entries, which has no tables to read.
+QString HeaderLayoutFault(const TBSAHeader& Header, qint64 FileSize, TBSASectionPos& Sections);
+// Why Position (absolute) cannot start the name of entry Index, given
+// Previous, the start of the name before it (-1 for the first): it must lie
+// inside the names section, after the name before it. Empty when it can.
+QString NameOffsetFault(qint64 Index, qint64 Position, qint64 Previous,
+                        const TBSASectionPos& Sections);
+
 // One entry of an open archive.
 struct TFileData {
     qint32 FileSize = 0;
@@ -51,7 +69,9 @@ struct TFileData {
     // Absolute data position: stored data offset + BlodData6. Kept in 64 bits
     // so that a hostile offset cannot wrap.
     qint64 FilePosInBlob = 0;
-    QString FileName;
+    // A view of the archive's block of decoded names, valid while the
+    // archive is open.
+    QStringView FileName;
 };
 using TFileDataArray = std::vector<TFileData>;
 using PFileData = const TFileData*;
@@ -64,7 +84,9 @@ struct TFileDataEx {
     qint32 FileNamePos = 0; // offset relative to the names section
     quint32 Hash1 = 0;
     quint32 Hash2 = 0;
-    QString ExplorerFile;
+    QString ExplorerFile;       // the source's path, for messages
+    QByteArray ExplorerPath;    // the source's path as the file system spells it
+    bool ExplorerIsLink = true; // a link stood there when it was listed: it is followed
     qint32 PosInSection2 = 0;
     // The sort key Hash1 + Hash2 / 10^9, held exactly as the integer
     // Hash1 * 10^9 + Hash2: it orders entries the same way.
@@ -74,14 +96,14 @@ using TTFileDataExArray = std::vector<TFileDataEx>;
 
 // One file of a folder in the folder index.
 struct TFileRec {
-    QString Name;
+    QStringView Name; // a view of the name the index was given
     qint32 BSAIndex = -1;
 };
 using TFileRecArray = std::vector<TFileRec>;
 
 // The name hash of an archive path (taken as it is: callers lower-case it).
 // False, with both words untouched, for names under 2 characters.
-bool CalcHash(const QString& FileName, quint32& Hash1, quint32& Hash2);
+bool CalcHash(QStringView FileName, quint32& Hash1, quint32& Hash2);
 
 // Hash1 * 10^9 + Hash2: the exact form of the key Hash1 + Hash2 / 10^9.
 inline quint64 MakeHashSortKey(quint32 Hash1, quint32 Hash2) {

@@ -1,13 +1,10 @@
 #include "archive/BSAUnit.h"
 
 #include "platform/CodePage.h"
-#include "platform/SharedString.h"
 
-#include <limits>
+#include <QFileInfo>
 
 namespace {
-
-constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
 
 // Hash of a name folded the way a case-insensitive comparison folds it, so
 // that names equal without regard to case meet in one slot chain.
@@ -25,7 +22,7 @@ quint32 FoldedHash(QStringView Name) {
     return H;
 }
 
-bool EqualIgnoreCase(const QString& A, const QString& B) {
+bool EqualIgnoreCase(QStringView A, QStringView B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
@@ -41,14 +38,17 @@ struct TProgressGuard {
 
 TBSA::TBSA(const QString& BSAPathName, IProgress* Progress)
     : TBSA(std::make_unique<TLockedFile>(BSAPathName), Progress) {
-    BSAPathFileName = BSAPathName;
-    const qsizetype Slash = BSAPathName.lastIndexOf(u'/');
-    BSAFileName = BSAPathName.mid(Slash + 1);
-    DataFilesPath = BSAPathName.left(Slash + 1);
+    // Absolute, so that loose files beside it are found whatever the
+    // current folder is when they are looked for.
+    BSAPathFileName = QFileInfo(BSAPathName).absoluteFilePath();
+    const qsizetype Slash = BSAPathFileName.lastIndexOf(u'/');
+    BSAFileName = BSAPathFileName.mid(Slash + 1);
+    DataFilesPath = BSAPathFileName.left(Slash + 1);
 }
 
 TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
-    : F(std::move(Source)), FProgress(Progress), FReader(std::make_unique<TEntryReader>(*F)) {
+    : F(std::move(Source)), FProgress(Progress), FReader(std::make_unique<TEntryReader>(*F)),
+      FOwner(std::this_thread::get_id()) {
     BSAPathFileName = F->Name();
     BSAFileName = BSAPathFileName;
     ReadHeader();
@@ -56,6 +56,11 @@ TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
 }
 
 TBSA::~TBSA() = default;
+
+void TBSA::AssertOwnerThread() const {
+    Q_ASSERT_X(std::this_thread::get_id() == FOwner, "TBSA",
+               "an archive is used by the thread that opened it");
+}
 
 void TBSA::ThrowBadArchive(const QString& Reason) const {
     ThrowFileError(QStringLiteral("not a valid archive:"), F->Name(), Reason);
@@ -68,47 +73,19 @@ void TBSA::ReadHeader() {
     Header.VersionNumber = LoadInt(Bytes);
     Header.DataSectionSize = LoadInt(Bytes + 4);
     Header.FilesCount = LoadInt(Bytes + 8);
-
-    const qint64 N = Header.FilesCount;
-    if (N < 0) ThrowBadArchive(QStringLiteral("negative entry count %1").arg(N));
-    const qint64 HashTable = qint64(Header.DataSectionSize) + 12;
-    const qint64 Data = HashTable + 8 * N;
-    if (12 + 12 * N > MaxPosition || Data > MaxPosition)
-        ThrowBadArchive(QStringLiteral("the header describes sections beyond 2 GiB"));
-
-    SectionPos.Header1 = 0;
-    SectionPos.FileSize_OffsetForFileData2 = 12;
-    SectionPos.OffsetForFileName3 = qint32(12 + 8 * N);
-    SectionPos.FileNames4 = qint32(12 + 12 * N);
-    SectionPos.HashTable5 = qint32(HashTable);
-    SectionPos.BlodData6 = qint32(Data);
-    FilesCount = qint32(N);
+    // Everything the header promises must be in the file before anything
+    // of its size is allocated.
+    const QString Fault = HeaderLayoutFault(Header, F->Size(), SectionPos);
+    if (!Fault.isEmpty()) ThrowBadArchive(Fault);
+    FilesCount = Header.FilesCount;
 }
 
 void TBSA::ReadDirectory() {
     const qint64 N = FilesCount;
     if (N == 0) return;
-
-    // Everything the header promises must be in the file before anything of
-    // its size is allocated.
-    const qint64 FileSize = F->Size();
     const qint64 Names = SectionPos.FileNames4;
     const qint64 HashTable = SectionPos.HashTable5;
     const qint64 TablesEnd = SectionPos.BlodData6;
-    if (Names > FileSize)
-        ThrowBadArchive(QStringLiteral("%1 entries need %2 bytes of tables, the file has %3 bytes")
-                            .arg(N)
-                            .arg(Names)
-                            .arg(FileSize));
-    if (HashTable < Names)
-        ThrowBadArchive(QStringLiteral("the names section ends at %1, before it starts at %2")
-                            .arg(HashTable)
-                            .arg(Names));
-    if (TablesEnd > FileSize)
-        ThrowBadArchive(
-            QStringLiteral("the hash table ends at %1, past the end of the file (%2 bytes)")
-                .arg(TablesEnd)
-                .arg(FileSize));
 
     TProgressGuard Guard{FProgress};
     const int Max = int(3 * N);
@@ -149,34 +126,29 @@ void TBSA::ReadDirectory() {
     // from the next name's offset, so offsets must ascend.
     ReadRecords(SectionPos.OffsetForFileName3, 4, [&](const char* P, qint64 i) {
         const qint64 Pos = qint64(LoadInt(P)) + Names;
-        if (i == 0 && Pos < Names)
-            ThrowBadArchive(QStringLiteral("the name of entry 0 starts before the names section"));
-        if (i > 0 && Pos <= A[size_t(i - 1)].FileNamePos)
-            ThrowBadArchive(QStringLiteral("name offsets do not ascend at entry %1").arg(i));
-        if (Pos >= HashTable)
-            ThrowBadArchive(
-                QStringLiteral("the name of entry %1 lies beyond the names section").arg(i));
+        const QString Fault =
+            NameOffsetFault(i, Pos, i > 0 ? A[size_t(i - 1)].FileNamePos : -1, SectionPos);
+        if (!Fault.isEmpty()) ThrowBadArchive(Fault);
         A[size_t(i)].FileNamePos = qint32(Pos);
         Step(i);
     });
     if (FProgress) FProgress->SetPosition(Counter);
 
-    // All names live in one block; each entry's name is a slice of it.
-    QString Block(HashTable - Names, Qt::Uninitialized);
-    char16_t* Units = reinterpret_cast<char16_t*>(Block.data());
-    for (qint64 Done = 0; Done < Block.size();) {
-        const qint64 Count = qMin<qint64>(qint64(Piece.size()), Block.size() - Done);
+    // All names are decoded into one block; each entry's name is a view of it.
+    FNames = QString(HashTable - Names, Qt::Uninitialized);
+    char16_t* Units = reinterpret_cast<char16_t*>(FNames.data());
+    for (qint64 Done = 0; Done < FNames.size();) {
+        const qint64 Count = qMin<qint64>(qint64(Piece.size()), FNames.size() - Done);
         F->ReadExact(Names + Done, Piece.data(), Count);
         AnsiToUnicodeInto(Piece.data(), Count, Units + Done);
         Done += Count;
     }
-    TSliceMaker Slices(Block, qsizetype(N));
     for (qint64 i = 0; i < N; ++i) {
         TFileData& E = A[size_t(i)];
         const qint64 Start = E.FileNamePos - Names;
         const qint64 End = (i + 1 < N ? qint64(A[size_t(i + 1)].FileNamePos) : HashTable) - Names;
         Units[End - 1] = 0; // the name's own terminator, whatever the file holds there
-        E.FileName = Slices.Slice(Start, End - 1 - Start);
+        E.FileName = QStringView(Units + Start, End - 1 - Start);
         if (i + 1 < N) Step(i); // the last name is not counted
     }
 
@@ -188,6 +160,7 @@ void TBSA::ReadDirectory() {
 }
 
 const TBSARootFolders& TBSA::Root() const {
+    AssertOwnerThread();
     if (!FRoot) {
         FRoot = std::make_unique<TBSARootFolders>();
         for (size_t i = 0; i < A.size(); ++i)
@@ -197,6 +170,7 @@ const TBSARootFolders& TBSA::Root() const {
 }
 
 void TBSA::BuildNameIndex() const {
+    AssertOwnerThread();
     size_t Capacity = 16;
     while (Capacity < A.size() * 2)
         Capacity *= 2;

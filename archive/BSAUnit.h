@@ -10,15 +10,46 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <thread>
 #include <vector>
+
+// An entry that extraction could not write: its name, where it was to go,
+// and why.
+struct TExtractFailure {
+    QString Entry;
+    QString Target;
+    QString Reason;
+};
+
+// Extracting every entry wrote all it could, but not these entries. The
+// names that would have left the target folder, and were skipped, come
+// with it.
+class TExtractError : public TFileError {
+public:
+    TExtractError(const QString& Archive, qint64 Total, std::vector<TExtractFailure> Failures,
+                  QStringList Skipped);
+    const std::vector<TExtractFailure>& Failures() const { return FFailures; }
+    const QStringList& Skipped() const { return FSkipped; }
+
+private:
+    std::vector<TExtractFailure> FFailures;
+    QStringList FSkipped;
+};
 
 // One open archive: created open with every table read, or not at all. The
 // file stays open and locked until the object is destroyed; entry data is
 // read from it on demand.
+//
+// One thread uses an archive at a time: the thread that created it. The
+// indexes built on first use (the folder index and the name map) are built
+// by that thread only; extraction spreads its own file-system work over
+// worker threads, which read entry data only.
 class TBSA {
 public:
     // Opens the archive at BSAPathName. Raises TFileError naming the file and
     // the reason when it cannot be opened, read or described by its header.
+    // BSAPathFileName and DataFilesPath are made absolute, so that loose
+    // files beside an archive named by a relative path are found.
     TBSA(const QString& BSAPathName, IProgress* Progress);
     // The same over bytes from any source (an archive in memory).
     TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress);
@@ -34,17 +65,32 @@ public:
     bool BSAFileExists(const QString& BSAFile) const { return GetBSAIndexIgnoreCase(BSAFile) >= 0; }
     PFileData GetFileData(int Index) const { return &A[size_t(Index)]; }
     const TFileData& Items(int Index) const { return A[size_t(Index)]; }
+    // The entry's name as a string of its own.
+    QString EntryName(int Index) const { return A[size_t(Index)].FileName.toString(); }
     int Count() const { return FilesCount; }
     // Sum of every entry's size.
     qint64 TotalSize() const;
 
     // --- Extraction: false when the entry does not exist; read and write
-    // failures raise TFileError.
+    // failures raise TFileError. A link where the file goes is replaced,
+    // never written through; a read-only file there is refused.
     bool ExtractFile(const QString& BSAFile, const QString& ExplorerPathName);
     bool ExtractFile(int Index, const QString& ExplorerPathName);
-    // Every entry below ExplorerPath, folders created. Names that would leave
-    // the folder are skipped; after the others are written, one error lists them.
-    void ExtractAll(const QString& ExplorerPath);
+    // Writes entry Index below Folder at the archive path Name (the entry's
+    // own name when empty), through the one safe-name check: its folders
+    // below Folder are created without following any link. Returns the path
+    // written. Raises TFileError when the name would leave Folder, something
+    // stands in the way, or the entry cannot be read or written.
+    QString ExtractFileBelow(int Index, const QString& Folder, const QString& Name = {});
+    // Every entry below ExplorerPath at its archive path, folders created,
+    // each entry that can be written written. Names that would leave the
+    // folder are skipped and returned. Of names that give the same path the
+    // last in table order is written; of a file and a folder of the same
+    // path the entry earlier in table order wins. Entries that could not be
+    // written (a clash, a name too long, a read error, something in the way
+    // in the target) raise one TExtractError naming each, after the rest are
+    // in place. A signal's stop (Interrupt.h) leaves nothing behind.
+    QStringList ExtractAll(const QString& ExplorerPath);
     bool ExtractFileToStream(QByteArray& Stream, const QString& BSAFile);
     bool ExtractFileToStream(QByteArray& Stream, int BSAIndex);
     bool SetPreviewBuffer(const QString& BSAFile);
@@ -73,6 +119,7 @@ public:
     const TBSARootFolders& Root() const;
 
 private:
+    void AssertOwnerThread() const;
     void ReadHeader();
     void ReadDirectory();
     void BuildNameIndex() const;
@@ -83,6 +130,7 @@ private:
     void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
 
     TFileDataArray A;
+    QString FNames; // every name, decoded; entries' names are views of it
     qint32 FilesCount = 0;
     std::unique_ptr<TByteSource> F;
     IProgress* FProgress = nullptr;
@@ -96,4 +144,5 @@ private:
     mutable std::vector<TNameSlot> FNameSlots;
     mutable std::unique_ptr<TBSARootFolders> FRoot;
     std::unique_ptr<TEntryReader> FReader;
+    std::thread::id FOwner;
 };

@@ -15,41 +15,31 @@ QStringList VerifyArchive(const TByteSource& Source) {
     }
     char Head[BSAHeaderSize];
     Source.ReadExact(0, Head, BSAHeaderSize);
-    const qint64 D = LoadInt(Head + 4);
-    const qint64 N = LoadInt(Head + 8);
-    if (N < 0) {
-        Problems << QStringLiteral("header: negative entry count %1").arg(N);
+    const TBSAHeader Header{LoadInt(Head), LoadInt(Head + 4), LoadInt(Head + 8)};
+    TBSASectionPos S;
+    const QString Fault = HeaderLayoutFault(Header, FileSize, S);
+    if (!Fault.isEmpty()) {
+        Problems << QStringLiteral("header: ") + Fault;
         return Problems;
     }
-    const qint64 Names = 12 + 12 * N;
-    const qint64 HashTable = 12 + D;
-    const qint64 Data = HashTable + 8 * N;
-    if (Names > FileSize) {
-        Problems << QStringLiteral("tables: %1 entries need %2 bytes, the file has %3")
-                        .arg(N)
-                        .arg(Names)
-                        .arg(FileSize);
-        return Problems;
-    }
-    if (HashTable < Names) {
-        Problems << QStringLiteral("names: the section would end at %1, before it starts at %2")
-                        .arg(HashTable)
-                        .arg(Names);
-        return Problems;
-    }
-    if (Data > FileSize) {
-        Problems << QStringLiteral("hash table: ends at %1, past the end of the file (%2 bytes)")
-                        .arg(Data)
-                        .arg(FileSize);
-        return Problems;
-    }
+    const qint64 N = Header.FilesCount;
     if (N == 0) return Problems;
+    const qint64 Names = S.FileNames4, HashTable = S.HashTable5, Data = S.BlodData6;
 
     QByteArray Block(Data - 12, Qt::Uninitialized);
     Source.ReadExact(12, Block.data(), Block.size());
     const char* Sizes = Block.constData();
     const char* NameOffsets = Sizes + 8 * N;
     const char* Hashes = Block.constData() + (HashTable - 12);
+    // The start of the name of entry i, -1 when its offset is at fault.
+    std::vector<qint64> Starts(static_cast<size_t>(N));
+    for (qint64 i = 0, Previous = -1; i < N; ++i) {
+        const qint64 Pos = Names + LoadInt(NameOffsets + 4 * i);
+        const QString Offset = NameOffsetFault(i, Pos, Previous, S);
+        if (!Offset.isEmpty()) Problems << QStringLiteral("entry %1: ").arg(i) + Offset;
+        Starts[size_t(i)] = Offset.isEmpty() ? Pos : -1;
+        if (Offset.isEmpty()) Previous = Pos;
+    }
 
     struct TRange {
         qint64 Start, End, Index;
@@ -57,17 +47,17 @@ QStringList VerifyArchive(const TByteSource& Source) {
     std::vector<TRange> Ranges;
     Ranges.reserve(size_t(N));
     quint64 PreviousKey = 0;
+    // A name ends where the next good one starts.
+    std::vector<qint64> Ends(static_cast<size_t>(N));
+    for (qint64 i = N - 1, Next = HashTable; i >= 0; --i) {
+        Ends[size_t(i)] = Next;
+        if (Starts[size_t(i)] >= 0) Next = Starts[size_t(i)];
+    }
     for (qint64 i = 0; i < N; ++i) {
-        const qint64 Pos = Names + LoadInt(NameOffsets + 4 * i);
-        const qint64 End = i + 1 < N ? Names + LoadInt(NameOffsets + 4 * (i + 1)) : HashTable;
+        const qint64 Pos = Starts[size_t(i)], End = Ends[size_t(i)];
         const QString Label = QStringLiteral("entry %1").arg(i);
         QString Name;
-        if (Pos < Names || Pos >= HashTable) {
-            Problems << Label + QStringLiteral(": name offset %1 lies outside the names section")
-                                    .arg(Pos - Names);
-        } else if (End <= Pos || End > HashTable) {
-            Problems << Label + QStringLiteral(": name offsets do not ascend");
-        } else {
+        if (Pos >= 0) {
             const char* Bytes = Block.constData() + (Pos - 12);
             Name = AnsiToUnicode(Bytes, End - Pos - 1);
             if (Bytes[End - Pos - 1] != '\0')

@@ -6,9 +6,11 @@
 #include "imaging/InfoBarTexts.h"
 #include "imaging/MultiImage.h"
 #include "pack/BSAPackRaw.h"
-#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/FolderWalk.h"
+#include "platform/PrintableText.h"
 #include "platform/SafePath.h"
+#include "platform/SaveFile.h"
 #include "platform/StringLists.h"
 
 #include <QBuffer>
@@ -18,6 +20,7 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -34,7 +37,10 @@ class TOutput {
 public:
     explicit TOutput(QIODevice& Device) : FDevice(Device) {}
     ~TOutput() { Flush(); }
-    TOutput& operator<<(QStringView Text) {
+    // Text that comes from archives, files or the user: control characters
+    // are shown as "?". Line and field breaks come as char strings.
+    TOutput& operator<<(QStringView Text) { return Raw(PrintableText(Text)); }
+    TOutput& Raw(QStringView Text) {
         const qsizetype Start = FBuffer.size();
         FBuffer.resize(Start + FEncoder.requiredSpace(Text.size()));
         char* End = FEncoder.appendToBuffer(FBuffer.data() + Start, Text);
@@ -85,8 +91,9 @@ private:
     static QByteArray EntryBytes(TBSA& Bsa, const QString& Name);
 
     void Error(const QString& Message) {
-        FErr.write(("arcwright-cli: " + Message + "\n").toUtf8());
+        FErr.write(("arcwright-cli: " + PrintableText(Message) + "\n").toUtf8());
     }
+    void Warning(const QString& Message) { Error(QStringLiteral("warning: ") + Message); }
     std::unique_ptr<IProgress> Progress(const QString& Label) {
         if (!FProgressStream) return nullptr;
         return std::make_unique<TTerminalProgress>(FProgressStream, Label);
@@ -165,7 +172,7 @@ int TCli::Run(QStringList Args) {
         return ExitUsage;
     }
     if (Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
-        FOut << CliUsage();
+        FOut.Raw(CliUsage());
         return 0;
     }
     const QString Command = Args.takeFirst();
@@ -185,8 +192,12 @@ int TCli::Run(QStringList Args) {
             if (Command == QLatin1String(Name)) return (this->*Handler)(Args);
         throw TUsageError{QStringLiteral("unknown command ") + Command};
     } catch (const TUsageError& E) {
-        FErr.write(("arcwright-cli: " + E.Message + "\n\n" + CliUsage()).toUtf8());
+        FErr.write(("arcwright-cli: " + PrintableText(E.Message) + "\n\n" + CliUsage()).toUtf8());
         return ExitUsage;
+    } catch (const TFileError& E) {
+        FOut.Flush();
+        Error(E.Message());
+        return ExitError;
     } catch (const std::exception& E) {
         FOut.Flush();
         Error(QString::fromUtf8(E.what()));
@@ -230,7 +241,7 @@ int TCli::Info(const QStringList& Args) {
         {"TotalSize", Bsa->TotalSize()},
     };
     for (const auto& [Key, Value] : Lines)
-        FOut << QStringLiteral("%1: %2\n").arg(QLatin1String(Key)).arg(Value);
+        FOut << Key << ": " << Value << "\n";
     return 0;
 }
 
@@ -238,34 +249,40 @@ int TCli::Extract(const QStringList& Args) {
     const TParsed P = Parse(Args, {QStringLiteral("-o")}, {});
     if (P.Positional.isEmpty()) throw TUsageError{QStringLiteral("expected ARCHIVE")};
     const QString Folder = P.Options.value(QStringLiteral("-o"), QStringLiteral("."));
+    if (Folder.isEmpty()) throw TUsageError{QStringLiteral("-o needs a folder")};
     const QStringList Names = P.Positional.mid(1);
     const auto Bar = Progress(QStringLiteral("extracting"));
     const auto Bsa = Open(P.Positional.first(), Bar.get());
+    const QString Archive = P.Positional.first();
+    auto ReportSkipped = [&](const QStringList& Skipped) {
+        for (const QString& Name : Skipped)
+            Error(QStringLiteral("%1: entry %2 was not extracted: its name would leave the folder "
+                                 "\"%3\"")
+                      .arg(Archive, Name, Folder));
+    };
     if (Names.isEmpty()) {
-        Bsa->ExtractAll(Folder);
-        return 0;
+        try {
+            const QStringList Skipped = Bsa->ExtractAll(Folder);
+            ReportSkipped(Skipped);
+            return Skipped.isEmpty() ? 0 : ExitError;
+        } catch (const TExtractError& E) {
+            for (const TExtractFailure& F : E.Failures())
+                Error(QStringLiteral("%1: entry %2 was not extracted to \"%3\": %4")
+                          .arg(Archive, F.Entry, F.Target, F.Reason));
+            ReportSkipped(E.Skipped());
+            return ExitError;
+        }
     }
     int Status = 0;
     for (const QString& Name : Names) {
         const int Index = Bsa->GetBSAIndexIgnoreCase(ArchiveName(Name));
         if (Index < 0) {
-            Error(QStringLiteral("%1: no entry named %2").arg(Bsa->BSAPathFileName, Name));
-            Status = ExitError;
-            continue;
-        }
-        const QString EntryName = Bsa->Items(Index).FileName;
-        const QString Relative = SafeRelativePath(EntryName);
-        if (Relative.isEmpty()) {
-            Error(QStringLiteral(
-                      "%1: entry %2 was not extracted: its name would leave the folder \"%3\"")
-                      .arg(Bsa->BSAPathFileName, EntryName, Folder));
+            Error(QStringLiteral("%1: no entry named %2").arg(Archive, Name));
             Status = ExitError;
             continue;
         }
         try {
-            const QString Target = JoinFolder(Folder, Relative);
-            ForceFolder(ParentFolder(Target));
-            Bsa->ExtractFile(Index, Target);
+            Bsa->ExtractFileBelow(Index, Folder);
         } catch (const TFileError& E) {
             Error(E.Message());
             Status = ExitError;
@@ -284,9 +301,32 @@ int TCli::Create(const QStringList& Args) {
         ThrowFileError(QStringLiteral("cannot read folder"), Base.path(),
                        QStringLiteral("no such folder"));
 
-    // (archive name, disk path) of every file; names are the paths relative
-    // to the base folder, formed by slicing, not by asking the file system.
-    std::vector<std::pair<QString, QString>> Files;
+    // The archive being written is never one of its own sources, as tar
+    // skips its own output.
+    struct stat Own {};
+    const bool OwnExists = ::stat(QFile::encodeName(Archive).constData(), &Own) == 0;
+    const QByteArray OwnName = '/' + QFile::encodeName(QFileInfo(Archive).fileName());
+    auto IsOwn = [&](const QByteArray& Path) {
+        struct stat St {};
+        return OwnExists && ('/' + Path).endsWith(OwnName) && ::stat(Path.constData(), &St) == 0 &&
+               St.st_dev == Own.st_dev && St.st_ino == Own.st_ino;
+    };
+
+    // Archive names are the paths relative to the base folder, formed by
+    // slicing, not by asking the file system.
+    struct TSource {
+        QString Name;
+        TDiskFile File;
+    };
+    std::vector<TSource> Files;
+    QStringList Problems;
+    auto Take = [&](const QString& Name, const TDiskFile& File) {
+        if (IsOwn(File.Path))
+            Warning(QStringLiteral("%1: skipped, it is the archive being written")
+                        .arg(DecodeDiskName(File.Path)));
+        else
+            Files.push_back(TSource{Name, File});
+    };
     for (const QString& Path : P.Positional.mid(1)) {
         const QString Disk = Base.filePath(Path);
         const QString Relative = QDir::cleanPath(
@@ -296,34 +336,48 @@ int TCli::Create(const QStringList& Args) {
             ThrowFileError(QStringLiteral("cannot pack"), Disk,
                            QStringLiteral("it lies outside the folder \"%1\"").arg(Base.path()));
         const QFileInfo Info(Disk);
+        const QByteArray DiskBytes = QFile::encodeName(Disk);
         if (Info.isDir()) {
             // Hidden files and folders stay out; linked folders are not followed.
-            std::vector<QString> Found;
-            ListFilesBelow(Disk, Found);
-            const qsizetype Skip = Disk.size() + (Disk.endsWith(u'/') ? 0 : 1);
+            TWalkResult Found;
+            ListFilesBelow(DiskBytes, Found);
+            Problems << Found.Problems;
+            for (const QString& Line : std::as_const(Found.Skipped))
+                Warning(Line);
+            const qsizetype Skip = DiskBytes.size() + (DiskBytes.endsWith('/') ? 0 : 1);
             const QString Prefix = Relative == u"." ? QString() : ArchiveName(Relative) + u'\\';
-            for (const QString& File : Found)
-                Files.emplace_back(Prefix + ArchiveName(File.mid(Skip)), File);
+            for (const TDiskFile& File : Found.Files)
+                Take(Prefix + ArchiveName(DecodeDiskName(File.Path.mid(Skip))), File);
         } else if (Info.isFile()) {
-            Files.emplace_back(ArchiveName(Relative), Disk);
+            Take(ArchiveName(Relative), TDiskFile{DiskBytes, Info.isSymLink()});
+        } else if (Info.isSymLink()) {
+            Problems << QStringLiteral("%1: the link's target is missing").arg(Disk);
+        } else if (Info.exists()) {
+            Warning(QStringLiteral("%1: not a file or folder, skipped").arg(Disk));
         } else {
             ThrowFileError(QStringLiteral("cannot pack"), Disk,
                            QStringLiteral("no such file or folder"));
         }
     }
+    if (!Problems.isEmpty())
+        ThrowFileError(QStringLiteral("cannot create"), Archive,
+                       QStringLiteral("these cannot be packed: ") +
+                           Problems.join(QStringLiteral("; ")));
     // Each name once, when several paths may have named a file twice.
     if (P.Positional.size() > 2) {
-        std::sort(Files.begin(), Files.end());
-        Files.erase(std::unique(Files.begin(), Files.end(),
-                                [](const auto& L, const auto& R) { return L.first == R.first; }),
-                    Files.end());
+        std::stable_sort(Files.begin(), Files.end(),
+                         [](const TSource& L, const TSource& R) { return L.Name < R.Name; });
+        Files.erase(
+            std::unique(Files.begin(), Files.end(),
+                        [](const TSource& L, const TSource& R) { return L.Name == R.Name; }),
+            Files.end());
     }
 
     const auto Bar = Progress(QStringLiteral("writing"));
     TBSAPackWriter Writer(qint32(Files.size()));
     Writer.FProgress = Bar.get();
-    for (const auto& [Name, Disk] : Files)
-        Writer.AddFile(Name, Disk);
+    for (const TSource& Source : Files)
+        Writer.AddFile(Source.Name, Source.File);
     Writer.FinalizeHeader();
     Writer.WriteBSAFile(Archive);
     return 0;
@@ -359,12 +413,7 @@ int TCli::Verify(const QStringList& Args) {
 }
 
 QByteArray TCli::ImageBytes(const QStringList& Source) {
-    if (Source.size() == 1) {
-        QFile File(Source.first());
-        if (!File.open(QIODevice::ReadOnly))
-            ThrowFileError(QStringLiteral("cannot open"), Source.first(), File.errorString());
-        return File.readAll();
-    }
+    if (Source.size() == 1) return ReadWholeFile(Source.first());
     return EntryBytes(*Open(Source.first(), nullptr), Source[1]);
 }
 

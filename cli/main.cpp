@@ -1,9 +1,11 @@
 #include "cli/CliCommands.h"
+#include "platform/Interrupt.h"
 
 #include <QFile>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    InstallInterruptHandlers();
     QStringList Args;
     for (int i = 1; i < argc; ++i)
         Args << QString::fromLocal8Bit(argv[i]);
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     const int Status = RunCli(Args, Out, Err, isatty(STDERR_FILENO) ? stderr : nullptr);
     Out.flush();
     Err.flush();
+    ExitThroughInterrupt(); // a stopped extraction has cleaned up; end as the signal asked
     return Status;
 }

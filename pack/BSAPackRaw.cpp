@@ -1,65 +1,55 @@
 #include "pack/BSAPackRaw.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/CopyJobs.h"
 #include "platform/FileLayer.h"
 #include "platform/FolderHandles.h"
-#include "platform/OrderedRuns.h"
+#include "platform/Interrupt.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QtEndian>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
-#include <limits>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 MaxPosition = std::numeric_limits<qint32>::max();
+// Sources up to this size are read by the workers ahead of their place in
+// the archive; larger ones are copied in place, in pieces of CopyBlock.
+constexpr qint64 SmallSource = 128 << 10;
 constexpr qint64 CopyBlock = 1 << 20;
-// Sources are copied by the workers in batches of this many.
-constexpr qint64 BatchFiles = 64;
-
-[[noreturn]] void ThrowChanged(const TFileDataEx& E) {
-    ThrowFileError(QStringLiteral("cannot pack"), E.ExplorerFile,
-                   QStringLiteral("the file changed size while the archive was written"));
-}
+// Names listed in the error about names the code page cannot hold.
+constexpr qsizetype ListedNames = 20;
 
 void PutInt(QByteArray& Out, qint64& At, qint32 Value) {
     qToLittleEndian<qint32>(Value, Out.data() + At);
     At += 4;
 }
 
-// A source file opened for the copy, closed on every path out.
+// A source file opened for the copy: a regular file, never waited on,
+// measured as it is opened; closed on every path out.
 class TSourceFile {
 public:
-    TSourceFile(const QString& Name, TFolderHandles& Folders) : FName(Name) {
-        FHandle = Folders.OpenFile(Name);
-        if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), Name, errno);
-    }
-    TSourceFile(TSourceFile&& Other) noexcept
-        : FName(std::move(Other.FName)), FHandle(Other.FHandle) {
-        Other.FHandle = -1;
-    }
-    TSourceFile(const TSourceFile&) = delete;
-    TSourceFile& operator=(const TSourceFile&) = delete;
-    ~TSourceFile() {
-        if (FHandle >= 0) ::close(FHandle);
-    }
-    // The size of the open file; a source that is not a regular file fails.
-    qint64 Size() const {
+    TSourceFile(const TFileDataEx& E, TFolderHandles& Folders) : FName(E.ExplorerFile) {
+        QString Reason;
+        FHandle = Folders.OpenFile(E.ExplorerPath, E.ExplorerIsLink, Reason);
+        if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), FName, Reason);
         struct stat St {};
         if (::fstat(FHandle, &St) != 0)
             ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
-        if (!S_ISREG(St.st_mode))
-            ThrowFileError(QStringLiteral("cannot read source file"), FName,
-                           QStringLiteral("not a file"));
-        return St.st_size;
+        FSize = St.st_size;
+        if (FSize > BSAMaxPosition)
+            ThrowFileError(QStringLiteral("cannot pack"), FName,
+                           QStringLiteral("files of 2 GiB or more do not fit the archive format"));
     }
+    TSourceFile(const TSourceFile&) = delete;
+    TSourceFile& operator=(const TSourceFile&) = delete;
+    ~TSourceFile() { ::close(FHandle); }
+
+    qint64 Size() const { return FSize; }
 
     // Bytes read, 0 at the end.
     qint64 Read(char* Buffer, qint64 Count) {
@@ -70,10 +60,46 @@ public:
                 ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
         }
     }
+    // Reads the whole file into Buffer, which has room for one byte more,
+    // to tell a file that has grown; fails when it does not match its size.
+    void ReadAll(char* Buffer) {
+        qint64 Got = 0;
+        for (qint64 Part; Got <= FSize && (Part = Read(Buffer + Got, FSize + 1 - Got)) > 0;)
+            Got += Part;
+        if (Got != FSize) ThrowChanged();
+    }
+    [[noreturn]] void ThrowChanged() const {
+        ThrowFileError(QStringLiteral("cannot pack"), FName,
+                       QStringLiteral("the file changed size while the archive was written"));
+    }
 
 private:
     QString FName;
     int FHandle = -1;
+    qint64 FSize = 0;
+};
+
+// The data section as it is written: small pieces gathered and written
+// together.
+class TDataWriter {
+public:
+    explicit TDataWriter(TSaveFile& Out) : FOut(Out) {}
+    void Append(const char* Data, qint64 Count) {
+        if (FBuffer.size() + Count > CopyBlock) Flush();
+        if (Count >= CopyBlock) {
+            FOut.Write(Data, Count);
+            return;
+        }
+        FBuffer.append(Data, Count);
+    }
+    void Flush() {
+        FOut.Write(FBuffer);
+        FBuffer.resize(0); // keeps the allocation
+    }
+
+private:
+    TSaveFile& FOut;
+    QByteArray FBuffer;
 };
 
 } // namespace
@@ -89,10 +115,16 @@ TBSAPackWriter::TBSAPackWriter(qint32 FilesCount) {
 }
 
 int TBSAPackWriter::AddFile(const QString& BSAFile, const QString& ExplorerFile) {
+    return AddFile(BSAFile, TDiskFile{QFile::encodeName(ExplorerFile), true});
+}
+
+int TBSAPackWriter::AddFile(const QString& BSAFile, const TDiskFile& Source) {
     ++LastIndex;
     TFileDataEx& E = A.at(size_t(LastIndex));
     E.FileName = BSAFile.toLower();
-    E.ExplorerFile = ExplorerFile;
+    E.ExplorerFile = DecodeDiskName(Source.Path);
+    E.ExplorerPath = Source.Path;
+    E.ExplorerIsLink = Source.IsLink;
     E.FileSize = 0; // measured when the data is written, not before
     CalcHash(E.FileName, E.Hash1, E.Hash2);
     E.HashSortKey = MakeHashSortKey(E.Hash1, E.Hash2);
@@ -138,11 +170,26 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
                        QStringLiteral("%1 of %2 entries were added").arg(LastIndex + 1).arg(N));
 
+    // Every name must come back from its bytes as it was hashed.
+    QStringList Unfit;
     std::vector<QByteArray> EncodedNames(static_cast<size_t>(N));
     qint64 NamesBytes = 0;
     for (qint64 i = 0; i < N; ++i) {
-        EncodedNames[size_t(i)] = UnicodeToAnsi(A[size_t(i)].FileName);
+        const QString& Name = A[size_t(i)].FileName;
+        if (!AnsiCanHold(Name)) Unfit << Name;
+        EncodedNames[size_t(i)] = UnicodeToAnsi(Name);
         NamesBytes += EncodedNames[size_t(i)].size() + 1;
+    }
+    if (!Unfit.isEmpty()) {
+        Unfit.sort();
+        QStringList Listed = Unfit.mid(0, ListedNames);
+        if (Unfit.size() > ListedNames)
+            Listed << QStringLiteral("and %1 more").arg(Unfit.size() - ListedNames);
+        ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
+                       QStringLiteral("%1 names have characters that archive names cannot hold "
+                                      "(Windows-1251): %2")
+                           .arg(Unfit.size())
+                           .arg(Listed.join(QStringLiteral(", "))));
     }
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
     auto TooLarge = [&](qint64 Bytes) {
@@ -150,11 +197,12 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
             QStringLiteral("cannot write"), ExplorerBSAFile,
             QStringLiteral("the archive would be %1 bytes or more; the format addresses at most %2")
                 .arg(Bytes)
-                .arg(MaxPosition));
+                .arg(BSAMaxPosition));
     };
-    if (TablesEnd > MaxPosition) TooLarge(TablesEnd);
+    if (TablesEnd > BSAMaxPosition) TooLarge(TablesEnd);
 
-    TAtomicFile Out(ExplorerBSAFile);
+    const TInterruptible Interruptible;
+    TSaveFile Out(ExplorerBSAFile);
     struct THide {
         IProgress* P;
         ~THide() {
@@ -168,110 +216,63 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     }
 
     // The data goes first, behind room for the tables, which are written in
-    // front once every size is known. Two workers copy batches of sources:
-    // each opens and measures its batch's sources, takes its place in the
-    // file after the batch before it, and copies them there. Sizes are thus
-    // taken when the data is written, and a source that changes while it is
-    // read fails the write. This thread reports the batches done in order.
-    const size_t Runs = size_t((N + BatchFiles - 1) / BatchFiles);
-    std::mutex PlaceLock;
-    std::condition_variable PlaceKnown;
-    std::vector<qint64> BatchStart(Runs + 1, -1);
-    BatchStart[0] = TablesEnd;
-    std::exception_ptr CopyError; // the first failure; any other follows from it
-    TFolderHandles Folders[2];
-    std::vector<char> Buffers[2];
-
-    auto CopyBatch = [&](size_t Run, int Worker) {
-        const qint64 First = qint64(Run) * BatchFiles, Last = qMin(N, First + BatchFiles);
-        std::vector<TSourceFile> Sources;
-        Sources.reserve(size_t(Last - First));
-        qint64 Bytes = 0;
-        for (qint64 i = First; i < Last; ++i) {
-            Sources.emplace_back(A[size_t(i)].ExplorerFile, Folders[Worker]);
-            const qint64 Size = Sources.back().Size();
-            if (Size > MaxPosition)
-                ThrowFileError(
-                    QStringLiteral("cannot pack"), A[size_t(i)].ExplorerFile,
-                    QStringLiteral("files of 2 GiB or more do not fit the archive format"));
-            A[size_t(i)].FileSize = qint32(Size);
-            Bytes += Size;
-        }
-        qint64 Position;
-        {
-            std::unique_lock<std::mutex> Guard(PlaceLock);
-            PlaceKnown.wait(Guard, [&] { return BatchStart[Run] >= 0 || CopyError; });
-            if (CopyError) return;
-            Position = BatchStart[Run];
-            if (Position + Bytes > MaxPosition) TooLarge(Position + Bytes);
-            BatchStart[Run + 1] = Position + Bytes;
-            PlaceKnown.notify_all();
-        }
-        // Small sources are gathered and written together; one byte more
-        // than the size is asked for, to tell a file that has grown.
-        std::vector<char>& Buffer = Buffers[Worker];
-        if (Buffer.empty()) Buffer.resize(size_t(CopyBlock) + 1);
-        qint64 Used = 0;
-        auto WriteGathered = [&] {
-            Out.WriteAt(Position, Buffer.data(), Used);
-            Position += Used;
-            Used = 0;
-        };
-        for (qint64 i = First; i < Last; ++i) {
-            const TFileDataEx& E = A[size_t(i)];
-            TSourceFile& Source = Sources[size_t(i - First)];
-            if (E.FileSize < CopyBlock) {
-                if (Used + E.FileSize + 1 > qint64(Buffer.size())) WriteGathered();
-                qint64 Got = 0;
-                do {
-                    const qint64 Part =
-                        Source.Read(Buffer.data() + Used + Got, E.FileSize + 1 - Got);
-                    if (Part == 0) break;
-                    Got += Part;
-                } while (Got < E.FileSize);
-                if (Got != E.FileSize) ThrowChanged(E);
-                Used += Got;
-                continue;
-            }
-            WriteGathered();
-            qint64 Copied = 0;
-            for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0;) {
-                if (Copied + Got > E.FileSize) ThrowChanged(E);
-                Out.WriteAt(Position + Copied, Buffer.data(), Got);
-                Copied += Got;
-            }
-            if (Copied != E.FileSize) ThrowChanged(E);
-            Position += Copied;
-        }
-        WriteGathered();
+    // front once every size is known. Two workers open, measure and read
+    // the small sources ahead; this thread puts each source in its place in
+    // table order, opening and measuring a large one only then. A source's
+    // size is thus taken when its data is read, and a source that changes
+    // while it is read fails the write.
+    Out.Seek(TablesEnd);
+    TDataWriter Data(Out);
+    std::vector<QByteArray> Read(static_cast<size_t>(N)); // small sources, read ahead
+    std::vector<char> Large(static_cast<size_t>(N), 0);
+    TFolderHandles Folders[3];
+    qint64 Position = TablesEnd;
+    // Sizes as the workers measure them, to refuse an archive too large for
+    // the format before the data of its sources is copied.
+    std::atomic<qint64> Measured{TablesEnd};
+    auto Place = [&](TFileDataEx& E, qint64 Size) {
+        if (Position + Size > BSAMaxPosition) TooLarge(Position + Size);
+        E.FileSize = qint32(Size);
+        Position += Size;
     };
-    try {
-        RunOrdered(
-            Runs, 64,
-            [&](size_t Run, int Worker) {
-                try {
-                    CopyBatch(Run, Worker);
-                } catch (...) {
-                    const std::lock_guard<std::mutex> Guard(PlaceLock);
-                    if (!CopyError) CopyError = std::current_exception();
-                    PlaceKnown.notify_all();
-                    throw;
-                }
-            },
-            [&](size_t Run) {
-                if (FProgress)
-                    for (qint64 i = qint64(Run) * BatchFiles;
-                         i < qMin(N, qint64(Run + 1) * BatchFiles); ++i)
-                        FProgress->SetPosition(int(i) + 1);
-            });
-    } catch (...) {
-        if (!CopyError) throw;
-    }
-    if (CopyError) std::rethrow_exception(CopyError);
+    RunCopyJobs(
+        size_t(N), TOnFailure::Stop, FProgress,
+        [&](size_t i, int Worker) {
+            TSourceFile Source(A[i], Folders[Worker]);
+            if (const qint64 Total = Measured += Source.Size(); Total > BSAMaxPosition)
+                TooLarge(Total);
+            if (Source.Size() > SmallSource) {
+                Large[i] = 1;
+                return;
+            }
+            QByteArray& Bytes = Read[i];
+            Bytes.resize(Source.Size() + 1);
+            Source.ReadAll(Bytes.data());
+            Bytes.chop(1);
+        },
+        [&](size_t i) {
+            TFileDataEx& E = A[i];
+            if (!Large[i]) {
+                Place(E, Read[i].size());
+                Data.Append(Read[i].constData(), Read[i].size());
+                Read[i] = QByteArray();
+                return;
+            }
+            TSourceFile Source(E, Folders[2]);
+            Place(E, Source.Size());
+            std::vector<char> Buffer(static_cast<size_t>(CopyBlock));
+            qint64 Copied = 0;
+            for (qint64 Got; (Got = Source.Read(Buffer.data(), CopyBlock)) > 0; Copied += Got) {
+                if (Copied + Got > Source.Size()) Source.ThrowChanged();
+                Data.Append(Buffer.data(), Got);
+            }
+            if (Copied != Source.Size()) Source.ThrowChanged();
+        });
+    Data.Flush();
 
     // Header, tables, names and hashes go in front, now that every size is known.
-    const QByteArray Tables = BuildTables(EncodedNames, NamesBytes);
-    Out.WriteAt(0, Tables.constData(), Tables.size());
+    Out.Seek(0);
+    Out.Write(BuildTables(EncodedNames, NamesBytes));
     Out.Commit();
     return true;
 }

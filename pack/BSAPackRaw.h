@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/BSATypes.h"
+#include "platform/FolderWalk.h"
 #include "platform/Progress.h"
 
 #include <QByteArray>
@@ -15,14 +16,21 @@ public:
 
     // Fills the next entry: the name lower-cased and hashed. The source's
     // size is taken when its data is written. Returns the entry's index.
+    // A source given by a path (UTF-8) may be a link, which is followed; a
+    // source that a walk found is opened by its own bytes, and a link is
+    // followed only where the walk found one.
     int AddFile(const QString& BSAFile, const QString& ExplorerFile);
+    int AddFile(const QString& BSAFile, const TDiskFile& Source);
     // Sorts the entries by their hash key.
     void FinalizeHeader();
     // Writes the archive through a temporary file that replaces
-    // ExplorerBSAFile only once complete. Each source is measured when it is
-    // opened for the copy. Raises TFileError naming the file and the reason;
-    // on failure no archive is left and an existing file of that name is
-    // untouched.
+    // ExplorerBSAFile only once complete and synced. Each source is
+    // measured when it is opened for the copy and must be a regular file.
+    // Raises TFileError naming the file and the reason: names that the code
+    // page cannot hold (all listed, before anything is written), a source
+    // that is missing, unreadable, not a regular file or changes while it
+    // is read, an archive beyond the format's 32-bit fields. On failure no
+    // archive is left and an existing file of that name is untouched.
     bool WriteBSAFile(const QString& ExplorerBSAFile);
 
     static bool CalcHash(const QString& FileName, quint32& Hash1, quint32& Hash2) {

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<unsigned> TempCounter{0};
+std::atomic<bool> UnnamedAllowed{true};
 
 QByteArray TempName() {
     static const QByteArray Pid = QByteArray::number(::getpid());
@@ -38,69 +40,75 @@ int LinkUnnamed(int Handle, int Folder, const char* Name) {
 
 bool CanLinkUnnamed() {
     static const bool Can = ::access("/proc/self/fd", X_OK) == 0;
-    return Can;
-}
-
-void CheckName(const QString& FileName, const QByteArray& Base) {
-    if (Base.isEmpty() || Base == "." || Base == "..")
-        ThrowFileError(QStringLiteral("cannot create"), FileName,
-                       QStringLiteral("not a file name"));
+    return Can && UnnamedAllowed.load();
 }
 
 } // namespace
 
-TAtomicFile::TAtomicFile(const QString& FileName) : FFileName(FileName) {
-    const QByteArray Native = QFile::encodeName(FileName);
-    const qsizetype Slash = Native.lastIndexOf('/');
-    FBase = Native.mid(Slash + 1);
-    CheckName(FileName, FBase);
-    const QByteArray Folder = Slash < 0 ? QByteArray(".") : Native.left(Slash + 1);
-    FFolder = ::open(Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (FFolder < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
-    FOwnsFolder = true;
+void SetUnnamedTemporaryFiles(bool Allowed) {
+    UnnamedAllowed = Allowed;
+}
+
+TAtomicFile::TAtomicFile(TEntryTarget Target)
+    : FFileName(Target.Path()), FTarget(std::move(Target)) {
+    CheckTarget();
     Create();
 }
+
+TAtomicFile::TAtomicFile(const QString& FileName) : TAtomicFile(OpenPathTarget(FileName)) {}
 
 TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders)
     : FFileName(FileName), FInStaging(true) {
-    FFolder = Folders.FolderOf(FileName, FBase);
-    CheckName(FileName, FBase);
-    if (FFolder == -1) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
-    Create();
+    QByteArray Base;
+    FStagingFolder = Folders.FolderOf(FileName, Base);
+    if (FStagingFolder == -1) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    FHandle =
+        ::openat(FStagingFolder, Base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (FHandle < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    FTempName = Base; // removed unless completed
+}
+
+// What stands where the file goes: nothing, a file that may be replaced, or
+// a link (replaced, not followed); a folder or a read-only file is refused.
+void TAtomicFile::CheckTarget() {
+    struct stat St {};
+    const char* Name = FTarget.Name().constData();
+    if (::fstatat(FTarget.Folder(), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;
+        ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
+    }
+    if (S_ISDIR(St.st_mode))
+        ThrowFileError(QStringLiteral("cannot create"), FFileName,
+                       QStringLiteral("a folder of that name is in the way"));
+    if (!S_ISREG(St.st_mode)) return;
+    // No write bit at all holds even for the superuser, as the read-only
+    // attribute does on the systems these archives come from.
+    if ((St.st_mode & 0222) == 0 || ::faccessat(FTarget.Folder(), Name, W_OK, AT_EACCESS) != 0)
+        ThrowFileError(QStringLiteral("cannot replace"), FFileName,
+                       QStringLiteral("the file is read-only"));
+    FKeepMode = int(St.st_mode & 07777);
 }
 
 void TAtomicFile::Create() {
-    if (FInStaging) {
-        FHandle =
-            ::openat(FFolder, FBase.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (FHandle < 0) ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
-        FTempName = FBase; // removed unless completed
-        return;
-    }
+    const int Folder = FTarget.Folder();
     // Preferably a file without a name until it is complete: nothing to
     // clean up if the program dies half way.
     if (CanLinkUnnamed()) {
-        FHandle = ::openat(FFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (FHandle >= 0) return;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            const int Err = errno;
-            Discard();
-            ThrowFileError(QStringLiteral("cannot create"), FFileName, Err);
-        }
+        FHandle = ::openat(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (FHandle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
     }
-    // A short hidden name beside the target, created exclusively, with the
-    // mode a plain creation would give.
+    // Else a short hidden name beside the target, created exclusively.
     for (int Attempt = 0; FHandle < 0; ++Attempt) {
         FTempName = TempName();
         FHandle =
-            ::openat(FFolder, FTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::openat(Folder, FTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FHandle < 0 && (errno != EEXIST || Attempt > 100)) {
-            const int Err = errno;
             FTempName.clear();
-            Discard();
-            ThrowFileError(QStringLiteral("cannot create"), FFileName, Err);
+            ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
         }
     }
+    if (FKeepMode >= 0) ::fchmod(FHandle, mode_t(FKeepMode));
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -108,13 +116,11 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Discard() {
-    if (FHandle >= 0) {
-        ::close(FHandle);
-        if (!FTempName.isEmpty()) ::unlinkat(FFolder, FTempName.constData(), 0);
-        FHandle = -1;
-    }
-    if (FOwnsFolder && FFolder >= 0) ::close(FFolder);
-    FOwnsFolder = false;
+    if (FHandle < 0) return;
+    ::close(FHandle);
+    FHandle = -1;
+    const int Folder = FInStaging ? FStagingFolder : FTarget.Folder();
+    if (!FTempName.isEmpty()) ::unlinkat(Folder, FTempName.constData(), 0);
 }
 
 void TAtomicFile::Write(const char* Data, qint64 Count) {
@@ -133,40 +139,29 @@ void TAtomicFile::Write(const char* Data, qint64 Count) {
     }
 }
 
-void TAtomicFile::WriteAt(qint64 Position, const char* Data, qint64 Count) const {
-    while (Count > 0) {
-        const ssize_t Done = ::pwrite(FHandle, Data, size_t(Count), Position);
-        if (Done < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError(QStringLiteral("write error in"), FFileName, errno);
-        }
-        Data += Done;
-        Position += Done;
-        Count -= Done;
-    }
-}
-
 void TAtomicFile::Commit() {
     if (FHandle < 0)
         ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
     if (FInStaging) {
-        const int Err = ::close(FHandle) == 0 ? 0 : errno;
-        FHandle = -1;
-        if (Err != 0) ::unlinkat(FFolder, FTempName.constData(), 0);
-        Discard();
-        if (Err != 0) ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+        const int Err = ::close(std::exchange(FHandle, -1)) == 0 ? 0 : errno;
+        if (Err != 0) {
+            ::unlinkat(FStagingFolder, FTempName.constData(), 0);
+            ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+        }
         return;
     }
+    const int Folder = FTarget.Folder();
+    const char* Name = FTarget.Name().constData();
     if (FTempName.isEmpty()) {
         // Give the unnamed file its name; over an existing file it gets a
         // temporary name first and then replaces the file in one step.
-        if (LinkUnnamed(FHandle, FFolder, FBase.constData()) == 0) {
-            Discard();
+        if (LinkUnnamed(FHandle, Folder, Name) == 0) {
+            ::close(std::exchange(FHandle, -1));
             return;
         }
         for (int Attempt = 0; errno == EEXIST && Attempt <= 100; ++Attempt) {
             const QByteArray Temp = TempName();
-            if (LinkUnnamed(FHandle, FFolder, Temp.constData()) == 0) {
+            if (LinkUnnamed(FHandle, Folder, Temp.constData()) == 0) {
                 FTempName = Temp;
                 break;
             }
@@ -177,18 +172,10 @@ void TAtomicFile::Commit() {
             ThrowFileError(QStringLiteral("cannot create"), FFileName, Err);
         }
     }
-    const int Handle = FHandle;
-    FHandle = -1;
-    int Err = ::close(Handle) == 0 ? 0 : errno;
-    if (Err == 0 && ::renameat(FFolder, FTempName.constData(), FFolder, FBase.constData()) != 0)
-        Err = errno;
-    if (Err != 0) ::unlinkat(FFolder, FTempName.constData(), 0);
-    Discard();
-    if (Err != 0) ThrowFileError(QStringLiteral("cannot replace"), FFileName, Err);
-}
-
-void WriteWholeFile(const QString& FileName, const QByteArray& Data) {
-    TAtomicFile File(FileName);
-    File.Write(Data);
-    File.Commit();
+    int Err = ::close(std::exchange(FHandle, -1)) == 0 ? 0 : errno;
+    if (Err == 0 && ::renameat(Folder, FTempName.constData(), Folder, Name) != 0) Err = errno;
+    if (Err != 0) {
+        ::unlinkat(Folder, FTempName.constData(), 0);
+        ThrowFileError(QStringLiteral("cannot replace"), FFileName, Err);
+    }
 }

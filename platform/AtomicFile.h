@@ -1,17 +1,24 @@
 #pragma once
 
+#include "platform/EntryTarget.h"
+
 #include <QByteArray>
 #include <QString>
 
 class TFolderHandles;
 
-// Creates or replaces a file so that readers only ever see the old file or
-// the complete new one: the bytes go to an unnamed (or else a hidden
-// temporary) file in the target's folder, which Commit() puts in place.
-// Destroying an uncommitted file removes it and leaves any existing target
-// untouched.
+// Creates or replaces one extracted file so that readers only ever see the
+// old file or the complete new one: the bytes go to an unnamed (or else a
+// hidden temporary) file in the target's folder, which Commit() puts in
+// place. Extracted files are not synced, as tar does not sync them.
+// A link that stands where the file goes is replaced, never written
+// through; a folder there, or a read-only file, is refused naming the
+// target. A replaced file keeps its permissions. Destroying an uncommitted
+// file removes it and leaves an existing target untouched.
 class TAtomicFile {
 public:
+    explicit TAtomicFile(TEntryTarget Target);
+    // At a path the caller made; links on the way to its folder are followed.
     explicit TAtomicFile(const QString& FileName);
     // A file in a staging folder whose whole tree is put in place later,
     // reached through Folders: it is created under its own name, which must
@@ -23,24 +30,22 @@ public:
 
     void Write(const char* Data, qint64 Count);
     void Write(const QByteArray& Data) { Write(Data.constData(), Data.size()); }
-    // Writes at Position without moving the position of Write; bytes
-    // skipped over read as zeros. Threads may write different ranges at
-    // once; a failure raises and leaves the file to its owner to discard.
-    void WriteAt(qint64 Position, const char* Data, qint64 Count) const;
     void Commit();
     void Discard();
 
 private:
+    void CheckTarget();
     void Create();
 
     QString FFileName;
-    int FFolder = -1;         // the target's folder
-    bool FOwnsFolder = false; // opened by this object, closed with it
-    bool FInStaging = false;  // created under its name in a staging folder
-    QByteArray FBase;         // the target's name within its folder
-    QByteArray FTempName;     // empty while the file has no name
+    TEntryTarget FTarget;    // the folder is owned unless the file is staged
+    int FStagingFolder = -1; // lent by the folder handles
+    bool FInStaging = false; // created under its name in a staging folder
+    int FKeepMode = -1;      // permissions of the file it replaces
+    QByteArray FTempName;    // empty while the file has no name
     int FHandle = -1;
 };
 
-// Writes a whole file through TAtomicFile.
-void WriteWholeFile(const QString& FileName, const QByteArray& Data);
+// Tests only: whether unnamed temporary files may be used where the file
+// system offers them (they are by default).
+void SetUnnamedTemporaryFiles(bool Allowed);

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringView>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #ifdef __SSE2__
@@ -94,4 +96,29 @@ QByteArray UnicodeToAnsi(const QString& Text) {
     }
     Result.truncate(o);
     return Result;
+}
+
+bool AnsiCanHold(QStringView Text) {
+    for (const QChar C : Text)
+        if (C.unicode() >= 0x80 && !CodePage().FromUnicode.contains(C.unicode())) return false;
+    return true;
+}
+
+QString DecodeDiskName(const QByteArray& Bytes) {
+    if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return C >= 0; }))
+        return QString::fromLatin1(Bytes); // ASCII, nearly every name
+    QString Result;
+    Result.reserve(Bytes.size());
+    qsizetype Start = 0;
+    for (;;) {
+        const qsizetype Slash = Bytes.indexOf('/', Start);
+        const QByteArrayView Part =
+            QByteArrayView(Bytes).sliced(Start, (Slash < 0 ? Bytes.size() : Slash) - Start);
+        QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString Text = Utf8.decode(Part);
+        Result += Utf8.hasError() ? AnsiToUnicode(Part.data(), Part.size()) : Text;
+        if (Slash < 0) return Result;
+        Result += u'/';
+        Start = Slash + 1;
+    }
 }

@@ -13,3 +13,11 @@ inline QString AnsiToUnicode(const QByteArray& Bytes) {
 // Decodes Count bytes into Out, which has room for Count characters.
 void AnsiToUnicodeInto(const char* Bytes, qsizetype Count, char16_t* Out);
 QByteArray UnicodeToAnsi(const QString& Text);
+// Whether every character of Text has a byte of its own in the code page,
+// so that the text comes back unchanged from its bytes.
+bool AnsiCanHold(QStringView Text);
+
+// A name on disk as text: each "/"-separated component that is valid UTF-8
+// is read as UTF-8, and any other as Windows-1251, the code page that
+// files unpacked from these archives were often named in.
+QString DecodeDiskName(const QByteArray& Bytes);

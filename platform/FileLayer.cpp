@@ -1,5 +1,7 @@
 #include "platform/FileLayer.h"
 
+#include "platform/PrintableText.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -8,38 +10,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileError::TFileError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+TFileError::TFileError(const QString& Action, const QString& FileName, const QString& Reason)
+    : std::runtime_error(
+          PrintableText(QStringLiteral("%1 \"%2\": %3").arg(Action, FileName, Reason))
+              .toStdString()),
+      FAction(Action), FFileName(FileName), FReason(Reason) {}
 
-void ThrowFileError(const QString& What, const QString& FileName, const QString& Reason) {
-    throw TFileError(QStringLiteral("%1 \"%2\": %3").arg(What, FileName, Reason));
+QString TFileError::Message() const {
+    return QStringLiteral("%1 \"%2\": %3").arg(FAction, FFileName, FReason);
 }
 
-void ThrowFileError(const QString& What, const QString& FileName, int Errno) {
-    ThrowFileError(What, FileName, QString::fromLocal8Bit(std::strerror(Errno)));
+QString ErrnoText(int Errno) {
+    return QString::fromLocal8Bit(std::strerror(Errno));
 }
+
+void ThrowFileError(const QString& Action, const QString& FileName, const QString& Reason) {
+    throw TFileError(Action, FileName, Reason);
+}
+
+void ThrowFileError(const QString& Action, const QString& FileName, int Errno) {
+    ThrowFileError(Action, FileName, ErrnoText(Errno));
+}
+
+QString NotRegularText() {
+    return QStringLiteral("not a regular file");
+}
+
+int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason) {
+    const int Handle = ::openat(Folder, Name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | Flags);
+    if (Handle < 0) {
+        const int Err = errno;
+        Reason = ErrnoText(Err);
+        errno = Err;
+        return -1;
+    }
+    struct stat St {};
+    if (::fstat(Handle, &St) != 0)
+        Reason = ErrnoText(errno);
+    else if (!S_ISREG(St.st_mode))
+        Reason = NotRegularText();
+    else
+        return Handle;
+    ::close(Handle);
+    return -1;
+}
+
+namespace {
+
+// Takes the lock that keeps other readers of this program out. Network
+// file systems may refuse an exclusive lock on a descriptor open for
+// reading (EBADF) or have no locks at all (ENOLCK); then a shared lock is
+// taken where there is one, and none where there is not.
+int Lock(int Handle) {
+    if (::flock(Handle, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EBADF && errno != ENOLCK) return errno;
+    if (::flock(Handle, LOCK_SH | LOCK_NB) == 0) return 0;
+    if (errno != EBADF && errno != ENOLCK) return errno;
+    return 0;
+}
+
+} // namespace
 
 TLockedFile::TLockedFile(const QString& FileName) : FFileName(FileName) {
-    const QByteArray Native = QFile::encodeName(FileName);
-    FHandle = ::open(Native.constData(), O_RDONLY | O_CLOEXEC);
-    if (FHandle < 0) ThrowFileError(QStringLiteral("cannot open"), FileName, errno);
-    if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-        const int Err = errno;
+    QString Reason;
+    FHandle = OpenRegularFile(AT_FDCWD, QFile::encodeName(FileName).constData(), 0, Reason);
+    if (FHandle < 0) ThrowFileError(QStringLiteral("cannot open"), FileName, Reason);
+    struct stat St {};
+    int Err = ::fstat(FHandle, &St) == 0 ? Lock(FHandle) : errno;
+    if (Err != 0) {
         ::close(FHandle);
         FHandle = -1;
         if (Err == EWOULDBLOCK)
             ThrowFileError(QStringLiteral("cannot open"), FileName,
                            QStringLiteral("the file is in use by another process"));
         ThrowFileError(QStringLiteral("cannot lock"), FileName, Err);
-    }
-    struct stat St {};
-    if (::fstat(FHandle, &St) != 0 || !S_ISREG(St.st_mode)) {
-        const int Err = errno;
-        ::close(FHandle);
-        FHandle = -1;
-        if (!S_ISREG(St.st_mode))
-            ThrowFileError(QStringLiteral("cannot open"), FileName,
-                           QStringLiteral("not a regular file"));
-        ThrowFileError(QStringLiteral("cannot open"), FileName, Err);
     }
     FSize = St.st_size;
 }
@@ -77,6 +121,30 @@ void TMemorySource::ReadExact(qint64 Position, char* Buffer, qint64 Count) const
     if (Count < 0 || Position < 0 || Position > FBytes.size() || Count > FBytes.size() - Position)
         ThrowShortRead(FName, Position, Count);
     if (Count > 0) std::memcpy(Buffer, FBytes.constData() + Position, size_t(Count));
+}
+
+QByteArray ReadWholeFile(const QString& FileName) {
+    QString Reason;
+    const int Handle =
+        OpenRegularFile(AT_FDCWD, QFile::encodeName(FileName).constData(), 0, Reason);
+    if (Handle < 0) ThrowFileError(QStringLiteral("cannot open"), FileName, Reason);
+    struct TCloser {
+        int H;
+        ~TCloser() { ::close(H); }
+    } Closer{Handle};
+    QByteArray Bytes;
+    for (;;) {
+        const qsizetype Start = Bytes.size();
+        Bytes.resize(Start + qMax<qsizetype>(1 << 16, Start));
+        const ssize_t Got = ::read(Handle, Bytes.data() + Start, size_t(Bytes.size() - Start));
+        if (Got < 0 && errno == EINTR) {
+            Bytes.resize(Start);
+            continue;
+        }
+        if (Got < 0) ThrowFileError(QStringLiteral("read error in"), FileName, errno);
+        Bytes.resize(Start + Got);
+        if (Got == 0) return Bytes;
+    }
 }
 
 static int MakeFolder(const QByteArray& Native) {

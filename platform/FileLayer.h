@@ -5,17 +5,30 @@
 #include <memory>
 #include <stdexcept>
 
-// A failure of the file layer. The text names the file and the reason.
+// A failure of the file layer: what was being done, the file it was done
+// to and the reason, each kept whole. what() is the message with control
+// characters shown as "?", so that it can be printed as it is.
 class TFileError : public std::runtime_error {
 public:
-    explicit TFileError(const QString& Message);
-    QString Message() const { return QString::fromUtf8(what()); }
+    TFileError(const QString& Action, const QString& FileName, const QString& Reason);
+
+    const QString& Action() const { return FAction; }
+    const QString& FileName() const { return FFileName; }
+    const QString& Reason() const { return FReason; }
+    // "<action> "<file>": <reason>", nothing shortened.
+    QString Message() const;
+
+private:
+    QString FAction;
+    QString FFileName;
+    QString FReason;
 };
 
-// "<what> "<file>": <system reason>"
-[[noreturn]] void ThrowFileError(const QString& What, const QString& FileName, int Errno);
-[[noreturn]] void ThrowFileError(const QString& What, const QString& FileName,
+[[noreturn]] void ThrowFileError(const QString& Action, const QString& FileName, int Errno);
+[[noreturn]] void ThrowFileError(const QString& Action, const QString& FileName,
                                  const QString& Reason);
+// The system's text for an errno value.
+QString ErrnoText(int Errno);
 
 // Bytes read at absolute positions: an archive file on disk or a buffer.
 class TByteSource {
@@ -27,8 +40,11 @@ public:
     virtual void ReadExact(qint64 Position, char* Buffer, qint64 Count) const = 0;
 };
 
-// An existing file opened for reading and locked against every other open
-// that locks (a second reader of this program included) while it lives.
+// An existing regular file opened for reading and locked against every
+// other open that locks (a second reader of this program included) while it
+// lives. Anything that is not a regular file (a pipe, a device, a folder) is
+// refused without waiting on it. Where the file system cannot lock a file
+// open for reading (some network shares), a shared lock or none is taken.
 class TLockedFile final : public TByteSource {
 public:
     explicit TLockedFile(const QString& FileName);
@@ -58,6 +74,17 @@ private:
     QByteArray FBytes;
     QString FName;
 };
+
+// Opens a regular file for reading without waiting on it (a pipe or a
+// device is never opened for long): Flags are added to O_RDONLY | O_NONBLOCK
+// | O_CLOEXEC (O_NOFOLLOW, say), and Name is relative to the folder
+// descriptor Folder (AT_FDCWD for a path). Returns the descriptor, or -1
+// with the reason in Reason: the system's, or "not a regular file".
+int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason);
+QString NotRegularText();
+
+// The whole content of a regular file; raises TFileError naming it.
+QByteArray ReadWholeFile(const QString& FileName);
 
 // Creates a folder with every missing parent; raises the file layer's error.
 void ForceFolder(const QString& Path);

@@ -1,15 +1,24 @@
 #include "platform/FolderHandles.h"
 
+#include "platform/FileLayer.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
-// Descriptors held at most; beyond that the cache starts over.
-constexpr qsizetype MaxFolders = 256;
-} // namespace
+int TFolderHandles::MaxFolders() {
+    // Two objects at work, each beside a file or two of its own, leave
+    // room for the rest of the process: a quarter of the limit each.
+    struct rlimit Limit {};
+    qint64 Files = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)
+        Files = qint64(Limit.rlim_cur);
+    return int(qBound(qint64(4), (Files - 32) / 4, qint64(256)));
+}
+
+TFolderHandles::TFolderHandles() : FMax(MaxFolders()) {}
 
 TFolderHandles::~TFolderHandles() {
     CloseAll();
@@ -19,35 +28,45 @@ void TFolderHandles::CloseAll() {
     for (const int Handle : std::as_const(FFolders))
         if (Handle >= 0) ::close(Handle);
     FFolders.clear();
-    FParents.clear();
+    FLastParent.clear();
+    FLastHandle = -1;
+}
+
+int TFolderHandles::FolderOf(const QByteArray& Path, QByteArray& Name) {
+    const qsizetype Slash = Path.lastIndexOf('/');
+    Name = Path.mid(Slash + 1);
+    const QByteArrayView Parent =
+        Slash < 0 ? QByteArrayView(".") : QByteArrayView(Path).first(Slash + 1);
+    if (FLastHandle >= 0 && Parent == FLastParent) return FLastHandle;
+    FLastParent = Parent.toByteArray();
+    if (const auto Found = FFolders.constFind(FLastParent); Found != FFolders.cend())
+        return FLastHandle = *Found;
+    if (FFolders.size() >= FMax) {
+        CloseAll();
+        FLastParent = Parent.toByteArray();
+    }
+    const int Handle = ::open(FLastParent.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (Handle < 0) {
+        FLastParent.clear();
+        return FLastHandle = -1;
+    }
+    FFolders.insert(FLastParent, Handle);
+    return FLastHandle = Handle;
 }
 
 int TFolderHandles::FolderOf(const QString& Path, QByteArray& Name) {
-    const qsizetype Slash = Path.lastIndexOf(u'/');
-    // The name in the file system's encoding; ASCII, the usual case, is
-    // copied into Name's own storage.
-    const QStringView Base = QStringView(Path).mid(Slash + 1);
-    Name.resize(Base.size());
-    for (qsizetype i = 0; i < Base.size(); ++i) {
-        if (Base[i].unicode() >= 0x80) {
-            Name = QFile::encodeName(Base.toString());
-            break;
-        }
-        Name[i] = char(Base[i].unicode());
-    }
-    const QStringView Parent = Slash < 0 ? QStringView(u".") : QStringView(Path).left(Slash + 1);
-    const auto Found = FFolders.constFind(Parent);
-    if (Found != FFolders.cend()) return *Found;
-    if (FFolders.size() >= MaxFolders) CloseAll();
-    FParents.push_back(Parent.toString());
-    const int Handle =
-        ::open(QFile::encodeName(FParents.back()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (Handle >= 0) FFolders.insert(QStringView(FParents.back()), Handle);
-    return Handle;
+    return FolderOf(QFile::encodeName(Path), Name);
 }
 
-int TFolderHandles::OpenFile(const QString& Path) {
-    const int Dir = FolderOf(Path, FName);
-    if (Dir == -1) return -1;
-    return ::openat(Dir, FName.constData(), O_RDONLY | O_CLOEXEC);
+int TFolderHandles::OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason) {
+    QByteArray Name;
+    const int Dir = FolderOf(Path, Name);
+    if (Dir == -1) {
+        Reason = ErrnoText(errno);
+        return -1;
+    }
+    const int Handle = OpenRegularFile(Dir, Name.constData(), FollowLink ? 0 : O_NOFOLLOW, Reason);
+    if (Handle < 0 && !FollowLink && errno == ELOOP)
+        Reason = QStringLiteral("it is a link now, and was none when its folder was read");
+    return Handle;
 }

@@ -1,31 +1,38 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <deque>
 
-// Opens and measures many files by way of their folders: each folder is
-// opened once and its files are reached relative to it, so the path is not
-// walked again for every file. One object per thread.
+// Opens many files by way of their folders: each folder is opened once and
+// its files are reached relative to it, so the path is not walked again for
+// every file. Paths are as the file system spells them. The folders held
+// are bounded by the process's limit on open files. One object per thread.
 class TFolderHandles {
 public:
-    TFolderHandles() = default;
+    TFolderHandles();
     ~TFolderHandles();
     TFolderHandles(const TFolderHandles&) = delete;
     TFolderHandles& operator=(const TFolderHandles&) = delete;
 
-    // A descriptor open for reading, or -1 with errno set.
-    int OpenFile(const QString& Path);
+    // A regular file opened for reading without waiting on it; a final link
+    // is followed only when FollowLink is set. -1 with the reason in Reason.
+    int OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason);
 
     // The descriptor of Path's folder and, in Name, the file's name within
     // it; -1 with errno set when the folder cannot be opened. The
     // descriptor stays this object's, valid until its next call.
+    int FolderOf(const QByteArray& Path, QByteArray& Name);
     int FolderOf(const QString& Path, QByteArray& Name);
+
+    // Folders held at most by one object, given the limit on open files.
+    static int MaxFolders();
 
 private:
     void CloseAll();
 
-    QHash<QStringView, int> FFolders; // views of the paths in FParents
-    std::deque<QString> FParents;
-    QByteArray FName;
+    QHash<QByteArray, int> FFolders;
+    QByteArray FLastParent;
+    int FLastHandle = -1;
+    int FMax;
 };

@@ -4,9 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,30 +26,42 @@ struct THandle {
     }
 };
 
-bool Stat(int Dir, const char* Name, struct stat& St) {
-    return ::fstatat(Dir, Name, &St, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// Moves the entries of the open folder From into the open folder To; Path
-// names To, with its trailing "/", for messages.
-void Merge(int From, int To, const QString& Path, QStringList& Problems) {
-    THandle ListHandle{::dup(From)};
+// The names of the entries of an open folder, "." and ".." left out.
+std::vector<QByteArray> ListNames(int Folder, const QString& Path) {
+    THandle ListHandle{::dup(Folder)};
     DIR* List = ListHandle.H >= 0 ? ::fdopendir(ListHandle.H) : nullptr;
     if (!List) ThrowFileError(QStringLiteral("cannot read folder"), Path, errno);
     ListHandle.H = -1; // the listing owns it now
-    struct TCloser {
-        DIR* D;
-        ~TCloser() { ::closedir(D); }
-    } Closer{List};
-    while (const dirent* Entry = ::readdir(List)) {
-        const char* Name = Entry->d_name;
-        if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0) continue;
+    std::vector<QByteArray> Names;
+    while (const dirent* Entry = ::readdir(List))
+        if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+            Names.emplace_back(Entry->d_name);
+    ::closedir(List);
+    return Names;
+}
+
+QString WhatIsInTheWay(mode_t Mode) {
+    if (S_ISDIR(Mode)) return QStringLiteral("a folder of that name is in the way");
+    if (S_ISLNK(Mode)) return QStringLiteral("a link of that name is in the way");
+    if (S_ISREG(Mode)) return QStringLiteral("a file of that name is in the way");
+    return QStringLiteral("something of that name is in the way");
+}
+
+// Moves the entries of the open folder From into the open folder To.
+// Below names To's place below the target ("" or ending in "/"); Path
+// names To for messages.
+void Merge(int From, int To, const QString& Below, const QString& Path,
+           std::vector<TMergeProblem>& Problems) {
+    for (const QByteArray& Entry : ListNames(From, Path)) {
+        const char* Name = Entry.constData();
         if (::renameat2(From, Name, To, Name, RENAME_NOREPLACE) == 0) continue;
-        const QString Here = Path + QFile::decodeName(Name);
+        const QString Relative = Below + QFile::decodeName(Entry);
+        const QString Here = Path + QFile::decodeName(Entry);
         if (errno != EEXIST) ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
         struct stat Staged {
         }, Target{};
-        if (!Stat(From, Name, Staged) || !Stat(To, Name, Target))
+        if (::fstatat(From, Name, &Staged, AT_SYMLINK_NOFOLLOW) != 0 ||
+            ::fstatat(To, Name, &Target, AT_SYMLINK_NOFOLLOW) != 0)
             ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
         if (S_ISDIR(Staged.st_mode) && S_ISDIR(Target.st_mode)) {
             const THandle Sub{::openat(From, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -56,21 +69,43 @@ void Merge(int From, int To, const QString& Path, QStringList& Problems) {
                 ::openat(To, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
             if (Sub.H < 0 || TargetSub.H < 0)
                 ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
-            Merge(Sub.H, TargetSub.H, Here + u'/', Problems);
-        } else if (S_ISREG(Staged.st_mode) && S_ISREG(Target.st_mode)) {
+            Merge(Sub.H, TargetSub.H, Relative + u'/', Here + u'/', Problems);
+        } else if (S_ISDIR(Staged.st_mode) || S_ISDIR(Target.st_mode)) {
+            Problems.push_back(TMergeProblem{Relative, WhatIsInTheWay(Target.st_mode)});
+        } else if (S_ISREG(Target.st_mode) &&
+                   ((Target.st_mode & 0222) == 0 || ::faccessat(To, Name, W_OK, AT_EACCESS) != 0)) {
+            // No write bit holds even for the superuser, as the read-only
+            // attribute does on the systems these archives come from.
+            Problems.push_back(TMergeProblem{Relative, QStringLiteral("the file is read-only")});
+        } else {
+            if (S_ISREG(Target.st_mode)) ::fchmodat(From, Name, Target.st_mode & 07777, 0);
             if (::renameat(From, Name, To, Name) != 0)
                 ThrowFileError(QStringLiteral("cannot replace"), Here, errno);
-        } else {
-            Problems << QStringLiteral("\"%1\": a %2 of that name is in the way")
-                            .arg(Here, S_ISDIR(Target.st_mode) ? QStringLiteral("folder")
-                                                               : QStringLiteral("file"));
         }
+    }
+}
+
+// Removes what processes that no longer exist left in Target.
+void RemoveStale(const QString& Target) {
+    static const QRegularExpression Pattern(QStringLiteral("^\\.arcwright-(\\d+)-\\d+\\.part$"));
+    const QDir Dir(Target);
+    const QStringList Names =
+        Dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& Name : Names) {
+        const QRegularExpressionMatch Match = Pattern.match(Name);
+        if (!Match.hasMatch()) continue;
+        bool Ok = false;
+        const pid_t Pid = pid_t(Match.captured(1).toLongLong(&Ok));
+        if (!Ok || Pid <= 0 || Pid == ::getpid()) continue;
+        if (::kill(Pid, 0) == 0 || errno != ESRCH) continue; // alive, or not ours to judge
+        RemoveStaging(Dir.filePath(Name));
     }
 }
 
 } // namespace
 
 QString MakeStagingFolder(const QString& Target) {
+    RemoveStale(Target);
     const QString Base = Target.endsWith(u'/') ? Target : Target + u'/';
     for (int Attempt = 0;; ++Attempt) {
         const QString Path = Base + QStringLiteral(".arcwright-%1-%2.part")
@@ -82,11 +117,21 @@ QString MakeStagingFolder(const QString& Target) {
     }
 }
 
-QStringList MoveTreeInto(const QString& Staging, const QString& Target) {
-    QStringList Problems;
+void RemoveStaging(const QString& Staging) {
+    const QByteArray Native = QFile::encodeName(Staging);
+    struct stat St {};
+    if (::lstat(Native.constData(), &St) != 0) return;
+    if (S_ISDIR(St.st_mode))
+        QDir(Staging).removeRecursively(); // removes links, does not follow them
+    else
+        ::unlink(Native.constData());
+}
+
+std::vector<TMergeProblem> MoveTreeInto(const QString& Staging, const QString& Target) {
+    std::vector<TMergeProblem> Problems;
     struct TRemove {
         QString Path;
-        ~TRemove() { QDir(Path).removeRecursively(); }
+        ~TRemove() { RemoveStaging(Path); }
     } Remove{Staging};
     const THandle From{
         ::open(QFile::encodeName(Staging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -94,6 +139,6 @@ QStringList MoveTreeInto(const QString& Staging, const QString& Target) {
     const THandle To{
         ::open(QFile::encodeName(Target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (To.H < 0) ThrowFileError(QStringLiteral("cannot read folder"), Target, errno);
-    Merge(From.H, To.H, Target.endsWith(u'/') ? Target : Target + u'/', Problems);
+    Merge(From.H, To.H, QString(), Target.endsWith(u'/') ? Target : Target + u'/', Problems);
     return Problems;
 }

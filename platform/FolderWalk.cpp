@@ -1,8 +1,8 @@
 #include "platform/FolderWalk.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileLayer.h"
 
-#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
@@ -15,67 +15,108 @@
 
 namespace {
 
+QString Line(const QByteArray& Path, const QString& Reason) {
+    return QStringLiteral("%1: %2").arg(DecodeDiskName(Path), Reason);
+}
+
+QString SpecialKind(mode_t Mode) {
+    if (S_ISFIFO(Mode)) return QStringLiteral("a pipe, skipped");
+    if (S_ISSOCK(Mode)) return QStringLiteral("a socket, skipped");
+    return QStringLiteral("a device, skipped");
+}
+
 // Walks with descriptors and the entry types the folder listing gives, so
 // that no file is looked up by its full path. With Subfolders given, the
 // folder's subfolders are collected there instead of walked.
-void Walk(int Parent, const QByteArray& Name, const QString& Path, std::vector<QString>& Files,
-          std::vector<QString>* Subfolders = nullptr) {
+void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResult& Result,
+          std::vector<QByteArray>* Subfolders = nullptr) {
     const int Handle = ::openat(Parent, Name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Handle < 0) ThrowFileError(QStringLiteral("cannot read folder"), Path, errno);
-    DIR* Dir = ::fdopendir(Handle);
+    DIR* Dir = Handle >= 0 ? ::fdopendir(Handle) : nullptr;
     if (!Dir) {
-        const int Err = errno;
-        ::close(Handle);
-        ThrowFileError(QStringLiteral("cannot read folder"), Path, Err);
+        Result.Problems << Line(Path,
+                                QStringLiteral("the folder cannot be read: ") + ErrnoText(errno));
+        if (Handle >= 0) ::close(Handle);
+        return;
     }
     struct TCloser {
         DIR* D;
         ~TCloser() { ::closedir(D); }
     } Closer{Dir};
-    const QString Prefix = Path.endsWith(u'/') ? Path : Path + u'/';
+    const QByteArray Prefix = Path.endsWith('/') ? Path : Path + '/';
     while (const dirent* Entry = ::readdir(Dir)) {
         if (Entry->d_name[0] == '.') continue; // hidden, and "." and ".."
+        const QByteArray Here = Prefix + Entry->d_name;
         unsigned char Type = Entry->d_type;
-        if (Type == DT_UNKNOWN || Type == DT_LNK) {
+        bool Link = false;
+        if (Type == DT_LNK || Type == DT_UNKNOWN) {
             struct stat St {};
-            const bool Follow = Type == DT_LNK;
-            if (::fstatat(Handle, Entry->d_name, &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(Handle, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
+                Result.Problems << Line(Here,
+                                        QStringLiteral("cannot be examined: ") + ErrnoText(errno));
                 continue;
-            Type = S_ISREG(St.st_mode) ? DT_REG
-                                       : (S_ISDIR(St.st_mode) && !Follow ? DT_DIR : DT_UNKNOWN);
+            }
+            Link = S_ISLNK(St.st_mode);
+            if (Link && ::fstatat(Handle, Entry->d_name, &St, 0) != 0) {
+                Result.Problems << Line(
+                    Here, errno == ENOENT
+                              ? QStringLiteral("the link's target is missing")
+                              : QStringLiteral("the link cannot be followed: ") + ErrnoText(errno));
+                continue;
+            }
+            if (Link && S_ISDIR(St.st_mode)) continue; // links to folders are not followed
+            Type = S_ISREG(St.st_mode) ? DT_REG : S_ISDIR(St.st_mode) ? DT_DIR : DT_FIFO;
+            if (Type == DT_FIFO) {
+                Result.Skipped << Line(Here, SpecialKind(St.st_mode));
+                continue;
+            }
         }
         if (Type == DT_REG)
-            Files.push_back(Prefix + QFile::decodeName(Entry->d_name));
+            Result.Files.push_back(TDiskFile{Here, Link});
         else if (Type == DT_DIR && Subfolders)
-            Subfolders->push_back(Prefix + QFile::decodeName(Entry->d_name));
+            Subfolders->push_back(Here);
         else if (Type == DT_DIR)
-            Walk(Handle, QByteArray(Entry->d_name), Prefix + QFile::decodeName(Entry->d_name),
-                 Files);
+            Walk(Handle, QByteArray(Entry->d_name), Here, Result);
+        else
+            Result.Skipped << Line(Here, Type == DT_FIFO   ? SpecialKind(S_IFIFO)
+                                         : Type == DT_SOCK ? SpecialKind(S_IFSOCK)
+                                                           : SpecialKind(S_IFCHR));
     }
+}
+
+void Append(TWalkResult& To, TWalkResult& From) {
+    std::move(From.Files.begin(), From.Files.end(), std::back_inserter(To.Files));
+    To.Problems << From.Problems;
+    To.Skipped << From.Skipped;
 }
 
 } // namespace
 
-void ListFilesBelow(const QString& Folder, std::vector<QString>& Files) {
+void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result) {
+    struct stat St {};
+    if (::stat(Folder.constData(), &St) != 0)
+        ThrowFileError(QStringLiteral("cannot read folder"), DecodeDiskName(Folder), errno);
+    if (!S_ISDIR(St.st_mode))
+        ThrowFileError(QStringLiteral("cannot read folder"), DecodeDiskName(Folder),
+                       QStringLiteral("not a folder"));
     // The first levels one by one, until there are folders enough to share
     // between two threads; then each thread walks whole subtrees, and their
-    // files are joined in the order of the subtrees.
-    std::vector<QString> Pending{Folder};
+    // findings are joined in the order of the subtrees.
+    std::vector<QByteArray> Pending{Folder};
     while (!Pending.empty() && Pending.size() < 16) {
-        std::vector<QString> Next;
-        for (const QString& Path : Pending)
-            Walk(AT_FDCWD, QFile::encodeName(Path), Path, Files, &Next);
+        std::vector<QByteArray> Next;
+        for (const QByteArray& Path : Pending)
+            Walk(AT_FDCWD, Path, Path, Result, &Next);
         Pending.swap(Next);
     }
     if (Pending.empty()) return;
-    std::vector<std::vector<QString>> Parts(Pending.size());
+    std::vector<TWalkResult> Parts(Pending.size());
     std::atomic<size_t> Next{0};
     std::mutex Lock;
     std::exception_ptr Error;
     auto WalkSome = [&] {
         for (size_t k; (k = Next++) < Pending.size();) {
             try {
-                Walk(AT_FDCWD, QFile::encodeName(Pending[k]), Pending[k], Parts[k]);
+                Walk(AT_FDCWD, Pending[k], Pending[k], Parts[k]);
             } catch (...) {
                 const std::lock_guard<std::mutex> Guard(Lock);
                 if (!Error) Error = std::current_exception();
@@ -89,5 +130,5 @@ void ListFilesBelow(const QString& Folder, std::vector<QString>& Files) {
     }
     if (Error) std::rethrow_exception(Error);
     for (auto& Part : Parts)
-        std::move(Part.begin(), Part.end(), std::back_inserter(Files));
+        Append(Result, Part);
 }

@@ -1,11 +1,30 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <QStringList>
 #include <vector>
 
-// Appends the path of every file below Folder (Folder + "/" + relative
-// path), descending into subfolders. Hidden entries (names starting with a
-// dot) are left out, and so is everything below them; links to folders are
-// not followed, links to files count as files. Raises TFileError when
-// Folder cannot be read; unreadable subfolders raise too.
-void ListFilesBelow(const QString& Folder, std::vector<QString>& Files);
+// A file found on disk: its path as the file system spells it (the bytes,
+// which need not be valid UTF-8) and whether a link stands at that path, to
+// be followed to the file when it is opened.
+struct TDiskFile {
+    QByteArray Path;
+    bool IsLink = false;
+};
+
+// What a walk found. Problems are entries that should be packed and cannot
+// be: a link whose target is missing, an entry that cannot be examined, a
+// folder that cannot be read. Skipped are sockets, pipes and devices. Each
+// line names the path and the reason.
+struct TWalkResult {
+    std::vector<TDiskFile> Files;
+    QStringList Problems;
+    QStringList Skipped;
+};
+
+// Appends every file below Folder (Folder + "/" + relative path) to Result,
+// descending into subfolders, and whatever could not be taken. Hidden
+// entries (names starting with a dot) are left out, and so is everything
+// below them; links to folders are not followed; links to files count as
+// files. Raises TFileError when Folder itself cannot be read.
+void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result);

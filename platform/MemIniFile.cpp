@@ -1,9 +1,9 @@
 #include "platform/MemIniFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileLayer.h"
+#include "platform/SaveFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -73,9 +73,13 @@ bool ParseInteger(const QString& Text, qint32& Value) {
 } // namespace
 
 TMemIniFile::TMemIniFile(const QString& FileName) : FFileName(FileName) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) return;
-    QString Text = Decode(File.readAll(), FEncoding);
+    QByteArray Bytes;
+    try {
+        Bytes = ReadWholeFile(FileName); // never waits on a pipe in its place
+    } catch (const TFileError&) {
+        return; // missing or unreadable: empty settings
+    }
+    QString Text = Decode(Bytes, FEncoding);
     Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     TSection* Current = nullptr;
     for (QStringView Raw : QStringView(Text).tokenize(u'\n')) {

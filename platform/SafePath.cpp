@@ -15,23 +15,23 @@ QString SafeRelativePath(const QString& Name) {
     if (IsSeparator(S[0])) return {};
     if (N >= 2 && S[1] == u':' && S[0].isLetter()) return {};
 
-    QString Result(N, Qt::Uninitialized);
-    QChar* Out = Result.data();
+    QString Result;
+    Result.reserve(N);
     qsizetype ComponentStart = 0;
     for (qsizetype i = 0; i <= N; ++i) {
         const bool End = i == N;
         const QChar C = End ? QChar(u'/') : S[i];
         if (C.unicode() < 0x20 || C.unicode() == 0x7F) return {};
-        if (!IsSeparator(C)) {
-            Out[i] = C;
-            continue;
-        }
-        const qsizetype Len = i - ComponentStart;
-        if (Len == 2 && S[ComponentStart] == u'.' && S[ComponentStart + 1] == u'.') return {};
-        if (End && (Len == 0 || (Len == 1 && S[ComponentStart] == u'.')))
-            return {}; // names a folder, not a file
-        if (!End) Out[i] = u'/';
+        if (!IsSeparator(C)) continue;
+        const QStringView Part(S + ComponentStart, i - ComponentStart);
         ComponentStart = i + 1;
+        if (Part == u"..") return {};
+        if (Part.isEmpty() || Part == u".") {
+            if (End) return {}; // names a folder, not a file
+            continue;           // "a\\b" and "a\.\b" are "a/b"
+        }
+        if (!Result.isEmpty()) Result += u'/';
+        Result += Part;
     }
     return Result;
 }

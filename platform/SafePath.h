@@ -6,10 +6,11 @@
 // place where an archive path becomes a disk path below a target folder.
 // Both "\" and "/" separate components, as they do on Windows.
 
-// The entry's path relative to a target folder, with "/" separators; an
-// empty string when the name would not stay inside that folder: an empty
-// name or file name, a ".." component, a leading separator, a drive letter
-// such as "C:", or a control character.
+// The entry's path relative to a target folder, with "/" separators and
+// without empty and "." components, so that names that denote the same path
+// give the same text; an empty string when the name would not stay inside
+// that folder: an empty name or file name, a ".." component, a leading
+// separator, a drive letter such as "C:", or a control character.
 QString SafeRelativePath(const QString& ArchiveName);
 
 // The folder part of a "/"-separated path, without its trailing "/"; empty

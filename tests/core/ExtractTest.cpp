@@ -2,6 +2,8 @@
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -97,26 +100,17 @@ TEST(ExtractAll, EmptyArchiveMakesOnlyTheFolder) {
     EXPECT_THAT(Progress.Calls, ElementsAre("max 0", "pos 0"));
 }
 
-TEST(ExtractAll, UnsafeNamesAreSkippedAndNamedAfterTheRest) {
-    TOpened A({{"..\\escape.txt", "x"},
-               {"meshes\\..\\..\\up.txt", "x"},
-               {"\\rooted.txt", "x"},
-               {"/rooted2.txt", "x"},
-               {"C:\\drive.txt", "x"},
-               {"meshes/../../slash.txt", "x"},
-               {"good\\one.txt", "1"},
-               {"good/two.txt", "2"}});
-    try {
-        A.Bsa->ExtractAll(A.Dir.Path("out/in"));
-        FAIL() << "unsafe names went unreported";
-    } catch (const TFileError& E) {
-        const std::string Text = E.what();
-        EXPECT_THAT(Text, HasSubstr("a.bsa"));
-        EXPECT_THAT(Text, HasSubstr("6 entries"));
-        for (const char* Name :
-             {"..\\escape.txt", "meshes\\..\\..\\up.txt", "C:\\drive.txt", "/rooted2.txt"})
-            EXPECT_THAT(Text, HasSubstr(Name));
-    }
+TEST(ExtractAll, UnsafeNamesAreSkippedAndReturned) {
+    const QStringList Unsafe = {"..\\escape.txt", "meshes\\..\\..\\up.txt",
+                                "\\rooted.txt",   "/rooted2.txt",
+                                "C:\\drive.txt",  "meshes/../../slash.txt"};
+    std::vector<TFixtureEntry> Entries;
+    for (const QString& Name : Unsafe)
+        Entries.push_back({Name.toLatin1(), "x"});
+    Entries.push_back({"good\\one.txt", "1"});
+    Entries.push_back({"good/two.txt", "2"});
+    TOpened A(Entries);
+    EXPECT_EQ(A.Bsa->ExtractAll(A.Dir.Path("out/in")), Unsafe); // skipped, not failed
     EXPECT_EQ(A.Dir.Files(),
               (QStringList{"in/a.bsa", "out/in/good/one.txt", "out/in/good/two.txt"}));
 }
@@ -148,15 +142,36 @@ TEST(ExtractAll, MergesIntoAnExistingTreeWithoutFollowingLinks) {
         EXPECT_FALSE(File.contains(".arcwright")) << File.toStdString();
 }
 
-TEST(ExtractAll, AReadErrorStopsButWhatWasWrittenStays) {
-    TFixtureLayout L;
-    QByteArray Bytes =
-        BuildArchive({{"a\\1.txt", "one"}, {"a\\2.txt", "two"}, {"a\\3.txt", "three"}}, &L);
-    PatchInt(Bytes, 12 + 8 + 4, 1 << 20); // entry 2's data lies past the end
+TEST(ExtractAll, EveryEntryThatCanBeWrittenIsWrittenWhateverTheThreads) {
+    // Enough entries for several runs of both workers; one bad entry in the
+    // middle, whose data lies past the end of the file.
+    std::vector<TFixtureEntry> Entries = NumberedEntries(400, 5);
+    QByteArray Bytes = BuildArchive(Entries);
+    PatchInt(Bytes, 12 + 8 * 200 + 4, 1 << 24);
     TScratch Dir;
     TBSA Bsa(Dir.Put("a.bsa", Bytes), nullptr);
-    EXPECT_THROW(Bsa.ExtractAll(Dir.Path("out")), TFileError);
-    EXPECT_EQ(Dir.Files(), (QStringList{"a.bsa", "out/a/1.txt"}));
+    for (int Run = 0; Run < 3; ++Run) {
+        const QString Out = Dir.Path(QStringLiteral("out%1").arg(Run));
+        try {
+            Bsa.ExtractAll(Out);
+            FAIL() << "the bad entry went unreported";
+        } catch (const TExtractError& E) {
+            ASSERT_EQ(E.Failures().size(), 1u);
+            EXPECT_EQ(E.Failures()[0].Entry, QString::fromLatin1(Entries[200].Name));
+            EXPECT_THAT(E.Failures()[0].Target.toStdString(),
+                        HasSubstr(QStringLiteral("out%1/").arg(Run).toStdString()));
+            EXPECT_THAT(E.Failures()[0].Reason.toStdString(), HasSubstr("past the end"));
+            EXPECT_THAT(E.what(), HasSubstr("a.bsa"));
+            EXPECT_THAT(E.what(), Not(HasSubstr(".arcwright"))); // never the staging folder
+        }
+        EXPECT_TRUE(
+            QDir(Out).entryList({".arcwright*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        int Written = 0;
+        for (QDirIterator It(Out, QDir::Files, QDirIterator::Subdirectories); It.hasNext();
+             It.next())
+            ++Written;
+        EXPECT_EQ(Written, 399);
+    }
 }
 
 TEST(ExtractAll, AFileInTheWayOfAFolderFailsWithItsName) {

@@ -2,8 +2,30 @@
 #include "core/TestSupport.h"
 #include "platform/FileLayer.h"
 
+#include <QFile>
+#include <cstring>
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+QByteArray Native(const QString& Path) {
+    return QFile::encodeName(Path);
+}
+
+void Link(const QString& Target, const QString& Path) {
+    ASSERT_EQ(::symlink(Native(Target).constData(), Native(Path).constData()), 0);
+}
+
+} // namespace
 
 TEST(FolderWalk, ListsEveryVisibleFileOnceWithoutFollowingFolderLinks) {
     TScratch Dir;
@@ -15,20 +37,56 @@ TEST(FolderWalk, ListsEveryVisibleFileOnceWithoutFollowingFolderLinks) {
     Dir.Put("tree/.hidden.txt", "h");
     Dir.Put("tree/.git/config", "h");
     Dir.Put("outside/secret.txt", "s");
-    ASSERT_EQ(::symlink(Dir.Path("outside").toUtf8().constData(),
-                        Dir.Path("tree/link").toUtf8().constData()),
-              0);
-    ASSERT_EQ(::symlink(Dir.Path("tree/top.txt").toUtf8().constData(),
-                        Dir.Path("tree/alias.txt").toUtf8().constData()),
-              0);
+    Link(Dir.Path("outside"), Dir.Path("tree/link"));
+    Link(Dir.Path("tree/top.txt"), Dir.Path("tree/alias.txt"));
     Expected << Dir.Path("tree/alias.txt"); // a link to a file counts as a file
 
-    std::vector<QString> Files;
-    ListFilesBelow(Dir.Path("tree"), Files);
-    QStringList Got(Files.begin(), Files.end());
+    TWalkResult Found;
+    ListFilesBelow(Native(Dir.Path("tree")), Found);
+    QStringList Got;
+    for (const TDiskFile& File : Found.Files) {
+        Got << QFile::decodeName(File.Path);
+        EXPECT_EQ(File.IsLink, File.Path.endsWith("alias.txt")) << File.Path.constData();
+    }
     Got.sort();
     Expected.sort();
     EXPECT_EQ(Got, Expected);
+    EXPECT_TRUE(Found.Problems.isEmpty());
+    EXPECT_TRUE(Found.Skipped.isEmpty());
 
-    EXPECT_THROW(ListFilesBelow(Dir.Path("missing"), Files), TFileError);
+    EXPECT_THROW(ListFilesBelow(Native(Dir.Path("missing")), Found), TFileError);
+}
+
+TEST(FolderWalk, NamesWhatItCannotTakeAndKeepsRawNames) {
+    TScratch Dir;
+    Dir.Put("tree/ok.txt", "ok");
+    const QByteArray Raw = Native(Dir.Path("tree/")) + "caf\xE9.dds"; // Windows-1251, not UTF-8
+    const int Handle = ::open(Raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(Handle, 0);
+    ::close(Handle);
+    Link(Dir.Path("nowhere"), Dir.Path("tree/dangling.dds"));
+    ASSERT_EQ(::mkfifo(Native(Dir.Path("tree/pipe")).constData(), 0644), 0);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray SocketPath = Native(Dir.Path("tree/socket"));
+    ASSERT_LT(size_t(SocketPath.size()), sizeof Address.sun_path);
+    std::memcpy(Address.sun_path, SocketPath.constData(), size_t(SocketPath.size()));
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ::close(Socket);
+
+    TWalkResult Found;
+    ListFilesBelow(Native(Dir.Path("tree")), Found);
+    QList<QByteArray> Files;
+    for (const TDiskFile& File : Found.Files)
+        Files << File.Path;
+    std::sort(Files.begin(), Files.end());
+    EXPECT_THAT(Files, ElementsAre(Raw, Native(Dir.Path("tree/ok.txt"))));
+    ASSERT_EQ(Found.Problems.size(), 1);
+    EXPECT_THAT(Found.Problems[0].toStdString(),
+                HasSubstr("dangling.dds: the link's target is missing"));
+    Found.Skipped.sort();
+    ASSERT_EQ(Found.Skipped.size(), 2);
+    EXPECT_THAT(Found.Skipped[0].toStdString(), HasSubstr("pipe: a pipe, skipped"));
+    EXPECT_THAT(Found.Skipped[1].toStdString(), HasSubstr("socket: a socket, skipped"));
 }

@@ -2,15 +2,23 @@
 #include "core/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-TBSARootFolders Index(std::initializer_list<const char*> Names) {
+// The index keeps views of its names: they live beside it.
+struct TIndex {
+    QStringList Names;
     TBSARootFolders Root;
-    int i = 0;
+};
+
+std::unique_ptr<TIndex> Index(std::initializer_list<const char*> Names) {
+    auto Held = std::make_unique<TIndex>();
     for (const char* Name : Names)
-        Root.AddBSAFile(QString::fromLatin1(Name), i++);
-    return Root;
+        Held->Names << QString::fromLatin1(Name);
+    for (int i = 0; i < Held->Names.size(); ++i)
+        Held->Root.AddBSAFile(Held->Names[i], i);
+    return Held;
 }
 
 // "path: name->index name->index" for every folder, in order.
@@ -32,8 +40,9 @@ QStringList Dump(const TBSARootFolders& Root) {
 } // namespace
 
 TEST(FolderIndex, FilesNamesInFirstSeenOrder) {
-    const auto Root = Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds",
+    const auto Held = Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds",
                              "meshes\\d.nif", "readme.txt", "Meshes\\e.nif", "meshes\\a.nif"});
+    const TBSARootFolders& Root = Held->Root;
     EXPECT_EQ(Dump(Root), (QStringList{
                               "meshes\\|meshes\\: a.nif->0 d.nif->3 a.nif->6",
                               "meshes\\|meshes\\x\\: b.nif->1",
@@ -44,8 +53,9 @@ TEST(FolderIndex, FilesNamesInFirstSeenOrder) {
 }
 
 TEST(FolderIndex, Lookups) {
-    const auto Root =
+    const auto Held =
         Index({"meshes\\a.nif", "meshes\\x\\b.nif", "textures\\c.dds", "meshes\\d.nif"});
+    const TBSARootFolders& Root = Held->Root;
     EXPECT_EQ(Root.GetBSAFolder("meshes\\", "meshes\\x\\")->GetFile(0).Name, "b.nif");
     EXPECT_EQ(Root.GetBSAFolder("textures\\", "meshes\\x\\"), nullptr);
     EXPECT_EQ(Root.GetBSAFolder("nothing\\", "meshes\\x\\"), nullptr);
@@ -68,7 +78,8 @@ TEST(FolderIndex, Lookups) {
 }
 
 TEST(FolderIndex, FilesListClearsAndFolderListAppends) {
-    const auto Root = Index({"meshes\\a.nif", "meshes\\x\\b.nif"});
+    const auto Held = Index({"meshes\\a.nif", "meshes\\x\\b.nif"});
+    const TBSARootFolders& Root = Held->Root;
     QStringList List{"old"};
     Root.GetRootFolder(0)->GetFolder(0)->GetFilesList(List);
     EXPECT_EQ(List, QStringList{"a.nif"});
@@ -78,6 +89,7 @@ TEST(FolderIndex, FilesListClearsAndFolderListAppends) {
 }
 
 TEST(FolderIndex, ColonEndsAFolderToo) {
-    const auto Root = Index({"meshes\\c:x.nif"});
+    const auto Held = Index({"meshes\\c:x.nif"});
+    const TBSARootFolders& Root = Held->Root;
     EXPECT_EQ(Dump(Root), QStringList{"meshes\\|meshes\\c:: x.nif->0"});
 }

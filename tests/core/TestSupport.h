@@ -18,6 +18,14 @@ inline void PrintTo(const QByteArray& B, std::ostream* Os) {
 inline void PrintTo(const QStringList& L, std::ostream* Os) {
     PrintTo(L.join(QStringLiteral(" | ")), Os);
 }
+inline void PrintTo(QStringView S, std::ostream* Os) {
+    PrintTo(S.toString(), Os);
+}
+// Entry names are views of an archive's names; tests compare them with
+// UTF-8 literals as text.
+inline bool operator==(QStringView A, const char* B) {
+    return A == QString::fromUtf8(B);
+}
 
 // A progress bar that records every call as "max N", "pos N", "show", "hide".
 class TRecordingProgress final : public IProgress {

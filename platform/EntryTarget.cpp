@@ -1,0 +1,97 @@
+#include "platform/EntryTarget.h"
+
+#include "platform/FileLayer.h"
+#include "platform/SafePath.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEntryTarget::TEntryTarget(int Folder, QByteArray Name, QString Path)
+    : FFolder(Folder), FName(std::move(Name)), FPath(std::move(Path)) {}
+
+TEntryTarget::~TEntryTarget() {
+    if (FFolder >= 0) ::close(FFolder);
+}
+
+TEntryTarget::TEntryTarget(TEntryTarget&& Other) noexcept
+    : FFolder(std::exchange(Other.FFolder, -1)), FName(std::move(Other.FName)),
+      FPath(std::move(Other.FPath)) {}
+
+TEntryTarget& TEntryTarget::operator=(TEntryTarget&& Other) noexcept {
+    if (this != &Other) {
+        if (FFolder >= 0) ::close(FFolder);
+        FFolder = std::exchange(Other.FFolder, -1);
+        FName = std::move(Other.FName);
+        FPath = std::move(Other.FPath);
+    }
+    return *this;
+}
+
+namespace {
+
+constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// What stands at Name in Folder where a folder should be.
+QString InTheWay(int Folder, const char* Name, int Err) {
+    struct stat St {};
+    if (Err == ENOTDIR && ::fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(St.st_mode)) return QStringLiteral("a link is in the way");
+        if (S_ISREG(St.st_mode)) return QStringLiteral("a file is in the way");
+        return QStringLiteral("something that is not a folder is in the way");
+    }
+    return ErrnoText(Err);
+}
+
+} // namespace
+
+TEntryTarget OpenEntryTarget(const QString& Folder, const QString& ArchiveName) {
+    const QString Action = QStringLiteral("cannot extract %1 to").arg(ArchiveName);
+    if (Folder.isEmpty())
+        ThrowFileError(Action, Folder, QStringLiteral("no target folder was given"));
+    const QString Relative = SafeRelativePath(ArchiveName);
+    if (Relative.isEmpty())
+        ThrowFileError(Action, Folder, QStringLiteral("its name would leave the folder"));
+    ForceFolder(Folder);
+    // The folder reached so far, closed on every way out.
+    struct THeld {
+        int H;
+        ~THeld() {
+            if (H >= 0) ::close(H);
+        }
+    } Dir{::open(QFile::encodeName(Folder).constData(), FolderFlags)};
+    if (Dir.H < 0) ThrowFileError(Action, Folder, errno);
+
+    const QStringList Parts = Relative.split(u'/');
+    QString Reached = Folder;
+    for (qsizetype i = 0; i + 1 < Parts.size(); ++i) {
+        const QByteArray Name = QFile::encodeName(Parts[i]);
+        Reached = JoinFolder(Reached, Parts[i]);
+        int Sub = ::openat(Dir.H, Name.constData(), FolderFlags | O_NOFOLLOW);
+        if (Sub < 0 && errno == ENOENT) {
+            if (::mkdirat(Dir.H, Name.constData(), 0777) != 0 && errno != EEXIST)
+                ThrowFileError(Action, Reached, errno);
+            Sub = ::openat(Dir.H, Name.constData(), FolderFlags | O_NOFOLLOW);
+        }
+        if (Sub < 0) ThrowFileError(Action, Reached, InTheWay(Dir.H, Name.constData(), errno));
+        ::close(std::exchange(Dir.H, Sub));
+    }
+    return TEntryTarget(std::exchange(Dir.H, -1), QFile::encodeName(Parts.last()),
+                        JoinFolder(Folder, Relative));
+}
+
+TEntryTarget OpenPathTarget(const QString& FileName) {
+    const QByteArray Native = QFile::encodeName(FileName);
+    const qsizetype Slash = Native.lastIndexOf('/');
+    const QByteArray Base = Native.mid(Slash + 1);
+    if (Base.isEmpty() || Base == "." || Base == "..")
+        ThrowFileError(QStringLiteral("cannot create"), FileName,
+                       QStringLiteral("not a file name"));
+    const QByteArray Folder = Slash < 0 ? QByteArray(".") : Native.left(Slash + 1);
+    const int Handle = ::open(Folder.constData(), FolderFlags);
+    if (Handle < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    return TEntryTarget(Handle, Base, FileName);
+}

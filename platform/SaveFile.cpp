@@ -1,0 +1,64 @@
+#include "platform/SaveFile.h"
+
+#include "platform/FileLayer.h"
+
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Read-only as the file's attributes say: no write permission for this
+// user, or no write bit at all, which holds even for the superuser, as the
+// read-only attribute does on the systems these files come from.
+bool IsReadOnly(const struct stat& St, const QByteArray& Native) {
+    return (St.st_mode & 0222) == 0 || ::access(Native.constData(), W_OK) != 0;
+}
+
+} // namespace
+
+TSaveFile::TSaveFile(const QString& FileName) : FFileName(FileName), FFile(FileName) {
+    const QByteArray Native = QFile::encodeName(FileName);
+    struct stat St {};
+    if (::stat(Native.constData(), &St) == 0) { // follows a link to the file it names
+        if (S_ISDIR(St.st_mode))
+            ThrowFileError(QStringLiteral("cannot create"), FileName,
+                           QStringLiteral("a folder of that name is in the way"));
+        if (IsReadOnly(St, Native))
+            ThrowFileError(QStringLiteral("cannot replace"), FileName,
+                           QStringLiteral("the file is read-only"));
+    }
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        Fail(QStringLiteral("cannot create"));
+}
+
+void TSaveFile::Fail(const QString& Action) {
+    const QString Reason = FFile.errorString();
+    FFile.cancelWriting();
+    ThrowFileError(Action, FFileName, Reason);
+}
+
+void TSaveFile::Write(const char* Data, qint64 Count) {
+    while (Count > 0) {
+        const qint64 Done = FFile.write(Data, Count);
+        if (Done <= 0) Fail(QStringLiteral("write error in"));
+        Data += Done;
+        Count -= Done;
+    }
+}
+
+void TSaveFile::Seek(qint64 Position) {
+    if (!FFile.seek(Position)) Fail(QStringLiteral("write error in"));
+}
+
+void TSaveFile::Commit() {
+    if (!FFile.commit())
+        ThrowFileError(QStringLiteral("cannot replace"), FFileName, FFile.errorString());
+}
+
+void WriteWholeFile(const QString& FileName, const QByteArray& Data) {
+    TSaveFile File(FileName);
+    File.Write(Data);
+    File.Commit();
+}
