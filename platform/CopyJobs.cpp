@@ -3,6 +3,7 @@
 #include "platform/Interrupt.h"
 #include "platform/Progress.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@ std::vector<TJobFailure> RunCopyJobs(std::size_t Jobs, TOnFailure OnFailure, IPr
     std::vector<std::vector<TJobFailure>> RunFailures(Runs);
     std::size_t Next = 0, Placed = 0;
     bool Stop = false;
+    std::atomic<bool> Failed{false}; // a Copy failed: with Stop, nothing more is placed
     std::exception_ptr FirstError;
 
     auto CopyRun = [&](std::size_t Run, int Worker) {
@@ -36,6 +38,7 @@ std::vector<TJobFailure> RunCopyJobs(std::size_t Jobs, TOnFailure OnFailure, IPr
                 Copy(Job, Worker);
             } catch (...) {
                 Failures.push_back(TJobFailure{Job, std::current_exception()});
+                Failed = true;
                 if (StopAtFirst) return;
             }
         }
@@ -60,12 +63,12 @@ std::vector<TJobFailure> RunCopyJobs(std::size_t Jobs, TOnFailure OnFailure, IPr
 
     std::vector<TJobFailure> Failures;
     auto PlaceRun = [&](std::size_t Run) {
-        auto Failed = RunFailures[Run].begin();
+        auto Failure = RunFailures[Run].begin();
         for (std::size_t Job = Run * RunJobs; Job < std::min(Jobs, (Run + 1) * RunJobs); ++Job) {
             if (InterruptRequested()) throw TInterrupted();
-            if (Failed != RunFailures[Run].end() && Failed->Job == Job) {
-                if (StopAtFirst) std::rethrow_exception(Failed->Error);
-                Failures.push_back(*Failed++);
+            if (StopAtFirst && Failed) return; // the failure is rethrown below
+            if (Failure != RunFailures[Run].end() && Failure->Job == Job) {
+                Failures.push_back(*Failure++);
             } else if (Place) {
                 try {
                     Place(Job);
@@ -94,6 +97,7 @@ std::vector<TJobFailure> RunCopyJobs(std::size_t Jobs, TOnFailure OnFailure, IPr
                     if (!Ready[Run]) break; // stopped by a failure in a later run
                 }
                 PlaceRun(Run);
+                if (StopAtFirst && Failed) break;
                 const std::lock_guard<std::mutex> Guard(Lock);
                 ++Placed;
                 Changed.notify_all();

@@ -50,3 +50,7 @@ void ExitThroughInterrupt() {
         std::raise(Signal);
     }
 }
+
+void ResetInterrupt() {
+    Requested.store(0);
+}

@@ -23,6 +23,8 @@ bool InterruptRequested();
 // ends through it (ExitThroughInterrupt).
 int InterruptSignal();
 void ExitThroughInterrupt();
+// Forgets a stop that has been handled, for work that goes on (tests).
+void ResetInterrupt();
 
 class TInterrupted : public std::runtime_error {
 public:

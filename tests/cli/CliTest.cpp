@@ -8,8 +8,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -167,6 +171,7 @@ TEST(Cli, UsageAndErrors) {
         {{"list"}, 2, "expected one ARCHIVE"},
         {{"list", "-x", "a.bsa"}, 2, "unknown option -x"},
         {{"extract", "a.bsa", "-o"}, 2, "-o needs a value"},
+        {{"extract", "a.bsa", "-o", ""}, 2, "-o needs a folder"},
         {{"list", Dir.Path("missing.bsa")}, 1, "missing.bsa"},
     };
     for (const auto& C : Cases) {
@@ -223,4 +228,85 @@ TEST(Cli, ImageInfoAndExport) {
     EXPECT_EQ(Range.Status, 1);
     EXPECT_THAT(Range.Err.toStdString(), HasSubstr("no sub-image 4"));
     EXPECT_FALSE(Dir.Exists("x.png"));
+}
+
+TEST(Cli, ControlCharactersInNamesAreShownAsQuestionMarks) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", BuildArchive({{"forged\nline\tfield\x1b[31m.dds", "x"},
+                                                           {QByteArray("a\0b\0c.txt", 9), "y"}}));
+    const TRun Short = Cli({"list", Archive});
+    const QStringList Lines = Short.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2);
+    EXPECT_EQ(Lines[0], "forged?line?field?[31m.dds");
+    EXPECT_EQ(Lines[1], "a?b?c.txt");
+    const TRun Long = Cli({"list", "-l", Archive});
+    for (const QString& Line : Long.Out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_EQ(Line.split('\t').size(), 6) << Line.toStdString();
+    // Errors keep the whole name and stay one line.
+    const TRun Missing = Cli({"list", Dir.Path(QStringLiteral("no\nsuch.bsa"))});
+    EXPECT_THAT(Missing.Err.toStdString(), HasSubstr("no?such.bsa"));
+    EXPECT_EQ(Missing.Err.count('\n'), 1);
+}
+
+TEST(Cli, CreateNeverPacksItsOwnArchiveAndKeepsRawNames) {
+    TScratch Dir;
+    Dir.Put("tree/a.txt", "a");
+    const QByteArray Raw = QFile::encodeName(Dir.Path("tree/")) + "caf\xE9.dds"; // Windows-1251
+    const int Handle = ::open(Raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(Handle, 0);
+    ASSERT_EQ(::write(Handle, "cafe", 4), 4);
+    ::close(Handle);
+    const QString Previous = QDir::currentPath();
+    QDir::setCurrent(Dir.Path("tree"));
+    const TRun First = Cli({"create", "pack.bsa", "."});
+    const TRun Second = Cli({"create", "pack.bsa", "."});
+    QDir::setCurrent(Previous);
+    ASSERT_EQ(First.Status, 0) << First.Err.toStdString();
+    ASSERT_EQ(Second.Status, 0) << Second.Err.toStdString();
+    EXPECT_THAT(Second.Err.toStdString(),
+                HasSubstr("pack.bsa: skipped, it is the archive being written"));
+    const TRun Listed = Cli({"list", Dir.Path("tree/pack.bsa")});
+    QStringList Names = Listed.Out.split('\n', Qt::SkipEmptyParts);
+    Names.sort();
+    EXPECT_EQ(Names, (QStringList{"a.txt", QStringLiteral("cafй.dds")}));
+    EXPECT_EQ(Cli({"verify", Dir.Path("tree/pack.bsa")}).Out, "ok\n");
+    EXPECT_EQ(Cli({"extract", Dir.Path("tree/pack.bsa"), "-o", Dir.Path("back")}).Status, 0);
+    EXPECT_EQ(Dir.Read(QStringLiteral("back/cafй.dds")), "cafe");
+}
+
+TEST(Cli, CreateNamesWhatItCannotPackAndSkipsPipes) {
+    TScratch Dir;
+    Dir.Put("tree/a.txt", "a");
+    Dir.Put("old.bsa", "precious old archive");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("tree/pipe")).constData(), 0644), 0);
+    const TRun Piped = Cli({"create", Dir.Path("new.bsa"), "-C", Dir.Path("tree"), "."});
+    EXPECT_EQ(Piped.Status, 0) << Piped.Err.toStdString();
+    EXPECT_THAT(Piped.Err.toStdString(), HasSubstr("pipe: a pipe, skipped"));
+    EXPECT_EQ(Cli({"list", Dir.Path("new.bsa")}).Out, "a.txt\n");
+
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(Dir.Path("tree/dangling.dds")).constData()),
+              0);
+    const TRun Dangling = Cli({"create", Dir.Path("old.bsa"), "-C", Dir.Path("tree"), "."});
+    EXPECT_EQ(Dangling.Status, 1);
+    EXPECT_THAT(Dangling.Err.toStdString(),
+                HasSubstr("dangling.dds: the link's target is missing"));
+    EXPECT_EQ(Dir.Read("old.bsa"), "precious old archive");
+    EXPECT_EQ(Cli({"info", Dir.Path("tree/pipe")}).Err,
+              QStringLiteral("arcwright-cli: cannot open \"%1\": not a regular file\n")
+                  .arg(Dir.Path("tree/pipe")));
+}
+
+TEST(Cli, CreateFromManyFoldersStaysWithinTheLimitOnOpenFiles) {
+    TScratch Dir;
+    for (int f = 0; f < 400; ++f)
+        Dir.Put(QStringLiteral("tree/d%1/f.txt").arg(f), "x");
+    struct rlimit Saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Saved), 0);
+    struct rlimit Low = Saved;
+    Low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Low), 0);
+    const TRun R = Cli({"create", Dir.Path("many.bsa"), "-C", Dir.Path("tree"), "."});
+    ::setrlimit(RLIMIT_NOFILE, &Saved);
+    EXPECT_EQ(R.Status, 0) << R.Err.toStdString();
+    EXPECT_EQ(Cli({"list", Dir.Path("many.bsa")}).Out.count('\n'), 400);
 }

@@ -1,12 +1,17 @@
 #include "archive/BSAUnit.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
+#include "platform/Interrupt.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -183,4 +188,158 @@ TEST(ExtractAll, AFileInTheWayOfAFolderFailsWithItsName) {
     } catch (const TFileError& E) {
         EXPECT_THAT(E.what(), HasSubstr("out/meshes"));
     }
+}
+
+TEST(ExtractAll, NamesThatDifferOnlyInSeparatorsAreOnePathAndTheLastWins) {
+    TOpened A({{"a\\b.txt", "first b"},
+               {"a\\\\b.txt", "last b"},
+               {"a\\.\\c.txt", "first c"},
+               {"a\\c.txt", "last c"}});
+    EXPECT_TRUE(A.Bsa->ExtractAll(A.Dir.Path("out")).isEmpty());
+    EXPECT_EQ(A.Dir.Read("out/a/b.txt"), "last b");
+    EXPECT_EQ(A.Dir.Read("out/a/c.txt"), "last c");
+    EXPECT_EQ(A.Dir.Files().size(), 3);
+}
+
+TEST(ExtractAll, OfAFileAndAFolderOfOnePathTheEarlierEntryWins) {
+    struct TCase {
+        std::vector<TFixtureEntry> Entries;
+        const char* Written; // path of the winner, below out/
+        const char* Loser;   // the entry reported
+        const char* Named;   // the winner, named in the report
+    };
+    const TCase Cases[] = {
+        {{{"a\\b", "file"}, {"a\\b\\c.txt", "below"}, {"ok.txt", "ok"}},
+         "a/b",
+         "a\\b\\c.txt",
+         "a\\b"},
+        {{{"a\\b\\c.txt", "below"}, {"a\\b", "file"}, {"ok.txt", "ok"}},
+         "a/b/c.txt",
+         "a\\b",
+         "a\\b\\c.txt"},
+        {{{"a", "file"}, {"a\\b", "below"}, {"ok.txt", "ok"}}, "a", "a\\b", "a"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Loser);
+        TOpened A(C.Entries);
+        try {
+            A.Bsa->ExtractAll(A.Dir.Path("out"));
+            ADD_FAILURE() << "the clash went unreported";
+        } catch (const TExtractError& E) {
+            ASSERT_EQ(E.Failures().size(), 1u);
+            EXPECT_EQ(E.Failures()[0].Entry, C.Loser);
+            EXPECT_THAT(E.Failures()[0].Reason.toStdString(), HasSubstr(C.Named));
+            EXPECT_THAT(E.what(), Not(HasSubstr(".arcwright")));
+        }
+        EXPECT_TRUE(QFileInfo(A.Dir.Path("out/") + C.Written).isFile());
+        EXPECT_EQ(A.Dir.Read("out/ok.txt"), "ok");
+    }
+}
+
+TEST(ExtractAll, NamesTooLongAreReportedAndTheRestWritten) {
+    const QByteArray Long = "deep\\" + QByteArray(300, 'n') + ".txt";
+    const QByteArray Longer = QByteArray("x\\").repeated(2100) + "y.txt"; // past PATH_MAX
+    TOpened A({{Long, "1"}, {Longer, "2"}, {"ok.txt", "ok"}});
+    try {
+        A.Bsa->ExtractAll(A.Dir.Path("out"));
+        FAIL();
+    } catch (const TExtractError& E) {
+        ASSERT_EQ(E.Failures().size(), 2u);
+        EXPECT_EQ(E.Failures()[0].Entry, QString::fromLatin1(Long));
+        EXPECT_THAT(E.Failures()[0].Reason.toStdString(), HasSubstr("too long"));
+        EXPECT_EQ(E.Failures()[1].Entry, QString::fromLatin1(Longer));
+    }
+    EXPECT_EQ(A.Dir.Read("out/ok.txt"), "ok");
+}
+
+// One rule for extracting everything and for single names: a link where a
+// file goes is replaced, a link where a folder goes is in the way and never
+// followed, a read-only file is reported with its name.
+TEST(Extract, WhatStandsInTheTargetIsTreatedAlikeByBothWays) {
+    for (const bool All : {true, false}) {
+        SCOPED_TRACE(All ? "extract all" : "one by one");
+        TOpened A({{"linkedfile.txt", "new"},
+                   {"linkedfolder\\x.txt", "x"},
+                   {"locked.txt", "new"},
+                   {"plain\\y.txt", "y"}});
+        const QString Out = A.Dir.Path("out");
+        A.Dir.Put("elsewhere/linkedfile.txt", "not ours");
+        A.Dir.Put("elsewhere/folder/.keep", "");
+        A.Dir.Put("out/locked.txt", "precious");
+        ASSERT_EQ(::chmod(QFile::encodeName(Out + "/locked.txt").constData(), 0444), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(A.Dir.Path("elsewhere/linkedfile.txt")).constData(),
+                            QFile::encodeName(Out + "/linkedfile.txt").constData()),
+                  0);
+        ASSERT_EQ(::symlink(QFile::encodeName(A.Dir.Path("elsewhere/folder")).constData(),
+                            QFile::encodeName(Out + "/linkedfolder").constData()),
+                  0);
+        QStringList Reported;
+        if (All) {
+            try {
+                A.Bsa->ExtractAll(Out);
+            } catch (const TExtractError& E) {
+                for (const TExtractFailure& F : E.Failures())
+                    Reported << F.Entry + ": " + F.Reason;
+            }
+        } else {
+            for (int i = 0; i < A.Bsa->Count(); ++i) {
+                try {
+                    A.Bsa->ExtractFileBelow(i, Out);
+                } catch (const TFileError& E) {
+                    Reported << A.Bsa->EntryName(i) + ": " + E.Reason();
+                }
+            }
+        }
+        ASSERT_EQ(Reported.size(), 2) << Reported.join(" | ").toStdString();
+        EXPECT_THAT(Reported[0].toStdString(), HasSubstr("linkedfolder\\x.txt: "));
+        EXPECT_THAT(Reported[0].toStdString(), HasSubstr("link"));
+        EXPECT_THAT(Reported[0].toStdString(), HasSubstr("in the way"));
+        EXPECT_EQ(Reported[1], "locked.txt: the file is read-only");
+        EXPECT_EQ(A.Dir.Read("out/linkedfile.txt"), "new");
+        EXPECT_FALSE(QFileInfo(Out + "/linkedfile.txt").isSymLink());
+        EXPECT_EQ(A.Dir.Read("elsewhere/linkedfile.txt"), "not ours");
+        EXPECT_EQ(A.Dir.Read("out/locked.txt"), "precious");
+        EXPECT_EQ(A.Dir.Read("out/plain/y.txt"), "y");
+        EXPECT_EQ(A.Dir.Files().filter("elsewhere/").size(), 2); // nothing written through links
+    }
+}
+
+TEST(ExtractAll, AnEmptyTargetIsAnError) {
+    TOpened A(Sample);
+    EXPECT_THROW(A.Bsa->ExtractAll(QString()), TFileError);
+}
+
+TEST(ExtractAll, StagingLeftByProcessesThatAreGoneIsRemoved) {
+    TOpened A(Sample);
+    const pid_t Gone = ::fork();
+    if (Gone == 0) ::_exit(0);
+    ASSERT_GT(Gone, 0);
+    ASSERT_EQ(::waitpid(Gone, nullptr, 0), Gone);
+    const QString Stale = QStringLiteral("out/.arcwright-%1-3.part").arg(Gone);
+    const QString Alive = QStringLiteral("out/.arcwright-%1-0.part").arg(::getppid());
+    A.Dir.Put(Stale + "/meshes/half.nif", "half");
+    A.Dir.Put(Alive + "/x", "someone else's, at work");
+    A.Bsa->ExtractAll(A.Dir.Path("out"));
+    EXPECT_FALSE(A.Dir.Exists(Stale));
+    EXPECT_TRUE(A.Dir.Exists(Alive + "/x"));
+}
+
+TEST(ExtractAll, ASignalStopsItAndLeavesNothingBehind) {
+    InstallInterruptHandlers();
+    // The progress bar is driven on the extracting thread: a signal raised
+    // there arrives mid-way, as Ctrl+C would.
+    class TSignalling final : public IProgress {
+    public:
+        void SetMax(int) override {}
+        void SetPosition(int Position) override {
+            if (Position == 100) ::raise(SIGINT);
+        }
+        void SetVisible(bool) override {}
+    } Progress;
+    TScratch Dir;
+    TBSA Bsa(Dir.Put("a.bsa", BuildArchive(NumberedEntries(1000, 10))), &Progress);
+    EXPECT_THROW(Bsa.ExtractAll(Dir.Path("out")), TInterrupted);
+    EXPECT_EQ(InterruptSignal(), SIGINT);
+    ResetInterrupt();
+    EXPECT_EQ(Dir.Files(), QStringList{"a.bsa"});
 }

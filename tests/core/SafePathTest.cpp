@@ -21,6 +21,11 @@ TEST(SafePath, KeepsNamesThatStayInsideAndRefusesTheRest) {
         {QStringLiteral("meshes\\."), {}},
         {QStringLiteral(""), {}},
         {QStringLiteral("a\tb.txt"), {}},
+        {QStringLiteral("a\\\\b.txt"), QStringLiteral("a/b.txt")},
+        {QStringLiteral("a\\.\\b.txt"), QStringLiteral("a/b.txt")},
+        {QStringLiteral("a/./b.txt"), QStringLiteral("a/b.txt")},
+        {QStringLiteral(".\\a.txt"), QStringLiteral("a.txt")},
+        {QStringLiteral("a\\b\\"), {}},
         {QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"), {}},
     };
     for (const auto& [Name, Expected] : Cases)

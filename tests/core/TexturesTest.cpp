@@ -3,6 +3,7 @@
 #include "fixtures/ArchiveBuilder.h"
 #include "platform/StringLists.h"
 
+#include <QDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,4 +89,21 @@ TEST(ModelTextures, ModelIsCopiedWithItsTexturesAndNothingLeavesTheScratchFolder
 
     Bsa.ExtractNifWithTextures("meshes\\none.nif", Dir.Path("app/Temp")); // nothing happens
     EXPECT_EQ(Dir.Files().filter("app/").size(), 4);
+}
+
+TEST(ModelTextures, LooseTexturesAreFoundBesideAnArchiveGivenByARelativePath) {
+    TScratch Dir;
+    Dir.Put("data/textures/tx_loose.dds", "from disk");
+    Dir.Put("data/a.bsa", BuildArchive({{"meshes\\m.nif", MakeNif({"tx_loose.tga"})}}));
+    const QString Previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir.Path("data")));
+    TBSA Bsa(QStringLiteral("a.bsa"), nullptr);
+    ASSERT_TRUE(QDir::setCurrent(Dir.Path())); // elsewhere when the textures are looked for
+    EXPECT_EQ(Bsa.DataFilesPath, Dir.Path("data/"));
+    QStringList Report;
+    Bsa.CheckTexturesInBSA({"tx_loose.tga"}, Report);
+    EXPECT_EQ(Report.value(0), QStringLiteral("В папке ") + Dir.Path("data/"));
+    Bsa.ExtractNifWithTextures("meshes\\m.nif", Dir.Path("temp"));
+    EXPECT_EQ(Dir.Read("temp/tx_loose.dds"), "from disk");
+    QDir::setCurrent(Previous);
 }

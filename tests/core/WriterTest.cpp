@@ -8,6 +8,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -204,4 +205,76 @@ TEST(WriterFailure, UnwritableTargetNamesIt) {
     } catch (const TFileError& E) {
         EXPECT_THAT(E.what(), HasSubstr("no/such/folder/out.bsa"));
     }
+}
+
+TEST(WriterFailure, AFailureAmongManyBatchesStopsTheWriteAndNamesTheSource) {
+    TScratch Dir;
+    Dir.Put("out.bsa", "precious old archive");
+    TBSAPackWriter Writer(600); // runs for both workers, several times over
+    for (int i = 0; i < 600; ++i)
+        Writer.AddFile(QStringLiteral("f\\%1.txt").arg(i),
+                       i == 451 ? Dir.Path("src/gone.txt")
+                                : Dir.Put(QStringLiteral("src/%1.txt").arg(i), "data"));
+    Writer.FinalizeHeader();
+    try {
+        Writer.WriteBSAFile(Dir.Path("out.bsa"));
+        FAIL();
+    } catch (const TFileError& E) {
+        EXPECT_EQ(E.FileName(), Dir.Path("src/gone.txt"));
+    }
+    EXPECT_EQ(Dir.Read("out.bsa"), "precious old archive");
+}
+
+TEST(WriterFailure, SourcesThatAreNoLongerPlainFilesFailWithoutWaiting) {
+    TScratch Dir;
+    const QString Pipe = Dir.Path("pipe.dds");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0644), 0);
+    const QString Real = Dir.Put("real.dds", "real");
+    ASSERT_EQ(::symlink(QFile::encodeName(Real).constData(),
+                        QFile::encodeName(Dir.Path("swapped.dds")).constData()),
+              0);
+    // A pipe where a file was; a link where the walk saw none.
+    const std::pair<TDiskFile, const char*> Cases[] = {
+        {TDiskFile{QFile::encodeName(Pipe), false}, "not a regular file"},
+        {TDiskFile{QFile::encodeName(Pipe), true}, "not a regular file"},
+        {TDiskFile{QFile::encodeName(Dir.Path("swapped.dds")), false}, "is a link now"},
+    };
+    for (const auto& [Source, Reason] : Cases) {
+        TBSAPackWriter Writer(1);
+        Writer.AddFile("a.dds", Source);
+        Writer.FinalizeHeader();
+        try {
+            Writer.WriteBSAFile(Dir.Path("out.bsa"));
+            ADD_FAILURE() << Reason;
+        } catch (const TFileError& E) {
+            EXPECT_THAT(E.Reason().toStdString(), HasSubstr(Reason));
+        }
+    }
+    TBSAPackWriter Followed(1); // a link the walk saw is followed
+    Followed.AddFile("a.dds", TDiskFile{QFile::encodeName(Dir.Path("swapped.dds")), true});
+    Followed.FinalizeHeader();
+    EXPECT_TRUE(Followed.WriteBSAFile(Dir.Path("out.bsa")));
+}
+
+TEST(WriterFailure, NamesTheCodePageCannotHoldAreAllListedBeforeWriting) {
+    TScratch Dir;
+    Dir.Put("out.bsa", "precious old archive");
+    const QString Src = Dir.Put("src", "s");
+    TBSAPackWriter Writer(4);
+    Writer.AddFile(QStringLiteral("textures\\café.dds"), Src);
+    Writer.AddFile(QStringLiteral("textures\\cafè.dds"), Src);   // would collapse into one
+    Writer.AddFile(QStringLiteral("textures\\дракон.dds"), Src); // Cyrillic fits
+    Writer.AddFile(QStringLiteral("textures\\\U0001F600.dds"), Src);
+    Writer.FinalizeHeader();
+    try {
+        Writer.WriteBSAFile(Dir.Path("out.bsa"));
+        FAIL();
+    } catch (const TFileError& E) {
+        EXPECT_THAT(E.Reason().toStdString(), HasSubstr("3 names"));
+        for (const QString& Name :
+             {QStringLiteral("café"), QStringLiteral("cafè"), QStringLiteral("\U0001F600")})
+            EXPECT_TRUE(E.Reason().contains(Name)) << Name.toStdString();
+        EXPECT_FALSE(E.Reason().contains(QStringLiteral("дракон")));
+    }
+    EXPECT_EQ(Dir.Read("out.bsa"), "precious old archive");
 }
