@@ -13,6 +13,7 @@ TImageFileFormat DetectImageFormat(const QByteArray& Bytes) {
 }
 
 void TMultiImage::Clear() {
+    FKind = TImageFileFormat::None;
     FBytes.clear();
     FLayout = TDDSLayout();
     FImages.clear();
@@ -24,34 +25,35 @@ bool TMultiImage::LoadFromBytes(const QByteArray& Bytes) {
     Clear();
     FError.clear();
     const TImageFileFormat Kind = DetectImageFormat(Bytes);
+    TSubImage One;
     switch (Kind) {
     case TImageFileFormat::DDS:
         if (!ParseDDS(Bytes, FLayout, FError)) return false;
-        FBytes = Bytes;
         for (const TDDSSurface& S : FLayout.Surfaces)
             FImages.push_back(TSubImage{S.Width, S.Height, FLayout.Format, S, QImage()});
         break;
     case TImageFileFormat::TGA: {
         TTGAInfo Info;
-        QImage Picture = DecodeTGA(Bytes, Info, FError);
-        if (Picture.isNull()) return false;
-        FImages.push_back(TSubImage{Info.Width, Info.Height, Info.Format, {}, Picture});
+        if (!DescribeTGA(Bytes, Info, FError)) return false;
+        FImages.push_back(TSubImage{Info.Width, Info.Height, Info.Format, {}, QImage()});
         break;
     }
     case TImageFileFormat::JPEG:
-    case TImageFileFormat::BMP: {
-        TPixelFormat Format = TPixelFormat::Unknown;
-        QImage Picture =
-            DecodeWithQt(Bytes, Kind == TImageFileFormat::JPEG ? "jpeg" : "bmp", Format, FError);
-        if (Picture.isNull()) return false;
-        FImages.push_back(TSubImage{Picture.width(), Picture.height(), Format, {}, Picture});
+        if (!DescribeJPEG(Bytes, One.Width, One.Height, One.Format, FError)) return false;
+        FImages.push_back(One);
         FDpi = RecordedDpi(Bytes);
         break;
-    }
+    case TImageFileFormat::BMP:
+        if (!DescribeBMP(Bytes, One.Width, One.Height, One.Format, FError)) return false;
+        FImages.push_back(One);
+        FDpi = RecordedDpi(Bytes);
+        break;
     case TImageFileFormat::None:
         FError = QStringLiteral("not a DDS, TGA, JPEG or BMP image");
         return false;
     }
+    FKind = Kind;
+    FBytes = Bytes; // shared, not copied
     FActive = 0;
     return true;
 }
@@ -63,7 +65,8 @@ void TMultiImage::SetActiveImage(int Index) {
 bool TMultiImage::AllImagesValid() const {
     if (FImages.empty()) return false;
     for (const TSubImage& I : FImages)
-        if (I.Width <= 0 || I.Height <= 0 || (I.Picture.isNull() && I.Surface.Length <= 0))
+        if (I.Width <= 0 || I.Height <= 0 ||
+            (FKind == TImageFileFormat::DDS && I.Picture.isNull() && I.Surface.Length <= 0))
             return false;
     return true;
 }
@@ -76,8 +79,23 @@ qint64 TMultiImage::Size(int Index) const {
 QImage TMultiImage::ToQImage(int Index) const {
     if (Index < 0 || Index >= ImageCount()) return {};
     const TSubImage& I = FImages[size_t(Index)];
-    if (I.Picture.isNull() && I.Surface.Length > 0)
-        I.Picture = DecodeDDSSurface(FBytes, FLayout, I.Surface);
+    if (!I.Picture.isNull()) return I.Picture;
+    switch (FKind) {
+    case TImageFileFormat::DDS:
+        if (I.Surface.Length > 0) I.Picture = DecodeDDSSurface(FBytes, FLayout, I.Surface);
+        break;
+    case TImageFileFormat::TGA:
+        I.Picture = DecodeTGA(FBytes);
+        break;
+    case TImageFileFormat::JPEG:
+        I.Picture = DecodeWithQt(FBytes, "jpeg");
+        break;
+    case TImageFileFormat::BMP:
+        I.Picture = DecodeWithQt(FBytes, "bmp");
+        break;
+    case TImageFileFormat::None:
+        break;
+    }
     return I.Picture;
 }
 
@@ -85,8 +103,7 @@ void TMultiImage::Resize(int NewWidth, int NewHeight) {
     if (NewWidth <= 0 || NewHeight <= 0) return;
     for (int i = 0; i < ImageCount(); ++i) {
         TSubImage& I = FImages[size_t(i)];
-        I.Picture = ToQImage(i).scaled(NewWidth, NewHeight, Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+        I.Picture = ResizePicture(ToQImage(i), NewWidth, NewHeight);
         I.Width = NewWidth;
         I.Height = NewHeight;
         I.Surface = TDDSSurface();

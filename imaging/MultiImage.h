@@ -16,8 +16,10 @@ enum class TImageFileFormat { None, DDS, TGA, JPEG, BMP };
 TImageFileFormat DetectImageFormat(const QByteArray& Bytes);
 
 // Every sub-image of one image file (each mipmap level and cube face of a
-// DDS texture is one) with an active one. Block-compressed and other DDS
-// data are decoded when a sub-image is first asked for as a picture.
+// DDS texture is one) with an active one. Sub-images are described from the
+// file's headers, after the data they promise is checked to be there; their
+// pixels are decoded only when a sub-image is first asked for as a picture,
+// so describing a file costs nothing in proportion to its picture.
 class TMultiImage {
 public:
     // Loads every sub-image of Bytes; false, with the reason in Error() and
@@ -41,7 +43,9 @@ public:
     // Resolution in dots per inch, only when the file records one.
     std::optional<QPointF> Dpi() const { return FDpi; }
 
-    // The sub-image as a picture (RGBA8888); null for a bad index.
+    // The sub-image as a picture: RGBA8888 for DDS and TGA files, JPEG and
+    // BMP pictures as Qt reads them. Null for a bad index, or when the data
+    // cannot be decoded after all.
     QImage ToQImage(int Index) const;
     // Resizes every sub-image to Width x Height.
     void Resize(int Width, int Height);
@@ -55,6 +59,7 @@ private:
         mutable QImage Picture; // decoded, or resized
     };
 
+    TImageFileFormat FKind = TImageFileFormat::None;
     QByteArray FBytes;
     TDDSLayout FLayout;
     std::vector<TSubImage> FImages;

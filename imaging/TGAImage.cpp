@@ -51,14 +51,14 @@ bool LooksLikeTGA(const QByteArray& Bytes) {
     return Bytes.size() >= HeaderSize && HeaderFault(ReadHeader(Bytes)).isEmpty();
 }
 
-QImage DecodeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
+bool DescribeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
     if (Bytes.size() < HeaderSize) {
         Error = QStringLiteral("truncated TGA header");
-        return {};
+        return false;
     }
     const THeader H = ReadHeader(Bytes);
     Error = HeaderFault(H);
-    if (!Error.isEmpty()) return {};
+    if (!Error.isEmpty()) return false;
 
     // Everything the header promises must be present before decoding.
     const int Base = H.Type & ~8;
@@ -67,38 +67,48 @@ QImage DecodeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
     const qint64 MapBytes = H.MapType == 1 ? qint64(H.MapLength) * ((H.MapBits + 7) / 8) : 0;
     const qint64 DataStart = HeaderSize + H.IdLength + MapBytes;
     const qint64 Pixels = qint64(H.Width) * H.Height;
-    // An RLE packet covers at most 128 pixels with at least one header byte and one pixel.
-    const qint64 Needed = Rle ? (Pixels + 127) / 128 * (1 + PixelBytes) : Pixels * PixelBytes;
-    if (DataStart + Needed > Bytes.size()) {
+    const qint64 Size = Bytes.size();
+    const auto* P = reinterpret_cast<const quint8*>(Bytes.constData());
+    auto Truncated = [&](qint64 Needed) {
         Error = QStringLiteral("truncated TGA data: at least %1 bytes needed, %2 present")
-                    .arg(DataStart + Needed)
-                    .arg(Bytes.size());
-        return {};
-    }
-    if (Base == 1 && !Rle) {
-        const auto* P = reinterpret_cast<const quint8*>(Bytes.constData() + DataStart);
-        for (qint64 i = 0; i < Pixels; ++i) {
-            const int Index = H.Bits == 8 ? P[i] : qFromLittleEndian<quint16>(P + 2 * i);
-            if (Index >= H.MapFirst + H.MapLength) {
+                    .arg(Needed)
+                    .arg(Size);
+        return false;
+    };
+    // Colour-map indices refer to the entries MapFirst .. MapFirst + MapLength - 1.
+    auto IndicesFit = [&](qint64 At, qint64 Count) {
+        if (Base != 1) return true;
+        for (qint64 i = 0; i < Count; ++i) {
+            const int Index = H.Bits == 8 ? P[At + i] : qFromLittleEndian<quint16>(P + At + 2 * i);
+            if (Index < H.MapFirst || Index >= H.MapFirst + H.MapLength) {
                 Error = QStringLiteral("colour-map index %1 out of range").arg(Index);
-                return {};
+                return false;
             }
+        }
+        return true;
+    };
+    if (DataStart > Size) return Truncated(DataStart);
+    if (!Rle) {
+        if (DataStart + Pixels * PixelBytes > Size)
+            return Truncated(DataStart + Pixels * PixelBytes);
+        if (!IndicesFit(DataStart, Pixels)) return false;
+    } else {
+        // Packets are walked, not decoded: a run gives one pixel value for up
+        // to 128 pixels, a raw packet as many values as pixels.
+        qint64 At = DataStart;
+        for (qint64 Covered = 0; Covered < Pixels;) {
+            if (At >= Size) return Truncated(At + 1 + PixelBytes);
+            const int Packet = P[At++];
+            const qint64 Count = (Packet & 0x7F) + 1, Values = Packet & 0x80 ? 1 : Count;
+            if (At + Values * PixelBytes > Size) return Truncated(At + Values * PixelBytes);
+            if (!IndicesFit(At, Values)) return false;
+            At += Values * PixelBytes;
+            Covered += Count;
         }
     }
 
-    int W = 0, Hgt = 0, Channels = 0;
-    stbi_uc* Pixels8 = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(Bytes.constData()),
-                                             int(Bytes.size()), &W, &Hgt, &Channels, 4);
-    if (!Pixels8) {
-        Error = QStringLiteral("bad TGA data: %1").arg(QString::fromLatin1(stbi_failure_reason()));
-        return {};
-    }
-    QImage Image(W, Hgt, QImage::Format_RGBA8888);
-    if (!Image.isNull()) std::memcpy(Image.bits(), Pixels8, size_t(W) * size_t(Hgt) * 4);
-    stbi_image_free(Pixels8);
-
-    Info.Width = W;
-    Info.Height = Hgt;
+    Info.Width = H.Width;
+    Info.Height = H.Height;
     const int AlphaBits = H.Descriptor & 0xF;
     switch (Base) {
     case 1:
@@ -113,5 +123,18 @@ QImage DecodeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
                           ? TPixelFormat::R8G8B8
                           : (AlphaBits ? TPixelFormat::A1R5G5B5 : TPixelFormat::X1R5G5B5);
     }
+    return true;
+}
+
+QImage DecodeTGA(const QByteArray& Bytes) {
+    int W = 0, H = 0, Channels = 0;
+    stbi_uc* Pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(Bytes.constData()),
+                                            int(Bytes.size()), &W, &H, &Channels, 4);
+    if (!Pixels) return {};
+    // The picture keeps the decoder's buffer: no second copy of it is made.
+    QImage Image(
+        Pixels, W, H, qsizetype(W) * 4, QImage::Format_RGBA8888,
+        [](void* Data) { stbi_image_free(Data); }, Pixels);
+    if (Image.isNull()) stbi_image_free(Pixels);
     return Image;
 }

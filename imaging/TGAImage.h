@@ -18,6 +18,12 @@ struct TTGAInfo {
 // must be plausible).
 bool LooksLikeTGA(const QByteArray& Bytes);
 
-// Checks the header against the bytes present, then decodes to RGBA8888;
-// a null image with Error set when the file is refused.
-QImage DecodeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error);
+// Describes the file from its header after checking that the pixel data it
+// promises is present (every RLE packet walked, not decoded) and that every
+// colour-map index lies inside the map; false with Error set when the file
+// is refused.
+bool DescribeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error);
+
+// The pixels of a file DescribeTGA accepted, as RGBA8888, decoded into the
+// picture's own buffer; null when decoding fails.
+QImage DecodeTGA(const QByteArray& Bytes);

@@ -5,6 +5,7 @@
 #include "imaging/MultiImage.h"
 
 #include <QtEndian>
+#include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -356,5 +357,141 @@ TEST(TGA, RunsAcrossRowsAndPastTheEndDecodeCleanly) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(P.pixelColor(x, y), QColor(0x10, 0x20, 0x30)) << Count;
+    }
+}
+
+namespace {
+
+// A BMP file laid out by hand: a 40-byte header, a grey palette for 8 bits
+// and below, then Data.
+QByteArray MakeBmp(int Width, int Height, int Bits, int Compression, const QByteArray& Data) {
+    const int Palette = Bits <= 8 ? (1 << Bits) * 4 : 0;
+    QByteArray B(14 + 40 + Palette, '\0');
+    B[0] = 'B', B[1] = 'M';
+    qToLittleEndian<quint32>(quint32(B.size() + Data.size()), B.data() + 2);
+    qToLittleEndian<quint32>(quint32(14 + 40 + Palette), B.data() + 10);
+    qToLittleEndian<quint32>(40, B.data() + 14);
+    qToLittleEndian<qint32>(Width, B.data() + 18);
+    qToLittleEndian<qint32>(Height, B.data() + 22);
+    qToLittleEndian<quint16>(1, B.data() + 26);
+    qToLittleEndian<quint16>(quint16(Bits), B.data() + 28);
+    qToLittleEndian<quint32>(quint32(Compression), B.data() + 30);
+    for (int i = 0; i < Palette / 4; ++i)
+        B[54 + 4 * i] = B[54 + 4 * i + 1] = B[54 + 4 * i + 2] = char(i * 255 / (Palette / 4 - 1));
+    return B + Data;
+}
+
+// A JPEG marker stream with one frame header and Scans empty scans.
+QByteArray MakeJpegScans(int Side, int Scans) {
+    QByteArray B("\xFF\xD8", 2);
+    auto Segment = [&](quint8 Marker, const QByteArray& Body) {
+        B += char(0xFF);
+        B += char(Marker);
+        B += char((Body.size() + 2) >> 8);
+        B += char((Body.size() + 2) & 0xFF);
+        B += Body;
+    };
+    QByteArray Frame(9, '\0');
+    Frame[0] = 8;
+    qToBigEndian<quint16>(quint16(Side), Frame.data() + 1);
+    qToBigEndian<quint16>(quint16(Side), Frame.data() + 3);
+    Frame[5] = 1, Frame[6] = 1, Frame[7] = 0x11;
+    Segment(0xC2, Frame); // progressive
+    for (int i = 0; i < Scans; ++i) {
+        Segment(0xDA, QByteArray("\x01\x01\x00\x00\x00\x00", 6));
+        B += QByteArray("\x00\x00", 2); // entropy-coded data
+    }
+    return B + QByteArray("\xFF\xD9", 2);
+}
+
+} // namespace
+
+TEST(HostileImages, TruncatedAndMisplacedDataIsRefused) {
+    const QByteArray Plain = MakeBmp(64, 64, 24, 0, QByteArray(64 * 64 * 3, 'x'));
+    QByteArray Offset = Plain;
+    qToLittleEndian<quint32>(quint32(Plain.size() + 10), Offset.data() + 10);
+    QByteArray Map = MakeTGA(TestPattern(8, 8).convertToFormat(QImage::Format_RGB32),
+                             {1, 8, true, false, false});
+    Map[Map.size() - 1] = char(250); // the last RLE packet's value lies beyond the palette
+    QByteArray Below = MakeTGA(TestPattern(8, 8).convertToFormat(QImage::Format_RGB32),
+                               {1, 8, false, false, false});
+    qToLittleEndian<quint16>(1, Below.data() + 3); // the map starts at index 1 ...
+    Below[Below.size() - 1] = char(0);             // ... and index 0 is used
+    QByteArray Scans = MakeJpegScans(4096, 5000);
+    const std::pair<QByteArray, const char*> Cases[] = {
+        {Plain.left(354), "truncated BMP data"},
+        {Offset, "past the end of the file"},
+        {Map, "out of range"},
+        {Below, "out of range"},
+        {Scans, "more than 500 scans"},
+        {Scans.left(10), "no frame header"}, // cut inside it
+    };
+    for (const auto& [Bytes, Refusal] : Cases) {
+        TMultiImage Image;
+        EXPECT_FALSE(Image.LoadFromBytes(Bytes)) << Refusal;
+        EXPECT_THAT(Image.Error().toStdString(), HasSubstr(Refusal));
+    }
+    TMultiImage Fewer;
+    ASSERT_TRUE(Fewer.LoadFromBytes(MakeJpegScans(4096, 500))) << Fewer.Error().toStdString();
+    EXPECT_EQ(Fewer.Format(0), TPixelFormat::L8);
+}
+
+TEST(HostileImages, LargePicturesAreDescribedWithoutDecoding) {
+    // 16384 x 16384 in runs of 128 pixels: 16 MB of file for 1 GiB of picture.
+    QByteArray Tga(18, '\0');
+    Tga[2] = 10; // RLE true-colour
+    qToLittleEndian<quint16>(16384, Tga.data() + 12);
+    qToLittleEndian<quint16>(16384, Tga.data() + 14);
+    Tga[16] = 24;
+    Tga += QByteArray("\xFF\x10\x20\x30", 4).repeated(16384 * 16384 / 128);
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(Tga)) << Image.Error().toStdString();
+    EXPECT_EQ(Image.Width(0), 16384);
+    EXPECT_EQ(Image.Format(0), TPixelFormat::R8G8B8);
+    EXPECT_EQ(SupportedTexts(Image).Dimension, "Dimension: 16384x16384 pixels");
+    Tga.chop(1); // one byte short is refused, though nothing was decoded
+    EXPECT_FALSE(Image.LoadFromBytes(Tga));
+}
+
+TEST(HostileImages, PixelsAnRleBmpSkipsReadAsZeros) {
+    // A run of 4 pixels of index 5, a move of (2, 1), a run of 2 of index 6,
+    // then the end of the picture: everything else is index 0.
+    const QByteArray Rle("\x04\x05\x00\x02\x02\x01\x02\x06\x00\x01", 10);
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(MakeBmp(8, 4, 8, 1, Rle))) << Image.Error().toStdString();
+    const QImage P = Image.ToQImage(0).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(P.size(), QSize(8, 4));
+    QStringList Rows;
+    for (int y = 0; y < 4; ++y) {
+        QString Row;
+        for (int x = 0; x < 8; ++x)
+            Row += QString::number(qRed(P.pixel(x, y)) / 1); // the grey palette: index i is i
+        Rows << Row;
+    }
+    EXPECT_EQ(Rows, (QStringList{"00000000", "00000000", "00000066", "55550000"}));
+}
+
+TEST(DDS, Bc4AndBc5BlocksDecodeToTheirExactValuesInBothModes) {
+    // Two endpoints and 3-bit indices: with the first endpoint larger, six
+    // values between them in sevenths; otherwise four in fifths, then 0 and 255.
+    const quint8 Descending[8] = {200,  10,   0x88, 0xC6,
+                                  0xFA, 0x88, 0xC6, 0xFA}; // indices 0..7, twice
+    const quint8 Ascending[8] = {10, 200, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};
+    const int Sevenths[8] = {200, 10, 173, 146, 119, 91, 64, 37};
+    const int Fifths[8] = {10, 200, 48, 86, 124, 162, 0, 255};
+    for (const bool Two : {false, true}) {
+        QByteArray Dds = MakeDDS(QImage(4, 4, QImage::Format_RGBA8888),
+                                 {Two ? TPixelFormat::ATI2 : TPixelFormat::ATI1, 1, false, false});
+        const qsizetype Data = Dds.size() - (Two ? 16 : 8);
+        std::memcpy(Dds.data() + Data, Descending, 8);
+        if (Two) std::memcpy(Dds.data() + Data + 8, Ascending, 8);
+        TMultiImage Image;
+        ASSERT_TRUE(Image.LoadFromBytes(Dds));
+        const QImage P = Image.ToQImage(0);
+        for (int i = 0; i < 16; ++i) {
+            const QRgb C = P.pixel(i % 4, i / 4);
+            EXPECT_EQ(qRed(C), Sevenths[i % 8]) << "pixel " << i;
+            EXPECT_EQ(qGreen(C), Two ? Fifths[i % 8] : Sevenths[i % 8]) << "pixel " << i;
+        }
     }
 }
