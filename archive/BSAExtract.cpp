@@ -10,8 +10,11 @@
 #include "platform/Interrupt.h"
 #include "platform/SafePath.h"
 
+#include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,19 +37,82 @@ QString ExceptionReason(const std::exception_ptr& Error) {
     }
 }
 
-// The plan of an extraction of every entry: where each entry goes, which
-// entry of equal paths is written, and what cannot be.
+// Where every entry of an archive goes when all are extracted. Names that
+// would leave the target are set aside; of names that give the same path the
+// last in table order is written, as writing them in turn would leave it; a
+// file and a folder of the same path cannot both be written, and the entry
+// earlier in table order wins.
 struct TExtractPlan {
-    std::vector<QString> Relative;                            // empty: not written
-    QStringList Skipped;                                      // names that would leave the folder
-    std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries
-    // Each file's path: its first entry (for clashes) and its last (written).
-    struct TFile {
-        qint32 First, Last;
+    std::vector<QString> Relative; // each entry's path; empty: not written
+    std::vector<size_t> Skipped;   // names that would leave the folder
+    struct TClash {
+        size_t Entry;
+        qint32 Winner;
+        bool WinnerIsFile;
     };
-    QHash<QString, TFile> Files;
-    QHash<QString, qint32> Folders; // each folder: the first entry below it
+    std::vector<TClash> Clashes;
+    // Every file and folder below the target, with the first entry that
+    // needs it and, for a file, the entry written there.
+    struct TPath {
+        qint32 First, Last;
+        bool Folder;
+    };
+    QHash<QString, TPath> Paths;
+
+    explicit TExtractPlan(const TFileDataArray& A);
+    // Every folder, parents before their subfolders.
+    QStringList Folders() const;
 };
+
+TExtractPlan::TExtractPlan(const TFileDataArray& A) : Relative(A.size()) {
+    Paths.reserve(qsizetype(A.size() + A.size() / 4));
+    QString LastFolder; // checked and known: consecutive entries share folders
+    for (size_t i = 0; i < A.size(); ++i) {
+        QString Path = SafeRelativePath(A[i].FileName);
+        if (Path.isEmpty()) {
+            Skipped.push_back(i);
+            continue;
+        }
+        if (const auto Found = Paths.find(Path); Found != Paths.end()) {
+            if (Found->Folder) {
+                Clashes.push_back(TClash{i, Found->First, false});
+            } else {
+                Relative[size_t(Found->Last)].clear();
+                Found->Last = qint32(i);
+                Relative[i] = std::move(Path);
+            }
+            continue;
+        }
+        const QString Folder = ParentFolder(Path);
+        if (!Folder.isEmpty() && Folder != LastFolder) {
+            // Up to the first folder known; a file on the way is a clash.
+            qint32 Clash = -1;
+            for (QString Up = Folder; !Up.isEmpty() && Clash < 0; Up = ParentFolder(Up)) {
+                const auto Known = Paths.constFind(Up);
+                if (Known == Paths.cend()) continue;
+                if (Known->Folder) break;
+                Clash = Known->First;
+            }
+            if (Clash >= 0) {
+                Clashes.push_back(TClash{i, Clash, true});
+                continue;
+            }
+            for (QString Up = Folder; !Up.isEmpty() && !Paths.contains(Up); Up = ParentFolder(Up))
+                Paths.insert(Up, TPath{qint32(i), qint32(i), true});
+        }
+        LastFolder = Folder;
+        Paths.insert(Path, TPath{qint32(i), qint32(i), false});
+        Relative[i] = std::move(Path);
+    }
+}
+
+QStringList TExtractPlan::Folders() const {
+    QStringList List;
+    for (auto P = Paths.cbegin(); P != Paths.cend(); ++P)
+        if (P->Folder) List << P.key();
+    List.sort(); // a folder sorts before everything below it
+    return List;
+}
 
 } // namespace
 
@@ -101,59 +167,17 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     const TInterruptible Interruptible;
     ForceFolder(ExplorerPath);
 
-    // Where every entry goes. Names that would leave the target are set
-    // aside; of names that give the same path the last in table order is
-    // written, as writing them in turn would leave it; a file and a folder
-    // of the same path cannot both be written, and the entry earlier in
-    // table order wins.
-    TExtractPlan Plan;
-    Plan.Relative.resize(A.size());
+    const TExtractPlan Plan(A);
+    std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries
     auto Fail = [&](size_t i, const QString& Relative, const QString& Reason) {
-        Plan.Failures.emplace_back(
+        Failures.emplace_back(
             i, TExtractFailure{EntryName(int(i)), JoinFolder(ExplorerPath, Relative), Reason});
     };
-    QString LastFolder;
-    for (size_t i = 0; i < A.size(); ++i) {
-        const QString Relative = SafeRelativePath(A[i].FileName.toString());
-        if (Relative.isEmpty()) {
-            Plan.Skipped << EntryName(int(i));
-            continue;
-        }
-        const auto Same = Plan.Files.find(Relative);
-        if (Same != Plan.Files.end()) {
-            Plan.Relative[size_t(Same->Last)].clear();
-            Same->Last = qint32(i);
-            Plan.Relative[i] = Relative;
-            continue;
-        }
-        if (const auto Folder = Plan.Folders.constFind(Relative); Folder != Plan.Folders.cend()) {
-            Fail(
-                i, Relative,
-                QStringLiteral("the entry %1 needs a folder of that name").arg(EntryName(*Folder)));
-            continue;
-        }
-        // A folder seen before was checked then: no file can take its name since.
-        const QString Folder = ParentFolder(Relative);
-        if (!Folder.isEmpty() && Folder != LastFolder && !Plan.Folders.contains(Folder)) {
-            qint32 Clash = -1;
-            for (QString Up = Folder; !Up.isEmpty() && !Plan.Folders.contains(Up);
-                 Up = ParentFolder(Up))
-                if (const auto File = Plan.Files.constFind(Up); File != Plan.Files.cend())
-                    Clash = File->First;
-            if (Clash >= 0) {
-                Fail(i, Relative,
-                     QStringLiteral("the entry %1 is a file where it needs a folder")
-                         .arg(EntryName(Clash)));
-                continue;
-            }
-            for (QString Up = Folder; !Up.isEmpty() && !Plan.Folders.contains(Up);
-                 Up = ParentFolder(Up))
-                Plan.Folders.insert(Up, qint32(i));
-        }
-        LastFolder = Folder;
-        Plan.Files.insert(Relative, TExtractPlan::TFile{qint32(i), qint32(i)});
-        Plan.Relative[i] = Relative;
-    }
+    for (const TExtractPlan::TClash& C : Plan.Clashes)
+        Fail(C.Entry, SafeRelativePath(A[C.Entry].FileName),
+             (C.WinnerIsFile ? QStringLiteral("the entry %1 is a file where it needs a folder")
+                             : QStringLiteral("the entry %1 needs a folder of that name"))
+                 .arg(EntryName(C.Winner)));
 
     // The tree is written into a hidden staging folder inside the target
     // and then put in place, a whole folder in one step where the target
@@ -164,17 +188,12 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         ~TRemove() { RemoveStaging(Path); }
     } Remove{Staging};
     QHash<QString, QString> FolderFaults; // folders that could not be made, and why
-    LastFolder.clear();
-    for (size_t i = 0; i < A.size(); ++i) {
-        const QString Folder = ParentFolder(Plan.Relative[i]);
-        if (Plan.Relative[i].isEmpty() || Folder.isEmpty() || Folder == LastFolder) continue;
-        LastFolder = Folder;
-        if (FolderFaults.contains(Folder)) continue;
-        try {
-            ForceFolder(JoinFolder(Staging, Folder));
-        } catch (const TFileError& E) {
-            FolderFaults.insert(Folder, E.Reason());
-        }
+    for (const QString& Folder : Plan.Folders()) {
+        const auto Parent = FolderFaults.constFind(ParentFolder(Folder));
+        if (Parent != FolderFaults.cend())
+            FolderFaults.insert(Folder, *Parent);
+        else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
+            FolderFaults.insert(Folder, ErrnoText(errno));
     }
 
     if (FProgress) {
@@ -197,9 +216,9 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         Fail(Job.Job, Plan.Relative[Job.Job], ExceptionReason(Job.Error));
 
     for (const TMergeProblem& Problem : MoveTreeInto(Staging, ExplorerPath)) {
-        const auto File = Plan.Files.constFind(Problem.Relative);
-        if (File != Plan.Files.cend()) {
-            Fail(size_t(File->Last), Problem.Relative, Problem.Reason);
+        const auto Path = Plan.Paths.constFind(Problem.Relative);
+        if (Path != Plan.Paths.cend() && !Path->Folder) {
+            Fail(size_t(Path->Last), Problem.Relative, Problem.Reason);
             continue;
         }
         // A folder: every entry below it stays out.
@@ -211,15 +230,18 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
                          .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason));
     }
 
-    if (!Plan.Failures.empty()) {
-        std::stable_sort(Plan.Failures.begin(), Plan.Failures.end(),
+    QStringList Skipped;
+    for (const size_t i : Plan.Skipped)
+        Skipped << EntryName(int(i));
+    if (!Failures.empty()) {
+        std::stable_sort(Failures.begin(), Failures.end(),
                          [](const auto& L, const auto& R) { return L.first < R.first; });
-        std::vector<TExtractFailure> Failures;
-        for (auto& Failure : Plan.Failures)
-            Failures.push_back(std::move(Failure.second));
-        throw TExtractError(F->Name(), FilesCount, std::move(Failures), std::move(Plan.Skipped));
+        std::vector<TExtractFailure> Listed;
+        for (auto& Failure : Failures)
+            Listed.push_back(std::move(Failure.second));
+        throw TExtractError(F->Name(), FilesCount, std::move(Listed), std::move(Skipped));
     }
-    return Plan.Skipped;
+    return Skipped;
 }
 
 bool TBSA::ExtractFileToStream(QByteArray& Stream, const QString& BSAFile) {

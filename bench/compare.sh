@@ -67,9 +67,12 @@ read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract small
   "tar -xf small.tar -C out")
 row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
 
+# A new archive is synced to the disk before it is put in place; tar's
+# output is synced after it, so that both make the same promise.
+tar_create_synced() { tar -cf out.tar -C small textures && sync out.tar; }
 read -r ours theirs < <(paired 'rm -f out.bsa out.tar; sync' "$cli create out.bsa -C small textures" \
-  "tar -cf out.tar -C small textures")
-row "create, 20,000 files of 4 KiB (vs tar -cf)" "$ours" "$theirs" 1.0
+  tar_create_synced)
+row "create, 20,000 files of 4 KiB (vs tar -cf; sync)" "$ours" "$theirs" 1.0
 
 peak_kb=$( { /usr/bin/time -f '%M' "$cli" list many.bsa >/dev/null; } 2>&1 | tail -n 1)
 

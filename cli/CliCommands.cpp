@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringEncoder>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
@@ -35,35 +36,50 @@ struct TUsageError {
 // Output collected in one buffer and written in large pieces.
 class TOutput {
 public:
-    explicit TOutput(QIODevice& Device) : FDevice(Device) {}
+    explicit TOutput(QIODevice& Device) : FDevice(Device), FBuffer(Capacity, Qt::Uninitialized) {}
     ~TOutput() { Flush(); }
     // Text that comes from archives, files or the user: control characters
     // are shown as "?". Line and field breaks come as char strings.
-    TOutput& operator<<(QStringView Text) { return Raw(PrintableText(Text)); }
+    TOutput& operator<<(QStringView Text) {
+        return HasControlCharacters(Text) ? Raw(PrintableText(Text)) : Raw(Text);
+    }
     TOutput& Raw(QStringView Text) {
-        const qsizetype Start = FBuffer.size();
-        FBuffer.resize(Start + FEncoder.requiredSpace(Text.size()));
-        char* End = FEncoder.appendToBuffer(FBuffer.data() + Start, Text);
-        FBuffer.truncate(End - FBuffer.constData());
-        if (FBuffer.size() >= (1 << 20)) Flush();
+        const qsizetype Most = FEncoder.requiredSpace(Text.size());
+        Room(Most);
+        if (Most > FBuffer.size() - FUsed) { // larger than the whole buffer
+            FDevice.write(FEncoder.encode(Text));
+            return *this;
+        }
+        FUsed = FEncoder.appendToBuffer(FBuffer.data() + FUsed, Text) - FBuffer.constData();
         return *this;
     }
-    TOutput& operator<<(qint64 Number) {
-        FBuffer += QByteArray::number(Number);
-        return *this;
-    }
+    TOutput& operator<<(qint64 Number) { return *this << QByteArray::number(Number).constData(); }
     TOutput& operator<<(const char* Text) {
-        FBuffer += Text;
+        const qsizetype Length = qsizetype(std::strlen(Text));
+        Room(Length);
+        if (Length > FBuffer.size() - FUsed) {
+            FDevice.write(Text, Length);
+            return *this;
+        }
+        std::memcpy(FBuffer.data() + FUsed, Text, size_t(Length));
+        FUsed += Length;
         return *this;
     }
     void Flush() {
-        if (!FBuffer.isEmpty()) FDevice.write(FBuffer);
-        FBuffer.resize(0); // keeps the allocation for the next piece
+        if (FUsed > 0) FDevice.write(FBuffer.constData(), FUsed);
+        FUsed = 0;
     }
 
 private:
+    static constexpr qsizetype Capacity = 1 << 20;
+    // Flushes unless Bytes more fit.
+    void Room(qsizetype Bytes) {
+        if (Bytes > FBuffer.size() - FUsed) Flush();
+    }
+
     QIODevice& FDevice;
     QByteArray FBuffer;
+    qsizetype FUsed = 0;
     QStringEncoder FEncoder{QStringEncoder::Utf8};
 };
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             Bsa.Root().GetRootFolder(r)->GetFolderList(Folders);
         QByteArray Stream;
         for (int i = 0; i < Bsa.Count(); ++i) {
-            (void)Bsa.GetBSAIndexIgnoreCase(Bsa.Items(i).FileName);
+            (void)Bsa.GetBSAIndexIgnoreCase(Bsa.EntryName(i));
             try {
                 Bsa.ExtractFileToStream(Stream, i);
             } catch (const TFileError&) {

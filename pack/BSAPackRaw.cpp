@@ -35,12 +35,8 @@ class TSourceFile {
 public:
     TSourceFile(const TFileDataEx& E, TFolderHandles& Folders) : FName(E.ExplorerFile) {
         QString Reason;
-        FHandle = Folders.OpenFile(E.ExplorerPath, E.ExplorerIsLink, Reason);
+        FHandle = Folders.OpenFile(E.ExplorerPath, E.ExplorerIsLink, Reason, FSize);
         if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), FName, Reason);
-        struct stat St {};
-        if (::fstat(FHandle, &St) != 0)
-            ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
-        FSize = St.st_size;
         if (FSize > BSAMaxPosition)
             ThrowFileError(QStringLiteral("cannot pack"), FName,
                            QStringLiteral("files of 2 GiB or more do not fit the archive format"));
@@ -60,11 +56,11 @@ public:
                 ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
         }
     }
-    // Reads the whole file into Buffer, which has room for one byte more,
-    // to tell a file that has grown; fails when it does not match its size.
+    // Reads the whole file into Buffer, asking for one byte more than its
+    // size, to tell a file that has grown; fails when it does not match.
     void ReadAll(char* Buffer) {
         qint64 Got = 0;
-        for (qint64 Part; Got <= FSize && (Part = Read(Buffer + Got, FSize + 1 - Got)) > 0;)
+        for (qint64 Part; Got < FSize && (Part = Read(Buffer + Got, FSize + 1 - Got)) > 0;)
             Got += Part;
         if (Got != FSize) ThrowChanged();
     }

@@ -36,7 +36,7 @@ QString NotRegularText() {
     return QStringLiteral("not a regular file");
 }
 
-int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason) {
+int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason, qint64* Size) {
     const int Handle = ::openat(Folder, Name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | Flags);
     if (Handle < 0) {
         const int Err = errno;
@@ -49,8 +49,10 @@ int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason) {
         Reason = ErrnoText(errno);
     else if (!S_ISREG(St.st_mode))
         Reason = NotRegularText();
-    else
+    else {
+        if (Size) *Size = St.st_size;
         return Handle;
+    }
     ::close(Handle);
     return -1;
 }
@@ -73,11 +75,9 @@ int Lock(int Handle) {
 
 TLockedFile::TLockedFile(const QString& FileName) : FFileName(FileName) {
     QString Reason;
-    FHandle = OpenRegularFile(AT_FDCWD, QFile::encodeName(FileName).constData(), 0, Reason);
+    FHandle = OpenRegularFile(AT_FDCWD, QFile::encodeName(FileName).constData(), 0, Reason, &FSize);
     if (FHandle < 0) ThrowFileError(QStringLiteral("cannot open"), FileName, Reason);
-    struct stat St {};
-    int Err = ::fstat(FHandle, &St) == 0 ? Lock(FHandle) : errno;
-    if (Err != 0) {
+    if (const int Err = Lock(FHandle)) {
         ::close(FHandle);
         FHandle = -1;
         if (Err == EWOULDBLOCK)
@@ -85,7 +85,6 @@ TLockedFile::TLockedFile(const QString& FileName) : FFileName(FileName) {
                            QStringLiteral("the file is in use by another process"));
         ThrowFileError(QStringLiteral("cannot lock"), FileName, Err);
     }
-    FSize = St.st_size;
 }
 
 TLockedFile::~TLockedFile() {

@@ -78,9 +78,11 @@ private:
 // Opens a regular file for reading without waiting on it (a pipe or a
 // device is never opened for long): Flags are added to O_RDONLY | O_NONBLOCK
 // | O_CLOEXEC (O_NOFOLLOW, say), and Name is relative to the folder
-// descriptor Folder (AT_FDCWD for a path). Returns the descriptor, or -1
-// with the reason in Reason: the system's, or "not a regular file".
-int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason);
+// descriptor Folder (AT_FDCWD for a path). Returns the descriptor, with the
+// file's size in Size when asked, or -1 with the reason in Reason: the
+// system's, or "not a regular file".
+int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason,
+                    qint64* Size = nullptr);
 QString NotRegularText();
 
 // The whole content of a regular file; raises TFileError naming it.

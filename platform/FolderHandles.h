@@ -15,9 +15,10 @@ public:
     TFolderHandles(const TFolderHandles&) = delete;
     TFolderHandles& operator=(const TFolderHandles&) = delete;
 
-    // A regular file opened for reading without waiting on it; a final link
-    // is followed only when FollowLink is set. -1 with the reason in Reason.
-    int OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason);
+    // A regular file opened for reading without waiting on it, its size in
+    // Size; a final link is followed only when FollowLink is set. -1 with
+    // the reason in Reason.
+    int OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason, qint64& Size);
 
     // The descriptor of Path's folder and, in Name, the file's name within
     // it; -1 with errno set when the folder cannot be opened. The

@@ -8,3 +8,5 @@
 // lines or fields nor reach the terminal as an escape sequence. Nothing is
 // cut, a NUL included.
 QString PrintableText(QStringView Text);
+// Whether Text has a character that PrintableText would change.
+bool HasControlCharacters(QStringView Text);

@@ -11,7 +11,7 @@
 // give the same text; an empty string when the name would not stay inside
 // that folder: an empty name or file name, a ".." component, a leading
 // separator, a drive letter such as "C:", or a control character.
-QString SafeRelativePath(const QString& ArchiveName);
+QString SafeRelativePath(QStringView ArchiveName);
 
 // The folder part of a "/"-separated path, without its trailing "/"; empty
 // when the path names no folder.

@@ -4,10 +4,16 @@
 
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Writeback is started after every so many bytes, so that the disk works
+// while the file is still being written and the sync at the end has little
+// left to wait for.
+constexpr qint64 WritebackEvery = 8 << 20;
 
 // Read-only as the file's attributes say: no write permission for this
 // user, or no write bit at all, which holds even for the superuser, as the
@@ -40,11 +46,17 @@ void TSaveFile::Fail(const QString& Action) {
 }
 
 void TSaveFile::Write(const char* Data, qint64 Count) {
+    FUnsent += Count;
     while (Count > 0) {
         const qint64 Done = FFile.write(Data, Count);
         if (Done <= 0) Fail(QStringLiteral("write error in"));
         Data += Done;
         Count -= Done;
+    }
+    if (FUnsent >= WritebackEvery) {
+        ::sync_file_range(FFile.handle(), 0, 0,
+                          SYNC_FILE_RANGE_WRITE); // a hint: errors come at the sync
+        FUnsent = 0;
     }
 }
 

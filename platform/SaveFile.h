@@ -28,6 +28,7 @@ private:
 
     QString FFileName;
     QSaveFile FFile;
+    qint64 FUnsent = 0; // bytes written since writeback was last started
 };
 
 // Writes a whole file through TSaveFile.
