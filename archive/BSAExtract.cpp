@@ -189,9 +189,9 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     } Remove{Staging};
     QHash<QString, QString> FolderFaults; // folders that could not be made, and why
     for (const QString& Folder : Plan.Folders()) {
-        const auto Parent = FolderFaults.constFind(ParentFolder(Folder));
-        if (Parent != FolderFaults.cend())
-            FolderFaults.insert(Folder, *Parent);
+        const QString Inherited = FolderFaults.value(ParentFolder(Folder));
+        if (!Inherited.isEmpty())
+            FolderFaults.insert(Folder, Inherited);
         else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
             FolderFaults.insert(Folder, ErrnoText(errno));
     }
