@@ -1,6 +1,6 @@
 #include "imaging/MultiImage.h"
 
-#include "imaging/ImageResize.h"
+#include "imaging/PictureResize.h"
 #include "imaging/QtImageFormats.h"
 #include "imaging/TGAImage.h"
 
