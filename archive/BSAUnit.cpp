@@ -1,6 +1,7 @@
 #include "archive/BSAUnit.h"
 
 #include "platform/CodePage.h"
+#include "platform/MemoryHints.h"
 
 #include <QFileInfo>
 
@@ -113,6 +114,8 @@ void TBSA::ReadDirectory() {
         }
     };
 
+    A.reserve(size_t(N));
+    AdviseHugePages(A.data(), size_t(N) * sizeof(TFileData));
     A.resize(size_t(N));
     ReadRecords(12, 8, [&](const char* P, qint64 i) {
         TFileData& E = A[size_t(i)];
@@ -137,6 +140,7 @@ void TBSA::ReadDirectory() {
     // All names are decoded into one block; each entry's name is a view of it.
     FNames = QString(HashTable - Names, Qt::Uninitialized);
     char16_t* Units = reinterpret_cast<char16_t*>(FNames.data());
+    AdviseHugePages(Units, size_t(FNames.size()) * sizeof(char16_t));
     for (qint64 Done = 0; Done < FNames.size();) {
         const qint64 Count = qMin<qint64>(qint64(Piece.size()), FNames.size() - Done);
         F->ReadExact(Names + Done, Piece.data(), Count);
