@@ -2,11 +2,16 @@
 
 #include "platform/AtomicFile.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr qint64 CopyBlock = 1 << 20;
 // Entries up to this size are served from the window.
 constexpr qint64 SmallEntry = 64 << 10;
+
+// Whether the kernel copies between these files; learnt at the first try.
+std::atomic<bool> KernelCopies{true};
 
 } // namespace
 
@@ -27,6 +32,20 @@ void TEntryReader::CheckRange(const TFileData& E) const {
 void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     CheckRange(E);
     const qint64 Start = E.FilePosInBlob, End = Start + E.FileSize;
+    // The kernel copies from file to file where it can: the bytes never
+    // pass through this process.
+    qint64 Copied = 0;
+    if (FSource.Handle() >= 0 && KernelCopies.load(std::memory_order_relaxed)) {
+        if (Out.CopyFrom(FSource.Handle(), Start, E.FileSize, Copied)) {
+            if (Copied != E.FileSize)
+                ThrowFileError(QStringLiteral("read error in"), FSource.Name(),
+                               QStringLiteral("the data of entry %1 ends early: the file has "
+                                              "changed")
+                                   .arg(E.FileName));
+            return;
+        }
+        KernelCopies = false;
+    }
     if (E.FileSize <= SmallEntry) {
         if (Start < FWindowStart || End > FWindowStart + qint64(FWindow.size())) {
             FWindow.resize(size_t(qMin<qint64>(CopyBlock, FSource.Size() - Start)));

@@ -139,6 +139,30 @@ void TAtomicFile::Write(const char* Data, qint64 Count) {
     }
 }
 
+bool TAtomicFile::CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copied) {
+    if (FHandle < 0)
+        ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+    Copied = 0;
+    while (Copied < Count) {
+        loff_t At = Position + Copied;
+        const ssize_t Done =
+            ::copy_file_range(From, &At, FHandle, nullptr, size_t(Count - Copied), 0);
+        if (Done < 0) {
+            if (errno == EINTR) continue;
+            // File systems and kernels that cannot copy this way.
+            if (Copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                errno == EOPNOTSUPP || errno == EBADF))
+                return false;
+            const int Err = errno;
+            Discard();
+            ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+        }
+        if (Done == 0) break; // the source ended
+        Copied += Done;
+    }
+    return true;
+}
+
 void TAtomicFile::Commit() {
     if (FHandle < 0)
         ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));

@@ -30,6 +30,11 @@ public:
 
     void Write(const char* Data, qint64 Count);
     void Write(const QByteArray& Data) { Write(Data.constData(), Data.size()); }
+    // Appends Count bytes of the open file From, starting at Position, copied
+    // by the kernel without passing through this process. False, with
+    // nothing written, where the kernel cannot copy between these files;
+    // Copied tells how many bytes came when the source ended early.
+    bool CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copied);
     void Commit();
     void Discard();
 

@@ -38,6 +38,9 @@ public:
     virtual qint64 Size() const = 0;
     // Reads exactly Count bytes at Position; anything less is a read error.
     virtual void ReadExact(qint64 Position, char* Buffer, qint64 Count) const = 0;
+    // The open file's descriptor, for copies the kernel makes; -1 for bytes
+    // that are not in a file.
+    virtual int Handle() const { return -1; }
 };
 
 // An existing regular file opened for reading and locked against every
@@ -55,6 +58,7 @@ public:
     QString Name() const override { return FFileName; }
     qint64 Size() const override { return FSize; }
     void ReadExact(qint64 Position, char* Buffer, qint64 Count) const override;
+    int Handle() const override { return FHandle; }
 
 private:
     QString FFileName;

@@ -343,3 +343,15 @@ TEST(ExtractAll, ASignalStopsItAndLeavesNothingBehind) {
     ResetInterrupt();
     EXPECT_EQ(Dir.Files(), QStringList{"a.bsa"});
 }
+
+TEST(ExtractAll, BytesNotInAFileAreCopiedThroughMemory) {
+    // The kernel copies from an archive file; an archive in memory (and a
+    // file system that cannot copy) takes the path through a buffer.
+    TScratch Dir;
+    TBSA Bsa(std::make_unique<TMemorySource>(BuildArchive(Sample), QStringLiteral("mem.bsa")),
+             nullptr);
+    EXPECT_TRUE(Bsa.ExtractAll(Dir.Path("out")).isEmpty());
+    EXPECT_EQ(Dir.Read("out/textures/c.dds"), Sample[2].Data); // past the 1 MiB window
+    EXPECT_EQ(Dir.Read("out/meshes/x/b.nif"), "bee");
+    EXPECT_EQ(Dir.Files().size(), 4);
+}
