@@ -33,10 +33,13 @@ QImage Halve(const QImage& S) {
                 D[3] = 255;
                 continue;
             }
+            // Sum is at most 255 * Alpha and Recip about 65536 / Alpha, so
+            // their product stays below 2^32.
+            const quint32 R = Recip[size_t(Alpha)];
             for (int c = 0; c < 3; ++c) {
-                const quint64 Sum =
-                    quint64(A[c]) * A[3] + A[4 + c] * A[7] + B[c] * B[3] + B[4 + c] * B[7];
-                D[c] = uchar(qMin<quint64>(255, (Sum * Recip[size_t(Alpha)] + 32768) >> 16));
+                const quint32 Sum =
+                    quint32(A[c]) * A[3] + A[4 + c] * A[7] + B[c] * B[3] + B[4 + c] * B[7];
+                D[c] = uchar(qMin<quint32>(255, (Sum * R + 32768) >> 16));
             }
             D[3] = uchar((Alpha + 2) >> 2);
         }
