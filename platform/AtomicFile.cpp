@@ -81,9 +81,7 @@ void TAtomicFile::CheckTarget() {
         ThrowFileError(QStringLiteral("cannot create"), FFileName,
                        QStringLiteral("a folder of that name is in the way"));
     if (!S_ISREG(St.st_mode)) return;
-    // No write bit at all holds even for the superuser, as the read-only
-    // attribute does on the systems these archives come from.
-    if ((St.st_mode & 0222) == 0 || ::faccessat(FTarget.Folder(), Name, W_OK, AT_EACCESS) != 0)
+    if (IsReadOnly(FTarget.Folder(), Name, St.st_mode))
         ThrowFileError(QStringLiteral("cannot replace"), FFileName,
                        QStringLiteral("the file is read-only"));
     FKeepMode = int(St.st_mode & 07777);

@@ -36,9 +36,9 @@ public:
     // Copied tells how many bytes came when the source ended early.
     bool CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copied);
     void Commit();
-    void Discard();
 
 private:
+    void Discard();
     void CheckTarget();
     void Create();
 

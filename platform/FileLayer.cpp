@@ -32,10 +32,6 @@ void ThrowFileError(const QString& Action, const QString& FileName, int Errno) {
     ThrowFileError(Action, FileName, ErrnoText(Errno));
 }
 
-QString NotRegularText() {
-    return QStringLiteral("not a regular file");
-}
-
 int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason, qint64* Size) {
     const int Handle = ::openat(Folder, Name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | Flags);
     if (Handle < 0) {
@@ -48,7 +44,7 @@ int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason, qi
     if (::fstat(Handle, &St) != 0)
         Reason = ErrnoText(errno);
     else if (!S_ISREG(St.st_mode))
-        Reason = NotRegularText();
+        Reason = QStringLiteral("not a regular file");
     else {
         if (Size) *Size = St.st_size;
         return Handle;
@@ -120,6 +116,10 @@ void TMemorySource::ReadExact(qint64 Position, char* Buffer, qint64 Count) const
     if (Count < 0 || Position < 0 || Position > FBytes.size() || Count > FBytes.size() - Position)
         ThrowShortRead(FName, Position, Count);
     if (Count > 0) std::memcpy(Buffer, FBytes.constData() + Position, size_t(Count));
+}
+
+bool IsReadOnly(int Folder, const char* Name, unsigned Mode) {
+    return (Mode & 0222) == 0 || ::faccessat(Folder, Name, W_OK, AT_EACCESS) != 0;
 }
 
 QByteArray ReadWholeFile(const QString& FileName) {

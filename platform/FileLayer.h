@@ -87,7 +87,13 @@ private:
 // system's, or "not a regular file".
 int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason,
                     qint64* Size = nullptr);
-QString NotRegularText();
+
+// Whether the existing file Name (relative to the folder descriptor Folder,
+// or AT_FDCWD), whose mode is Mode, counts as read-only: no write permission
+// for this user, or no write bit at all, which holds even for the
+// superuser, as the read-only attribute does on the systems these files
+// come from.
+bool IsReadOnly(int Folder, const char* Name, unsigned Mode);
 
 // The whole content of a regular file; raises TFileError naming it.
 QByteArray ReadWholeFile(const QString& FileName);

@@ -8,7 +8,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-int TFolderHandles::MaxFolders() {
+namespace {
+
+// Folders held at most by one object, given the limit on open files.
+int MaxFolders() {
     // Two objects at work, each beside a file or two of its own, leave
     // room for the rest of the process: a quarter of the limit each.
     struct rlimit Limit {};
@@ -17,6 +20,8 @@ int TFolderHandles::MaxFolders() {
         Files = qint64(Limit.rlim_cur);
     return int(qBound(qint64(4), (Files - 32) / 4, qint64(256)));
 }
+
+} // namespace
 
 TFolderHandles::TFolderHandles() : FMax(MaxFolders()) {}
 

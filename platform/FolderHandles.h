@@ -26,9 +26,6 @@ public:
     int FolderOf(const QByteArray& Path, QByteArray& Name);
     int FolderOf(const QString& Path, QByteArray& Name);
 
-    // Folders held at most by one object, given the limit on open files.
-    static int MaxFolders();
-
 private:
     void CloseAll();
 

@@ -72,10 +72,7 @@ void Merge(int From, int To, const QString& Below, const QString& Path,
             Merge(Sub.H, TargetSub.H, Relative + u'/', Here + u'/', Problems);
         } else if (S_ISDIR(Staged.st_mode) || S_ISDIR(Target.st_mode)) {
             Problems.push_back(TMergeProblem{Relative, WhatIsInTheWay(Target.st_mode)});
-        } else if (S_ISREG(Target.st_mode) &&
-                   ((Target.st_mode & 0222) == 0 || ::faccessat(To, Name, W_OK, AT_EACCESS) != 0)) {
-            // No write bit holds even for the superuser, as the read-only
-            // attribute does on the systems these archives come from.
+        } else if (S_ISREG(Target.st_mode) && IsReadOnly(To, Name, Target.st_mode)) {
             Problems.push_back(TMergeProblem{Relative, QStringLiteral("the file is read-only")});
         } else {
             if (S_ISREG(Target.st_mode)) ::fchmodat(From, Name, Target.st_mode & 07777, 0);

@@ -15,13 +15,6 @@ namespace {
 // left to wait for.
 constexpr qint64 WritebackEvery = 8 << 20;
 
-// Read-only as the file's attributes say: no write permission for this
-// user, or no write bit at all, which holds even for the superuser, as the
-// read-only attribute does on the systems these files come from.
-bool IsReadOnly(const struct stat& St, const QByteArray& Native) {
-    return (St.st_mode & 0222) == 0 || ::access(Native.constData(), W_OK) != 0;
-}
-
 } // namespace
 
 TSaveFile::TSaveFile(const QString& FileName) : FFileName(FileName), FFile(FileName) {
@@ -31,7 +24,7 @@ TSaveFile::TSaveFile(const QString& FileName) : FFileName(FileName), FFile(FileN
         if (S_ISDIR(St.st_mode))
             ThrowFileError(QStringLiteral("cannot create"), FileName,
                            QStringLiteral("a folder of that name is in the way"));
-        if (IsReadOnly(St, Native))
+        if (IsReadOnly(AT_FDCWD, Native.constData(), St.st_mode))
             ThrowFileError(QStringLiteral("cannot replace"), FileName,
                            QStringLiteral("the file is read-only"));
     }
