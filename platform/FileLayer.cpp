@@ -59,15 +59,21 @@ namespace {
 // file systems may refuse an exclusive lock on a descriptor open for
 // reading (EBADF) or have no locks at all (ENOLCK); then a shared lock is
 // taken where there is one, and none where there is not.
+int (*LockCall)(int, int) = ::flock;
+
 int Lock(int Handle) {
-    if (::flock(Handle, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (LockCall(Handle, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno != EBADF && errno != ENOLCK) return errno;
-    if (::flock(Handle, LOCK_SH | LOCK_NB) == 0) return 0;
+    if (LockCall(Handle, LOCK_SH | LOCK_NB) == 0) return 0;
     if (errno != EBADF && errno != ENOLCK) return errno;
     return 0;
 }
 
 } // namespace
+
+void SetLockCall(int (*Call)(int, int)) {
+    LockCall = Call ? Call : ::flock;
+}
 
 TLockedFile::TLockedFile(const QString& FileName) : FFileName(FileName) {
     QString Reason;

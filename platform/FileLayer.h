@@ -66,6 +66,10 @@ private:
     qint64 FSize = 0;
 };
 
+// Tests only: the call that locks an open file (flock by default), so that
+// file systems that cannot lock can be stood in for.
+void SetLockCall(int (*Call)(int Handle, int Operation));
+
 // Bytes in memory under a display name (fuzzing, tests, archives in memory).
 class TMemorySource final : public TByteSource {
 public:

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,4 +188,32 @@ TEST(FileLayer, ErrorTextsKeepEveryCharacterAndPrintControlsAsQuestionMarks) {
     EXPECT_EQ(E.FileName().size(), 9); // nothing cut at the NUL
     EXPECT_EQ(E.Message(), QStringLiteral("cannot open \"a\nb") + QChar(0) + "c.bsa\": reason");
     EXPECT_STREQ(E.what(), "cannot open \"a?b?c.bsa\": reason");
+}
+
+TEST(FileLayer, ArchivesOpenWhereTheFileSystemCannotLockThemExclusively) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", QByteArray(12, '\0'));
+    struct TCase {
+        const char* Label;
+        int (*Call)(int, int);
+        bool Opens;
+    };
+    const TCase Cases[] = {
+        {"shared locks only (EBADF)",
+         [](int H, int Op) { return Op & LOCK_EX ? (errno = EBADF, -1) : ::flock(H, Op); }, true},
+        {"no locks at all (ENOLCK)", [](int, int) { return errno = ENOLCK, -1; }, true},
+        {"in use", [](int, int) { return errno = EWOULDBLOCK, -1; }, false},
+    };
+    for (const TCase& C : Cases) {
+        SetLockCall(C.Call);
+        try {
+            TLockedFile File(Archive);
+            EXPECT_TRUE(C.Opens) << C.Label;
+            EXPECT_EQ(File.Size(), 12);
+        } catch (const TFileError& E) {
+            EXPECT_FALSE(C.Opens) << C.Label;
+            EXPECT_THAT(E.Reason().toStdString(), HasSubstr("in use"));
+        }
+    }
+    SetLockCall(nullptr);
 }
