@@ -118,12 +118,17 @@ void TBSA::AppendStatusGroups(const QStringList (&Groups)[3], QStringList& Resul
 
 void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder) {
     const int Index = GetBSAIndexIgnoreCase(BSAFile);
-    if (Index < 0) return;
+    if (Index >= 0) ExtractNifWithTextures(Index, TempFolder);
+}
+
+QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder) {
     QByteArray Model;
     ExtractFileToStream(Model, Index);
     // Names come from the model: none may lead outside the scratch folder.
-    const QString ModelName = ExtractBSAName(BSAFile);
-    if (!SafeRelativePath(ModelName).isEmpty()) ExtractFileBelow(Index, TempFolder, ModelName);
+    const QString ModelName = ExtractBSAName(EntryName(Index));
+    QString ModelPath;
+    if (!SafeRelativePath(ModelName).isEmpty())
+        ModelPath = ExtractFileBelow(Index, TempFolder, ModelName);
 
     QStringList Textures;
     GetNifTexturesList(Model, Textures);
@@ -143,4 +148,5 @@ void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFol
         else
             CopyLooseBelow(Loose, TempFolder, Name);
     }
+    return ModelPath;
 }

@@ -106,6 +106,8 @@ public:
     // Writes the model and every texture it names that can be found into
     // TempFolder; names that would leave it are not written.
     void ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder);
+    // The same for the model at Index; returns the model's path.
+    QString ExtractNifWithTextures(int Index, const QString& TempFolder);
     static QString NotSupportedText();
 
     QByteArray PreviewBuffer;

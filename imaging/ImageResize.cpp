@@ -3,18 +3,36 @@
 #include "imaging/MultiImage.h"
 #include "imaging/PictureResize.h"
 
-QImage Thumbnail(const TMultiImage& Image, int Size) {
-    if (Image.ImageCount() == 0 || Size <= 0) return {};
-    // The levels of the first face are the sub-images up to the first one
-    // that is not smaller than the one before it.
+namespace {
+
+// The smallest sub-image of the first face at least twice Size on its
+// longer side, or the largest there is. The levels of the first face are
+// the sub-images up to the first one that is not smaller than the one
+// before it.
+int StartLevel(const TMultiImage& Image, int Size) {
     int Chosen = 0;
     for (int i = 1; i < Image.ImageCount(); ++i) {
         if (Image.Width(i) >= Image.Width(i - 1) && Image.Height(i) >= Image.Height(i - 1)) break;
         if (qMax(Image.Width(i), Image.Height(i)) < 2 * Size) break;
         Chosen = i;
     }
+    return Chosen;
+}
+
+} // namespace
+
+QImage Thumbnail(const TMultiImage& Image, int Size) {
+    if (Image.ImageCount() == 0 || Size <= 0) return {};
+    const int Chosen = StartLevel(Image, Size);
     const int W = Image.Width(Chosen), H = Image.Height(Chosen);
     const double Scale = qMin(1.0, double(Size) / qMax(W, H));
     return ResizePicture(Image.ToQImage(Chosen), qMax(1, qRound(W * Scale)),
                          qMax(1, qRound(H * Scale)));
+}
+
+QImage IconPicture(const TMultiImage& Image, int Size) {
+    if (Image.ImageCount() == 0 || Size <= 0) return {};
+    const QImage Picture = Image.ToQImage(StartLevel(Image, Size));
+    if (Picture.width() == Size && Picture.height() == Size) return Picture;
+    return ResizePicture(Picture, Size, Size);
 }

@@ -10,3 +10,8 @@ class TMultiImage;
 // smallest sub-image of the first face at least twice that size (or the
 // largest there is): mipmaps spare decoding the full picture.
 QImage Thumbnail(const TMultiImage& Image, int Size);
+
+// The picture of an icon view: exactly Size x Size pixels, the aspect not
+// kept, made from the sub-image a thumbnail starts from. Null when the
+// image has no picture.
+QImage IconPicture(const TMultiImage& Image, int Size);

@@ -1,0 +1,50 @@
+#include "app/ErrorDisplay.h"
+
+#include "platform/FileLayer.h"
+
+#include <QMessageBox>
+
+namespace {
+
+TMessageHandler& Handler() {
+    static TMessageHandler H;
+    return H;
+}
+
+void Show(const QString& Text, bool Error) {
+    if (Handler()) {
+        Handler()(Text, Error);
+        return;
+    }
+    if (Error)
+        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Arcwright"), Text);
+    else
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Arcwright"), Text);
+}
+
+} // namespace
+
+void ShowErrorBox(const QString& Text) {
+    Show(Text, true);
+}
+
+void ShowMessageBox(const QString& Text) {
+    Show(Text, false);
+}
+
+void SetMessageHandler(TMessageHandler H) {
+    Handler() = std::move(H);
+}
+
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const TFileError& E) {
+        ShowErrorBox(E.Message());
+    } catch (const std::exception& E) {
+        ShowErrorBox(QString::fromUtf8(E.what()));
+    }
+    return false;
+}

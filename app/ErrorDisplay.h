@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+// The program's message boxes: errors name the file and the reason, and
+// the program goes on. Tests put their own handler in place of the boxes.
+using TMessageHandler = std::function<void(const QString& Text, bool Error)>;
+void ShowErrorBox(const QString& Text);
+void ShowMessageBox(const QString& Text);
+void SetMessageHandler(TMessageHandler Handler);
+
+// The application: an exception that escapes an event handler is shown in
+// the error box, and the program goes on.
+class TApplication : public QApplication {
+public:
+    TApplication(int& Argc, char** Argv);
+    bool notify(QObject* Receiver, QEvent* Event) override;
+};

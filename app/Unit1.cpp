@@ -1,0 +1,303 @@
+// The main window: start-up and shutdown, opening archives, dropped files,
+// the options of the "Config" tab, the image information bar.
+#include "app/Unit1.h"
+
+#include "app/ErrorDisplay.h"
+#include "app/LogFormUnit.h"
+#include "app/ProgressBarAdapter.h"
+#include "app/Skins.h"
+#include "app/StickyMenu.h"
+#include "app/VarUnit.h"
+#include "archive/BSAUnit.h"
+#include "browser/BSABrowserUnit.h"
+#include "browser/BSAInfoFrame.h"
+#include "browser/PageControl.h"
+#include "browser/TypeIcons.h"
+#include "imaging/InfoBarTexts.h"
+#include "platform/FileLayer.h"
+#include "platform/MemIniFile.h"
+#include "platform/SafePath.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+const QString Form1 = QStringLiteral("Form1");
+}
+
+TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
+    : FFolder(ExecutableFolder) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString());
+    resize(1183, 643);
+    AppIni = std::make_unique<TMemIniFile>(FFolder.ConfigFile());
+    ImageList = FileTypeIcons();
+
+    BuildToolPanel();
+    PageControl = new TPageControl;
+    BuildConfigPage();
+    PageControl->AddTab(QStringLiteral("Config"), ConfigPage);
+    Progress = new QProgressBar;
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Progress->setTextVisible(false);
+    Progress->hide();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFixedHeight(19);
+    statusBar()->addWidget(Progress, 1);
+    FProgress = std::make_unique<TProgressBarAdapter>(Progress);
+    auto* Central = new QWidget;
+    auto* Layout = new QVBoxLayout(Central);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(ToolPanel);
+    Layout->addWidget(PageControl, 1);
+    setCentralWidget(Central);
+
+    ReadWindowConfig();
+    FBrowser = std::make_unique<TBSABrowser>(FProgress.get(), PageControl, &ImageList,
+                                             AppIni.get(), this);
+    // The option controls show the values in force: the browser's.
+    PaintIconsCheck->setChecked(FBrowser->PaintIcons);
+    (FBrowser->IconSize == 48 ? IconSize48Check : IconSize32Check)->setChecked(true);
+    connect(PaintIconsCheck, &QCheckBox::toggled, this,
+            [this](bool On) { FBrowser->PaintIcons = On; });
+    connect(IconSize32Check, &QRadioButton::toggled, this, [this](bool On) {
+        if (On) FBrowser->IconSize = 32;
+    });
+    connect(IconSize48Check, &QRadioButton::toggled, this, [this](bool On) {
+        if (On) FBrowser->IconSize = 48;
+    });
+    connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
+    connect(sSpeedButton6, &QPushButton::clicked, this, [this] {
+        if (LogForm) LogNameHash(*LogForm, CalcHashEdit->text());
+    });
+    connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
+            [this] { FBrowser->ExtractBtnClick(); });
+    connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
+        if (FWorkMode == 1) FBrowser->PageControlChange();
+    });
+    SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
+    SkinList->setCurrentText(FSkinName);
+    connect(SkinList, &QComboBox::currentTextChanged, this, &TForm1::ApplySkinNamed);
+    SetUnsupported();
+    setAcceptDrops(true);
+
+    // The command line: an archive whose extension holds "bsa".
+    if (!Args.isEmpty() && GetLowerExt(QFileInfo(Args.first()).fileName()).contains(u"bsa"))
+        LoadBSA(Args.first());
+}
+
+void TForm1::ReadWindowConfig() {
+    if (AppIni->ReadBool(Form1, QStringLiteral("Maximized"), false)) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        move(x(), AppIni->ReadInteger(Form1, QStringLiteral("Top"), y()));
+        move(AppIni->ReadInteger(Form1, QStringLiteral("Left"), x()), y());
+        resize(width(), AppIni->ReadInteger(Form1, QStringLiteral("Height"), height()));
+        resize(AppIni->ReadInteger(Form1, QStringLiteral("Width"), width()), height());
+    }
+    ApplySkinNamed(AppIni->ReadString(Form1, QStringLiteral("SkinName"), BuiltInSkinName()));
+    OnTopCheck->setChecked(AppIni->ReadBool(Form1, QStringLiteral("OnTop"), false));
+    SetOnTop(OnTopCheck->isChecked());
+}
+
+TForm1::~TForm1() {
+    FClosing = true;
+    SaveMainConfig();
+    if (FWorkMode == 1) FBrowser->SaveConfig();
+    FBrowser.reset();
+    FlushSettings();
+}
+
+void TForm1::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (FShown) return;
+    FShown = true;
+    if (FWorkMode == 1) FBrowser->LoadConfigs();
+    if (LogForm) LogForm->LoadConfig(*AppIni);
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+    if (LogForm) {
+        LogForm->SaveConfig(*AppIni);
+        LogForm->close();
+    }
+    Event->accept();
+}
+
+void TForm1::SaveMainConfig() {
+    const bool Maximized = isMaximized();
+    AppIni->WriteBool(Form1, QStringLiteral("Maximized"), Maximized);
+    if (!Maximized) {
+        AppIni->WriteInteger(Form1, QStringLiteral("Top"), y());
+        AppIni->WriteInteger(Form1, QStringLiteral("Left"), x());
+        AppIni->WriteInteger(Form1, QStringLiteral("Height"), height());
+        AppIni->WriteInteger(Form1, QStringLiteral("Width"), width());
+    }
+    AppIni->WriteString(Form1, QStringLiteral("LastPageName"),
+                        PageControl->Caption(PageControl->CurrentIndex()));
+    AppIni->WriteString(Form1, QStringLiteral("SkinName"), FSkinName);
+    AppIni->WriteBool(Form1, QStringLiteral("OnTop"), OnTopCheck->isChecked());
+}
+
+void TForm1::FlushSettings() {
+    try {
+        ForceFolder(ParentFolder(FFolder.ConfigFile()));
+        AppIni->UpdateFile();
+    } catch (const TFileError& E) {
+        const QString Text = QStringLiteral("Не удалось сохранить настройки: ") + E.Message();
+        if (FClosing)
+            std::fprintf(stderr, "arcwright: %s\n", E.what());
+        else if (!FSettingsReported)
+            ShowError(Text);
+        FSettingsReported = true;
+    }
+}
+
+void TForm1::LoadBSA(const QString& FileName) {
+    try {
+        FBrowser->LoadBSA(FileName);
+    } catch (const TFileError& E) {
+        // The archive shown before, if any, is still there; unless it was
+        // the same file, which had to be closed to be opened again.
+        if (!FBrowser->Archive()) {
+            setWindowTitle(QString());
+            BSAInform->hide();
+        }
+        ShowError(E.Message());
+        return;
+    }
+    setWindowTitle(FileName);
+    BSAInform->show();
+    SetUnsupported();
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
+    FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    FWorkMode = 1;
+}
+
+void TForm1::ActivateLastPage() {
+    const QString Name = AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
+    for (int i = 0; i < PageControl->Count(); ++i) {
+        const QString Caption = PageControl->Caption(i).toLower();
+        if (Caption != Name) continue;
+        PageControl->SetCurrentIndex(i);
+        FBrowser->UpdateActivePage(Caption);
+        return;
+    }
+}
+
+void TForm1::SetOnTop(bool Value) {
+    const bool Visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, Value); // hides the window
+    if (Visible) show();
+    if (OnTopCheck->isChecked() != Value) OnTopCheck->setChecked(Value);
+}
+
+void TForm1::ApplySkinNamed(const QString& Name) {
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), Name);
+    FSkinName = Skin.Name;
+    ApplySkin(Skin);
+    if (FBrowser) FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::ShowPageConfigBtnClick() {
+    const QPoint At = ShowPageConfigBtn->mapToGlobal(QPoint(0, ShowPageConfigBtn->height()));
+    PageConfigMenu->popup(QPoint(At.x() - 180, At.y()));
+}
+
+bool TForm1::PageOption(int Item) const {
+    return PageConfigItems[Item]->isChecked();
+}
+
+void TForm1::SetPageOption(int Item, bool Checked) {
+    PageConfigItems[Item]->setChecked(Checked);
+}
+
+void TForm1::ShowError(const QString& Text) {
+    ShowErrorBox(Text);
+}
+
+void TForm1::ShowMessage(const QString& Text) {
+    ShowMessageBox(Text);
+}
+
+void TForm1::AddLogList(const QStringList& Lines) {
+    if (LogForm) LogForm->AddLogList(Lines);
+}
+
+// --- Dropped files: exactly one, whose extension holds ".bsa".
+
+QString TForm1::DroppedArchive(const QMimeData* Data) const {
+    if (!Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().first().isLocalFile())
+        return {};
+    const QString Path = Data->urls().first().toLocalFile();
+    return GetLowerExt(QFileInfo(Path).fileName()).contains(u".bsa") ? Path : QString();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+    if (FWorkMode != 2 && !DroppedArchive(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+    const QString Path = FWorkMode == 2 ? QString() : DroppedArchive(Event->mimeData());
+    if (Path.isEmpty()) return;
+    Event->acceptProposedAction();
+    LoadBSA(Path);
+}
+
+// --- The image information bar.
+
+void TForm1::SetSupported(const TMultiImage& Image) {
+    const TInfoBarTexts T = SupportedTexts(Image);
+    LabDim->setText(T.Dimension);
+    LabDataFormat->setText(T.DataFormat);
+    LabActImage->setText(T.ActImage);
+    BtnPrev->setEnabled(true);
+    BtnNext->setEnabled(true);
+}
+
+void TForm1::SetUnsupported() {
+    const TInfoBarTexts T = UnsupportedTexts();
+    LabDim->setText(T.Dimension);
+    LabDataFormat->setText(T.DataFormat);
+    LabActImage->setText(T.ActImage);
+    BtnPrev->setEnabled(false);
+    BtnNext->setEnabled(false);
+}
+
+void TForm1::StepSubImage(int Delta) {
+    if (FWorkMode != 1) return;
+    TMultiImage& Image = FBrowser->PreviewImage;
+    Image.SetActiveImage(Image.ActiveImage() + Delta);
+    FBrowser->PaintPreviewImage();
+    SetSupported(Image);
+}
+
+int RunProgram(int Argc, char** Argv) {
+    TApplication App(Argc, Argv);
+    App.setApplicationName(QStringLiteral("arcwright"));
+    QStringList Args = App.arguments();
+    Args.removeFirst();
+    TForm1 Form(QCoreApplication::applicationDirPath(), Args);
+    TLogForm Log;
+    Form.SetLogForm(&Log);
+    Form.show();
+    const int Status = App.exec();
+    Form.SetLogForm(nullptr);
+    return Status;
+}

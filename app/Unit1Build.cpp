@@ -1,0 +1,128 @@
+// The main window's controls: the tool panel with the image information
+// bar, and the "Config" tab.
+#include "app/StickyMenu.h"
+#include "app/Unit1.h"
+#include "browser/BSAInfoFrame.h"
+#include "browser/PageControl.h"
+#include "browser/TypeIcons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T> T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QLatin1String(Name));
+    Widget->setAccessibleName(QLatin1String(Name));
+    return Widget;
+}
+
+} // namespace
+
+void TForm1::BuildToolPanel() {
+    ToolPanel = Named(new QWidget, "ToolPanel");
+    ToolPanel->setFixedHeight(44);
+    NewArcBtn = Named(new QToolButton, "NewArcBtn");
+    NewArcBtn->setText(QStringLiteral("Новый архив"));
+    NewArcBtn->setIcon(NewArchiveIcon());
+    NewArcBtn->setIconSize(QSize(24, 24));
+    NewArcBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Building archives comes with the pack pages.
+    NewArcBtn->setEnabled(false);
+    NewArcBtn->setToolTip(QStringLiteral("Сборка архивов появится в следующей версии"));
+
+    LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
+    LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
+    LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
+    BtnPrev = Named(new QToolButton, "BtnPrev");
+    BtnPrev->setText(QStringLiteral("<"));
+    BtnNext = Named(new QToolButton, "BtnNext");
+    BtnNext->setText(QStringLiteral(">"));
+    for (QToolButton* B : {BtnPrev, BtnNext})
+        B->setFixedSize(23, 22);
+
+    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn");
+    ShowPageConfigBtn->setIcon(ImageList.value(5));
+    ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
+    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu");
+    const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
+    for (int i = 0; i < 2; ++i) {
+        PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
+        PageConfigItems[i]->setCheckable(true);
+        PageConfigItems[i]->setChecked(true);
+    }
+
+    auto* Bar = new QGridLayout;
+    Bar->setVerticalSpacing(0);
+    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignRight);
+    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignRight);
+    Bar->addWidget(BtnPrev, 1, 0);
+    Bar->addWidget(BtnNext, 1, 1);
+    Bar->addWidget(LabActImage, 1, 2, 1, 2, Qt::AlignLeft);
+    auto* Layout = new QHBoxLayout(ToolPanel);
+    Layout->setContentsMargins(4, 2, 4, 2);
+    Layout->addWidget(NewArcBtn);
+    Layout->addStretch(1);
+    Layout->addLayout(Bar);
+    Layout->addSpacing(12);
+    Layout->addWidget(ShowPageConfigBtn);
+
+    connect(BtnPrev, &QToolButton::clicked, this, [this] { StepSubImage(-1); });
+    connect(BtnNext, &QToolButton::clicked, this, [this] { StepSubImage(+1); });
+    connect(ShowPageConfigBtn, &QToolButton::clicked, this, &TForm1::ShowPageConfigBtnClick);
+}
+
+void TForm1::BuildConfigPage() {
+    ConfigPage = Named(new QWidget, "ConfigPage");
+    sSpeedButton1 = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
+    sSpeedButton1->setEnabled(false);
+    sSpeedButton1->setToolTip(QStringLiteral("Ассоциация файлов появится в следующей версии"));
+    PaintIconsCheck = Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
+    sGroupBox1 = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
+    IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");
+    IconSize48Check = Named(new QRadioButton(QStringLiteral("48")), "IconSize48Check");
+    auto* Sizes = new QHBoxLayout(sGroupBox1);
+    Sizes->addWidget(IconSize32Check);
+    Sizes->addWidget(IconSize48Check);
+    OnTopCheck = Named(new QCheckBox(QStringLiteral("Поверх окон")), "OnTopCheck");
+    auto* SkinLabel = new QLabel(QStringLiteral("Оформление"));
+    SkinList = Named(new QComboBox, "SkinList");
+    SkinLabel->setBuddy(SkinList);
+    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit");
+    sSpeedButton6 = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
+
+    auto* Left = new QVBoxLayout;
+    Left->addWidget(sSpeedButton1);
+    Left->addWidget(PaintIconsCheck);
+    Left->addWidget(sGroupBox1);
+    Left->addWidget(OnTopCheck);
+    Left->addWidget(SkinLabel);
+    Left->addWidget(SkinList);
+    Left->addSpacing(12);
+    Left->addWidget(CalcHashEdit);
+    Left->addWidget(sSpeedButton6);
+    Left->addStretch(1);
+
+    InfoHolder = Named(new QWidget, "InfoHolder");
+    auto* Holder = new QVBoxLayout(InfoHolder);
+    Holder->setContentsMargins(0, 0, 0, 0);
+    BSAInform = new TBSAInform;
+    BSAInform->hide(); // in place only while an archive is browsed
+    Holder->addWidget(BSAInform);
+
+    auto* Layout = new QHBoxLayout(ConfigPage);
+    auto* LeftPanel = new QWidget;
+    LeftPanel->setLayout(Left);
+    LeftPanel->setFixedWidth(300);
+    Layout->addWidget(LeftPanel);
+    Layout->addWidget(InfoHolder, 1);
+}

@@ -1,0 +1,91 @@
+// The browser's file lists: a folder's files as names with type icons, or
+// the icons\ folder as pictures.
+#include "archive/BSAUnit.h"
+#include "browser/BSABrowserUnit.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "browser/TypeIcons.h"
+#include "imaging/ImageResize.h"
+
+#include <QListView>
+
+void TBSABrowser::PageFoldersClick() {
+    TPage* Page = qobject_cast<TPage*>(sender());
+    if (!Page || !BSA || !Page->Folders->selectionModel()->hasSelection()) return;
+    const TBSAFolder* Folder = BSA->Root().GetBSAFolder(Page->CaptionID, Page->SelectedFolder());
+    if (Page->CaptionID.toLower() == QLatin1String("icons\\") && PaintIcons)
+        PaintIconz(Page, Folder);
+    else
+        PaintBSAFileStructure(Page, Folder);
+}
+
+void TBSABrowser::PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder) {
+    std::vector<TFileListModel::TItem> Items;
+    if (Folder) {
+        Items.reserve(size_t(Folder->Count()));
+        for (int k = 0; k < Folder->Count(); ++k) {
+            const TFileRec Rec = Folder->GetFile(k);
+            Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
+        }
+    }
+    QListView* Files = Page->Files;
+    Files->setViewMode(QListView::ListMode);
+    Files->setFlow(QListView::TopToBottom);
+    Files->setWrapping(true);
+    Files->setIconSize(QSize(16, 16));
+    Files->setGridSize(QSize());
+    Files->setSpacing(0);
+    Page->FilesModel->SetList(std::move(Items), FImgList);
+}
+
+void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
+    QListView* Files = Page->Files;
+    Files->setViewMode(QListView::IconMode);
+    Files->setFlow(QListView::LeftToRight);
+    Files->setWrapping(true);
+    Files->setMovement(QListView::Static);
+    Files->setIconSize(QSize(IconSize, IconSize));
+    const int Spacing = IconSize == 48 ? 84 : 64;
+    Files->setGridSize(QSize(Spacing, Spacing));
+    std::vector<TFileListModel::TItem> Items;
+    std::vector<QImage> Pictures;
+    if (!Folder) {
+        Page->FilesModel->SetPictures({}, {});
+        return;
+    }
+    const int N = Folder->Count();
+    struct THide {
+        IProgress* P;
+        bool Shown;
+        ~THide() {
+            if (P && Shown) P->SetVisible(false);
+        }
+    } Hide{FProgress, N > 48};
+    if (FProgress && Hide.Shown) {
+        FProgress->SetMax(N - 1);
+        FProgress->SetPosition(0);
+        FProgress->SetVisible(true);
+    }
+    // One decoder and one buffer for every file; an entry that gives no
+    // picture (empty, not an image, damaged, unreadable) gets the
+    // placeholder, never the picture before it, and the painting goes on.
+    QByteArray Bytes;
+    TMultiImage Image;
+    const QImage Placeholder = PlaceholderPicture(IconSize);
+    Items.reserve(size_t(N));
+    Pictures.reserve(size_t(N));
+    for (int i = 0; i < N; ++i) {
+        const TFileRec Rec = Folder->GetFile(i);
+        QImage Picture;
+        try {
+            BSA->ExtractFileToStream(Bytes, Rec.BSAIndex);
+            if (Image.LoadFromBytes(Bytes) && Image.AllImagesValid())
+                Picture = IconPicture(Image, IconSize);
+        } catch (const TFileError&) {
+        }
+        Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
+        Pictures.push_back(Picture.isNull() ? Placeholder : Picture);
+        if (FProgress && Hide.Shown) FProgress->SetPosition(i);
+    }
+    Page->FilesModel->SetPictures(std::move(Items), std::move(Pictures));
+}

@@ -1,0 +1,126 @@
+// The browser's handlers of a selected, opened or dragged file: texture
+// preview, the textures a model names, copies for the desktop and drag-out.
+// Every one acts on the entry of the list item, never on a name search.
+#include "archive/BSAUnit.h"
+#include "browser/BSABrowserUnit.h"
+#include "browser/BrowserHost.h"
+#include "browser/DragOut.h"
+#include "browser/FramePage.h"
+#include "platform/DesktopOpen.h"
+#include "platform/FileLayer.h"
+#include "platform/StringLists.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+// The extension from the last dot, lower-cased; empty without one.
+QString LowerExt(const QString& Name) {
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    const qsizetype Slash = Name.lastIndexOf(u'\\');
+    return Dot > Slash ? Name.mid(Dot).toLower() : QString();
+}
+
+} // namespace
+
+void TBSABrowser::PageFilesSelectItem() {
+    TPage* Page = qobject_cast<TPage*>(sender());
+    if (!Page || Page != APage || !BSA || FSelecting) return;
+    const int Index = Page->SelectedEntry();
+    if (Index < 0) return;
+    FSelecting = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } Done{FSelecting};
+    try {
+        BSA->ExtractFileToStream(BSA->PreviewBuffer, Index);
+    } catch (const TFileError& E) {
+        FHost->ShowError(E.Message());
+        return;
+    }
+    Page->NifTextureList->clear();
+    const QString Ext = LowerExt(BSA->EntryName(Index));
+    if (Ext == QLatin1String(".nif")) ShowTextures(Page);
+    if (!Ext.isEmpty() && QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext)) PreviewTexture();
+}
+
+void TBSABrowser::ShowTextures(TPage* Page) {
+    QStringList Names, Result;
+    TBSA::GetNifTexturesList(BSA->PreviewBuffer, Names);
+    SortUniqueIgnoreCase(Names);
+    BSA->CheckTexturesInBSA(Names, Result);
+    // The three group headers, each highlighted at its first appearance.
+    const std::pair<QString, QColor> Headers[] = {
+        {QStringLiteral("В архиве"), QColor(0, 128, 0)},
+        {QStringLiteral("В папке ") + BSA->DataFilesPath, QColor(0, 0, 255)},
+        {QStringLiteral("Отсутствует"), QColor(255, 0, 0)},
+    };
+    bool Done[3] = {false, false, false};
+    QTextCursor Cursor(Page->NifTextureList->document());
+    const QTextCharFormat Plain;
+    for (qsizetype i = 0; i < Result.size(); ++i) {
+        if (i > 0) Cursor.insertBlock();
+        QTextCharFormat Format = Plain;
+        for (int h = 0; h < 3; ++h)
+            if (!Done[h] && Result[i] == Headers[h].first) {
+                Done[h] = true;
+                Format.setForeground(Headers[h].second);
+                Format.setFontPointSize(10);
+                break;
+            }
+        Cursor.insertText(Result[i], Format);
+    }
+}
+
+void TBSABrowser::PreviewTexture() {
+    if (!PreviewImage.LoadFromBytes(BSA->PreviewBuffer) || PreviewImage.ImageCount() == 0 ||
+        !PreviewImage.AllImagesValid()) {
+        FHost->SetUnsupported();
+        return;
+    }
+    PreviewImage.SetActiveImage(0);
+    FHost->SetSupported(PreviewImage);
+    PaintPreviewImage();
+}
+
+void TBSABrowser::PaintPreviewImage() {
+    const int Active = PreviewImage.ActiveImage();
+    if (!APage || Active < 0) return;
+    const QImage Picture = PreviewImage.ToQImage(Active);
+    if (!Picture.isNull()) APage->Image->setPixmap(QPixmap::fromImage(Picture));
+}
+
+void TBSABrowser::OpenInShell() {
+    TPage* Page = qobject_cast<TPage*>(sender());
+    if (!Page || !BSA) return;
+    const int Index = Page->SelectedEntry();
+    if (Index < 0) return;
+    const QString Temp = FHost->TempFolder();
+    try {
+        ForceFolder(Temp);
+        const QString Name = BSA->EntryName(Index);
+        // A model goes with its textures; each copy replaces the last one.
+        const QString File =
+            LowerExt(Name).contains(QLatin1String(".nif"))
+                ? BSA->ExtractNifWithTextures(Index, Temp)
+                : BSA->ExtractFileBelow(Index, Temp, ExtractBSAName(Name));
+        if (!File.isEmpty()) OpenWithDesktop(File, Temp);
+    } catch (const TFileError& E) {
+        FHost->ShowError(E.Message());
+    }
+}
+
+QMimeData* TBSABrowser::DragData(qint32 Index, const QString& Name) {
+    const quint64 Generation = FGeneration;
+    auto Extract = [this, Generation, Index, Name]() -> QString {
+        if (!BSA || Generation != FGeneration)
+            ThrowFileError(QStringLiteral("cannot extract"), Name,
+                           QStringLiteral("the archive is no longer open"));
+        return BSA->ExtractFileBelow(Index, FDragOut->NewFolder(), Name);
+    };
+    return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });
+}

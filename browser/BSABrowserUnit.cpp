@@ -1,0 +1,219 @@
+// The browser controller: opening an archive, its tabs and pages, their
+// settings and the information panel.
+#include "browser/BSABrowserUnit.h"
+
+#include "archive/BSAUnit.h"
+#include "browser/BSAInfoFrame.h"
+#include "browser/BrowserHost.h"
+#include "browser/DragOut.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "browser/PageControl.h"
+#include "platform/MemIniFile.h"
+#include "platform/StringLists.h"
+
+#include <QFileInfo>
+#include <QListView>
+#include <sys/stat.h>
+
+namespace {
+
+const QString Form1 = QStringLiteral("Form1");
+
+// Hides the progress bar on every way out.
+struct THideProgress {
+    IProgress* P;
+    ~THideProgress() {
+        if (P) P->SetVisible(false);
+    }
+};
+
+// At most Max lines of a list, then how many more there are.
+QString Listed(const QStringList& Lines, qsizetype Max = 30) {
+    QStringList Shown = Lines.mid(0, Max);
+    if (Lines.size() > Max) Shown << QStringLiteral("… и ещё %1").arg(Lines.size() - Max);
+    return Shown.join(u'\n');
+}
+
+// Whether two paths name one file.
+bool SameFile(const QString& A, const QString& B) {
+    struct stat X {}, Y{};
+    return ::stat(QFile::encodeName(A).constData(), &X) == 0 &&
+           ::stat(QFile::encodeName(B).constData(), &Y) == 0 && X.st_dev == Y.st_dev &&
+           X.st_ino == Y.st_ino;
+}
+
+} // namespace
+
+TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
+                         const QList<QIcon>* ImgList, TMemIniFile* Cfg, IBrowserHost* Host)
+    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg),
+      FHost(Host), FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())) {
+    // The window's option controls read these same values: pictures on
+    // and 32 pixels when nothing is stored; only 32 and 48 are sizes.
+    PaintIcons = Config->ReadBool(Form1, QStringLiteral("PaintIcons"), true);
+    IconSize = Config->ReadInteger(Form1, QStringLiteral("IconSize"), 32) == 48 ? 48 : 32;
+    connect(FPageControl, &TPageControl::PageNeeded, this, [this](int Tab) { PageOfTab(Tab); });
+}
+
+TBSABrowser::~TBSABrowser() {
+    if (BSA) Clear();
+}
+
+int TBSABrowser::AddPage(const QString& Caption) {
+    Pages.push_back(nullptr);
+    Captions.push_back(Caption);
+    FPageControl->AddTab(Caption);
+    return int(Pages.size()) - 1;
+}
+
+TPage* TBSABrowser::PageOfTab(int TabIndex) {
+    const int Index = TabIndex - FFirstTab;
+    if (!BSA || Index < 0 || Index >= int(Pages.size())) return nullptr;
+    if (!Pages[size_t(Index)]) BuildPage(size_t(Index));
+    return Pages[size_t(Index)];
+}
+
+TPage* TBSABrowser::BuildPage(size_t Index) {
+    auto* Page = new TPage;
+    Page->Config = Config;
+    Page->CaptionID = Captions[Index];
+    Page->SetFilesColors(FBackground, FText);
+    // Its folders, sorted without regard to case.
+    const TBSARootFolders& Root = BSA->Root();
+    QStringList Folders;
+    if (const int R = Root.GetRootIndex(Page->CaptionID); R >= 0)
+        Root.GetRootFolder(R)->GetFolderList(Folders);
+    SortUniqueIgnoreCase(Folders);
+    Page->SetFolders(Folders);
+    Page->FilesModel->DragData = [this](const TFileListModel::TItem& Item) {
+        return DragData(Item.BSAIndex, Item.Name);
+    };
+    connect(Page, &TPage::FolderSelected, this, &TBSABrowser::PageFoldersClick);
+    connect(Page, &TPage::FileSelected, this, &TBSABrowser::PageFilesSelectItem);
+    connect(Page, &TPage::FileOpened, this, &TBSABrowser::OpenInShell);
+    Page->LoadConfig();
+    Pages[Index] = Page;
+    FPageControl->SetPage(int(Index) + FFirstTab, Page);
+    return Page;
+}
+
+void TBSABrowser::LoadBSA(const QString& BSAFile) {
+    THideProgress Hide{FProgress};
+    if (FProgress) FProgress->SetVisible(true);
+    if (BSA && SameFile(BSA->BSAPathFileName, BSAFile)) Clear();
+    auto Opened = std::make_unique<TBSA>(BSAFile, FProgress);
+    if (BSA) Clear();
+    BSA = std::move(Opened);
+    ++FGeneration;
+
+    FPageControl->setUpdatesEnabled(false);
+    const TBSARootFolders& Root = BSA->Root();
+    for (int r = 0; r < Root.Count(); ++r)
+        AddPage(Root.GetRootFolder(r)->Path());
+    FillBSAInfo();
+    FHost->ActivateLastPage();
+    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+    FPageControl->setUpdatesEnabled(true);
+}
+
+void TBSABrowser::Clear() {
+    SaveConfig();
+    FPageControl->RemoveTabsFrom(FFirstTab);
+    Pages.clear();
+    Captions.clear();
+    APage = nullptr;
+    BSA.reset();
+}
+
+void TBSABrowser::SaveConfig() {
+    Config->WriteBool(Form1, QStringLiteral("PaintIcons"), PaintIcons);
+    Config->WriteInteger(Form1, QStringLiteral("IconSize"), IconSize);
+    for (TPage* Page : Pages)
+        if (Page) Page->SaveConfig();
+    FHost->FlushSettings();
+}
+
+void TBSABrowser::LoadConfigs() {
+    for (TPage* Page : Pages)
+        if (Page) Page->LoadConfig();
+}
+
+void TBSABrowser::UpdateActivePage(const QString& PageCaption) {
+    APage = nullptr;
+    for (size_t i = 0; i < Captions.size(); ++i) {
+        if (Captions[i] != PageCaption) continue;
+        APage = Pages[i] ? Pages[i] : BuildPage(i);
+        APage->LoadConfig();
+        FHost->SetPageOption(0, APage->NifTextureListVisible());
+        FHost->SetPageOption(1, APage->ImageVisible());
+        return;
+    }
+}
+
+void TBSABrowser::PageControlChange() {
+    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+    FHost->SetUnsupported();
+}
+
+void TBSABrowser::SetActivePageConfig() {
+    if (!APage) return;
+    APage->SetNifTextureListVisible(FHost->PageOption(0));
+    APage->SetImageVisible(FHost->PageOption(1));
+    APage->SaveConfig();
+}
+
+void TBSABrowser::SetPagesColor(const QColor& Background, const QColor& Text) {
+    FBackground = Background;
+    FText = Text;
+    for (TPage* Page : Pages)
+        if (Page) Page->SetFilesColors(Background, Text);
+}
+
+void TBSABrowser::ShowAllFiles() {
+    if (!BSA) return;
+    QStringList Names;
+    for (int i = 0; i < BSA->Count(); ++i)
+        Names << BSA->EntryName(i);
+    SortUniqueIgnoreCase(Names);
+    FHost->AddLogList(Names);
+}
+
+void TBSABrowser::FillBSAInfo() {
+    TBSAInform* Panel = FHost->InfoPanel();
+    Panel->SetFilesCount(BSA->Count());
+    Panel->SetFilesSize(BSA->TotalSize());
+    const TBSASectionPos& S = BSA->SectionPos;
+    Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3, S.FileNames4,
+                               S.HashTable5, S.BlodData6);
+    const QString Base = QFileInfo(BSA->BSAFileName).completeBaseName();
+    Panel->SetSavePath1(FHost->OutputFolder() + Base + u'/');
+    Panel->SetSavePath2(BSA->DataFilesPath + Base + u'/');
+}
+
+void TBSABrowser::ExtractBtnClick() {
+    if (!BSA) return;
+    const QString Target = FHost->InfoPanel()->SelectedSavePath();
+    QStringList Skipped;
+    {
+        THideProgress Hide{FProgress};
+        if (FProgress) FProgress->SetVisible(true);
+        try {
+            Skipped = BSA->ExtractAll(Target);
+        } catch (const TExtractError& E) {
+            QStringList Lines;
+            for (const TExtractFailure& F : E.Failures())
+                Lines << QStringLiteral("%1 → %2: %3").arg(F.Entry, F.Target, F.Reason);
+            FHost->ShowError(QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
+                                 .arg(E.FileName(), Target, Listed(Lines)));
+            Skipped = E.Skipped();
+        } catch (const TFileError& E) {
+            FHost->ShowError(E.Message());
+            return;
+        }
+    }
+    if (!Skipped.isEmpty())
+        FHost->ShowMessage(
+            QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")
+                .arg(Target, Listed(Skipped)));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "imaging/MultiImage.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class IBrowserHost;
+class QMimeData;
+class IProgress;
+class TBSA;
+class TBSAFolder;
+class TDragOutStore;
+class TMemIniFile;
+class TPage;
+class TPageControl;
+
+// The one archive open for browsing, shown in the main window's tabs: one
+// tab per top-level folder, whose page is built when the tab is first
+// shown. Runs on the window's thread.
+class TBSABrowser : public QObject {
+    Q_OBJECT
+public:
+    TBSABrowser(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
+                TMemIniFile* Cfg, IBrowserHost* Host);
+    ~TBSABrowser() override;
+
+    // Opens the archive at BSAFile and shows it. The new archive is opened
+    // first: when that fails the open archive stays as it was, and the
+    // error (TFileError) goes to the caller. Reopening the open archive
+    // closes it first, since its lock refuses a second open.
+    void LoadBSA(const QString& BSAFile);
+    // Saves the settings, then removes the open archive and its tabs.
+    void Clear();
+    void SaveConfig();
+    void LoadConfigs();
+
+    void UpdateActivePage(const QString& PageCaption);
+    void PageControlChange();
+    void SetActivePageConfig();
+    void SetPagesColor(const QColor& Background, const QColor& Text);
+    void ShowAllFiles();
+    void PaintPreviewImage();
+    void ExtractBtnClick();
+
+    TBSA* Archive() const { return BSA.get(); }
+    TPage* ActivePage() const { return APage; }
+    // The page of the tab at TabIndex, built when first asked for; null for
+    // a tab that is not the browser's.
+    TPage* PageOfTab(int TabIndex);
+    int PageCount() const { return int(Pages.size()); }
+
+    bool PaintIcons = true;
+    int IconSize = 32;
+    TMultiImage PreviewImage;
+
+private:
+    int AddPage(const QString& Caption);
+    TPage* BuildPage(size_t Index);
+    void FillBSAInfo();
+    void PageFoldersClick();
+    void PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder);
+    void PaintIconz(TPage* Page, const TBSAFolder* Folder);
+    void PageFilesSelectItem();
+    void ShowTextures(TPage* Page);
+    void PreviewTexture();
+    void OpenInShell();
+    QMimeData* DragData(qint32 Index, const QString& Name);
+
+    IProgress* FProgress;
+    TPageControl* FPageControl;
+    const QList<QIcon>* FImgList;
+    TMemIniFile* Config;
+    IBrowserHost* FHost;
+    std::unique_ptr<TBSA> BSA;
+    TPage* APage = nullptr;
+    std::vector<TPage*> Pages;    // null until the tab is first shown
+    std::vector<QString> Captions; // each page's CaptionID
+    int FFirstTab = 1;            // the tabs before are not the browser's
+    quint64 FGeneration = 0;      // which archive a drag belongs to
+    bool FSelecting = false;      // the selection handler runs once at a time
+    QColor FBackground = Qt::white, FText = Qt::black;
+    std::unique_ptr<TDragOutStore> FDragOut;
+};

@@ -1,0 +1,115 @@
+#include "browser/BSAInfoFrame.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+template <typename T> T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QLatin1String(Name));
+    Widget->setAccessibleName(QLatin1String(Name));
+    return Widget;
+}
+
+} // namespace
+
+TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("BSAInform"));
+    QFont F = font();
+    F.setPointSize(10);
+    F.setWeight(QFont::DemiBold);
+    setFont(F);
+
+    auto* Grid = new QGridLayout(this);
+    Grid->addWidget(Named(new QLabel(QStringLiteral("BSA Info")), "sLabel1"), 0, 0);
+    FilesCountLbl = Named(new QLabel(QStringLiteral("Всего файлов: 0")), "FilesCountLbl");
+    FilesSizeLbl = Named(new QLabel(QStringLiteral("Размер: 0 mb")), "FilesSizeLbl");
+    Grid->addWidget(FilesCountLbl, 1, 0);
+    Grid->addWidget(FilesSizeLbl, 2, 0);
+
+    Grid->addWidget(Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7"), 0, 2, 1, 2);
+    const char* const Captions[] = {"FileSize_OffsetForFileData2", "OffsetForFileName3",
+                                    "FileNames4", "HashTable5", "BlobData6"};
+    const char* const LabelNames[] = {"sLabel2", "sLabel3", "sLabel4", "sLabel5", "sLabel6"};
+    const char* const EditNames[] = {"SizeOffsetEdit", "NameOffsetEdit", "FileNamesEdit",
+                                     "HashTableEdit", "BlobDataEdit"};
+    QLineEdit** Edits[] = {&SizeOffsetEdit, &NameOffsetEdit, &FileNamesEdit, &HashTableEdit,
+                           &BlobDataEdit};
+    for (int i = 0; i < 5; ++i) {
+        auto* Label = Named(new QLabel(QLatin1String(Captions[i])), LabelNames[i]);
+        *Edits[i] = Named(new QLineEdit, EditNames[i]);
+        (*Edits[i])->setMaximumWidth(120);
+        Grid->addWidget(Label, 1 + i, 2, Qt::AlignRight);
+        Grid->addWidget(*Edits[i], 1 + i, 3);
+    }
+
+    ExtractBtn = Named(new QPushButton(QStringLiteral("Извлечь всё в")), "ExtractBtn");
+    SavePath1Radio = Named(new QRadioButton(QStringLiteral("SavePath1Radio")), "SavePath1Radio");
+    SavePath2Radio = Named(new QRadioButton(QStringLiteral("SavePath2Radio")), "SavePath2Radio");
+    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio");
+    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit");
+    CustomSaveEdit->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse");
+    CustomSaveBrowse->setText(QStringLiteral("…"));
+    CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать папку"));
+    SavePath1Radio->setChecked(true);
+
+    Grid->addWidget(ExtractBtn, 7, 0, 1, 4, Qt::AlignLeft);
+    Grid->addWidget(SavePath1Radio, 8, 0, 1, 4);
+    Grid->addWidget(SavePath2Radio, 9, 0, 1, 4);
+    auto* Custom = new QHBoxLayout;
+    Custom->addWidget(CustomSavePathRadio);
+    Custom->addWidget(CustomSaveEdit, 1);
+    Custom->addWidget(CustomSaveBrowse);
+    Grid->addLayout(Custom, 10, 0, 1, 4);
+    Grid->setColumnStretch(1, 1);
+    Grid->setRowStretch(11, 1);
+
+    // The chooser fills the edit; what counts is still the text as typed.
+    connect(CustomSaveBrowse, &QToolButton::clicked, this, [this] {
+        const QString Folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Извлечь всё в"), CustomSaveEdit->text());
+        if (Folder.isEmpty()) return;
+        CustomSaveEdit->setText(Folder.endsWith(u'/') ? Folder : Folder + u'/');
+        CustomSavePathRadio->setChecked(true);
+    });
+}
+
+void TBSAInform::SetFilesCount(qint64 Count) {
+    FilesCountLbl->setText(QStringLiteral("Всего файлов: %1").arg(Count));
+}
+
+void TBSAInform::SetFilesSize(qint64 Bytes) {
+    FilesSizeLbl->setText(QStringLiteral("Размер: %1 mb").arg(Bytes >> 20));
+}
+
+void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
+                                     qint32 HashTable, qint32 BlobData) {
+    SizeOffsetEdit->setText(QString::number(SizeOffset));
+    NameOffsetEdit->setText(QString::number(NameOffset));
+    FileNamesEdit->setText(QString::number(FileNames));
+    HashTableEdit->setText(QString::number(HashTable));
+    BlobDataEdit->setText(QString::number(BlobData));
+}
+
+void TBSAInform::SetSavePath1(const QString& Path) {
+    SavePath1Radio->setText(Path);
+}
+
+void TBSAInform::SetSavePath2(const QString& Path) {
+    SavePath2Radio->setText(Path);
+}
+
+QString TBSAInform::SelectedSavePath() const {
+    QString Path;
+    if (SavePath1Radio->isChecked()) Path = SavePath1Radio->text();
+    if (SavePath2Radio->isChecked()) Path = SavePath2Radio->text();
+    if (CustomSavePathRadio->isChecked()) Path = CustomSaveEdit->text();
+    return Path;
+}

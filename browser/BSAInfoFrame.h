@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+class QPushButton;
+
+// Facts about the open archive (entry count, size of the data, section
+// positions) and "Извлечь всё в" to one of three target folders.
+class TBSAInform : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBSAInform(QWidget* Parent = nullptr);
+
+    void SetFilesCount(qint64 Count);
+    // Bytes of data: shown in whole megabytes, counted in 64 bits.
+    void SetFilesSize(qint64 Bytes);
+    void SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
+                             qint32 HashTable, qint32 BlobData);
+    void SetSavePath1(const QString& Path);
+    void SetSavePath2(const QString& Path);
+    // The target of the selected choice; the custom text exactly as typed.
+    QString SelectedSavePath() const;
+
+    QPushButton* ExtractBtn = nullptr;
+    QRadioButton* SavePath1Radio = nullptr;
+    QRadioButton* SavePath2Radio = nullptr;
+    QRadioButton* CustomSavePathRadio = nullptr;
+    QLineEdit* CustomSaveEdit = nullptr;
+    QToolButton* CustomSaveBrowse = nullptr;
+    QLabel* FilesCountLbl = nullptr;
+    QLabel* FilesSizeLbl = nullptr;
+    QLineEdit* SizeOffsetEdit = nullptr;
+    QLineEdit* NameOffsetEdit = nullptr;
+    QLineEdit* FileNamesEdit = nullptr;
+    QLineEdit* HashTableEdit = nullptr;
+    QLineEdit* BlobDataEdit = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TBSAInform;
+class TMultiImage;
+
+// What the browser controller asks of the main window.
+class IBrowserHost {
+public:
+    virtual ~IBrowserHost() = default;
+    // Selects the tab used last (its name from the settings), then lets the
+    // browser make its page the active one.
+    virtual void ActivateLastPage() = 0;
+    // The image information bar.
+    virtual void SetSupported(const TMultiImage& Image) = 0;
+    virtual void SetUnsupported() = 0;
+    // The page-options menu: item 0 "Show Nif Texture List", 1 "Show Image".
+    virtual bool PageOption(int Item) const = 0;
+    virtual void SetPageOption(int Item, bool Checked) = 0;
+    virtual TBSAInform* InfoPanel() = 0;
+    virtual QString TempFolder() const = 0;
+    virtual QString OutputFolder() const = 0;
+    // Writes the settings file; a failure is reported, once, and never
+    // stops what is being done.
+    virtual void FlushSettings() = 0;
+    // The error box: the text names the file and the reason.
+    virtual void ShowError(const QString& Text) = 0;
+    virtual void ShowMessage(const QString& Text) = 0;
+    virtual void AddLogList(const QStringList& Lines) = 0;
+};

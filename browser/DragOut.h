@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMimeData>
+#include <QString>
+#include <functional>
+
+// Where dragged-out entries are written: a private folder under Temp/ with
+// one subfolder per drag, removed when the store is destroyed (at exit).
+// Copies opened with the desktop live beside it in Temp/ and stay.
+class TDragOutStore {
+public:
+    explicit TDragOutStore(QString TempFolder);
+    ~TDragOutStore();
+    TDragOutStore(const TDragOutStore&) = delete;
+    TDragOutStore& operator=(const TDragOutStore&) = delete;
+
+    // A new, empty folder for one drag.
+    QString NewFolder();
+
+private:
+    QString FTempFolder;
+    QString FRoot; // made on first use
+    int FCount = 0;
+};
+
+// The data of one file dragged out of a list: offered as a local file URL,
+// its bytes written only when the drop target asks for them, and once per
+// drag however often it asks. Extract returns the written file's path and
+// may raise; a failure goes to Failed and the target gets nothing.
+class TDragOutMimeData : public QMimeData {
+    Q_OBJECT
+public:
+    TDragOutMimeData(std::function<QString()> Extract,
+                     std::function<void(const QString& Message)> Failed);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& MimeType) const override;
+
+protected:
+    QVariant retrieveData(const QString& MimeType, QMetaType Type) const override;
+
+private:
+    QString Path() const;
+
+    std::function<QString()> FExtract;
+    std::function<void(const QString&)> FFailed;
+    mutable bool FDone = false;
+    mutable QString FPath;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <functional>
+#include <vector>
+
+class QMimeData;
+
+// The items of a page's Files list: one per file of the shown folder, with
+// the index of its archive entry, so that every action on an item reaches
+// exactly that entry. No widget item is made per file.
+class TFileListModel final : public QAbstractListModel {
+public:
+    static constexpr int EntryRole = Qt::UserRole;
+
+    struct TItem {
+        QString Name;
+        qint32 BSAIndex = -1;
+        int Icon = 0; // file-type icon, list view
+    };
+
+    explicit TFileListModel(QObject* Parent = nullptr);
+
+    // The list view: the items sorted without regard to case (equal names
+    // keep their order), each with its file-type icon.
+    void SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons);
+    // The icon view: the items in the given order, each with its picture.
+    void SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures);
+    void Clear();
+
+    const TItem& Item(int Row) const { return FItems[size_t(Row)]; }
+    int Count() const { return int(FItems.size()); }
+
+    // Makes the drag data of one item: set by whoever offers drag-out.
+    std::function<QMimeData*(const TItem&)> DragData;
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+private:
+    std::vector<TItem> FItems;
+    std::vector<QPixmap> FPictures; // icon view only
+    const QList<QIcon>* FTypeIcons = nullptr;
+};
+
+// The file-type icon of a name, by the extension from its last dot,
+// lower-cased: ".dds" 0, ".tga" 1, ".jpg" 2, ".bmp" 3, ".nif" 4, each
+// tested as a substring, a later hit winning; 0 when none is hit.
+int FileTypeIconIndex(const QString& Name);

@@ -1,0 +1,209 @@
+#include "browser/FramePage.h"
+
+#include "browser/FileListModel.h"
+#include "platform/MemIniFile.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStringListModel>
+#include <QTextEdit>
+
+namespace {
+
+// Design sizes of the frame's parts.
+constexpr int FoldersWidth = 180, FilesDesignWidth = 561, NifDesignHeight = 157;
+
+template <typename T> T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QLatin1String(Name));
+    Widget->setAccessibleName(QLatin1String(Name));
+    return Widget;
+}
+
+QSplitter* Splitter(Qt::Orientation Orientation, const char* Name) {
+    auto* S = Named(new QSplitter(Orientation), Name);
+    S->setHandleWidth(4);
+    S->setOpaqueResize(true);
+    S->setChildrenCollapsible(false);
+    return S;
+}
+
+} // namespace
+
+TPage::TPage(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("TPage"));
+    Folders = Named(new QListView, "Folders");
+    FFolderModel = new QStringListModel(this);
+    Folders->setModel(FFolderModel);
+    Folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Folders->setUniformItemSizes(true);
+    QFont FolderFont = Folders->font();
+    FolderFont.setPointSize(9);
+    FolderFont.setWeight(QFont::DemiBold);
+    Folders->setFont(FolderFont);
+
+    Files = Named(new QListView, "Files");
+    FilesModel = new TFileListModel(this);
+    Files->setModel(FilesModel);
+    Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Files->setSelectionMode(QAbstractItemView::SingleSelection);
+    Files->setUniformItemSizes(true);
+    Files->setFlow(QListView::TopToBottom);
+    Files->setWrapping(true);
+    Files->setResizeMode(QListView::Adjust);
+    Files->setDragDropMode(QAbstractItemView::DragOnly);
+    Files->setDefaultDropAction(Qt::CopyAction);
+    Files->installEventFilter(this);
+
+    NifTextureList = Named(new QTextEdit, "NifTextureList");
+    NifTextureList->setReadOnly(true);
+    QFont NifFont(QStringLiteral("Tahoma"));
+    NifFont.setPointSize(8);
+    NifTextureList->setFont(NifFont);
+    Image = Named(new QLabel, "Image");
+    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FImageScroll = new QScrollArea;
+    FImageScroll->setWidget(Image);
+    FImageScroll->setWidgetResizable(true);
+    FImageScroll->setFrameShape(QFrame::NoFrame);
+
+    FSplitterNifList = Splitter(Qt::Vertical, "SplitterNifList");
+    FSplitterNifList->addWidget(NifTextureList);
+    FSplitterNifList->addWidget(FImageScroll);
+    FSplitterNifList->setStretchFactor(0, 0);
+    FSplitterNifList->setStretchFactor(1, 1);
+    FSplitterNifList->setSizes({NifDesignHeight, 400});
+    auto* Preview = Named(new QWidget, "PreviewScroll");
+    auto* PreviewLayout = new QHBoxLayout(Preview);
+    PreviewLayout->setContentsMargins(0, 0, 0, 0);
+    PreviewLayout->addWidget(FSplitterNifList);
+
+    FSplitterFiles = Splitter(Qt::Horizontal, "SplitterFiles");
+    FSplitterFiles->addWidget(Files);
+    FSplitterFiles->addWidget(Preview);
+    FSplitterFiles->setStretchFactor(0, 0);
+    FSplitterFiles->setStretchFactor(1, 1);
+    FSplitterFiles->setSizes({FilesDesignWidth, 180});
+    FSplitterFolders = Splitter(Qt::Horizontal, "SplitterFolders");
+    FSplitterFolders->addWidget(Folders);
+    FSplitterFolders->addWidget(FSplitterFiles);
+    FSplitterFolders->setStretchFactor(0, 0);
+    FSplitterFolders->setStretchFactor(1, 1);
+    FSplitterFolders->setSizes({FoldersWidth, FilesDesignWidth + 184});
+
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FSplitterFolders);
+
+    connect(Folders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { emit FolderSelected(); });
+    connect(Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Current) {
+                if (Current.isValid()) emit FileSelected();
+            });
+    connect(Files, &QListView::doubleClicked, this, [this] { emit FileOpened(); });
+}
+
+bool TPage::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Files && Event->type() == QEvent::KeyPress) {
+        const int Key = static_cast<QKeyEvent*>(Event)->key();
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+            emit FileOpened();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+int TPage::FilesWidth() const {
+    return FSplitterFiles->sizes().value(0, FilesDesignWidth);
+}
+
+int TPage::NifListHeight() const {
+    return FSplitterNifList->sizes().value(0, NifDesignHeight);
+}
+
+void TPage::SetNifTextureListVisible(bool Visible) {
+    FNifTextureListVisible = Visible;
+    NifTextureList->setVisible(Visible);
+}
+
+void TPage::SetImageVisible(bool Visible) {
+    FImageVisible = Visible;
+    FImageScroll->setVisible(Visible); // the splitter's handle goes with it
+}
+
+void TPage::LoadConfig() {
+    if (!Config) return;
+    const QString S = Section();
+    SetNifTextureListVisible(Config->ReadBool(S, QStringLiteral("NifTextureListVisible"), true));
+    if (FNifTextureListVisible) {
+        const int Height =
+            Config->ReadInteger(S, QStringLiteral("NifTextureList.Height"), NifListHeight());
+        const QList<int> Sizes = FSplitterNifList->sizes();
+        FSplitterNifList->setSizes({Height, qMax(1, Sizes.value(0) + Sizes.value(1) - Height)});
+    }
+    SetImageVisible(Config->ReadBool(S, QStringLiteral("ImageVisible"), true));
+    const int Width = Config->ReadInteger(S, QStringLiteral("Files.Width"), FilesWidth());
+    const QList<int> Sizes = FSplitterFiles->sizes();
+    FSplitterFiles->setSizes({Width, qMax(1, Sizes.value(0) + Sizes.value(1) - Width)});
+}
+
+void TPage::SaveConfig() {
+    if (!Config) return;
+    const QString S = Section();
+    Config->WriteBool(S, QStringLiteral("NifTextureListVisible"), FNifTextureListVisible);
+    if (FNifTextureListVisible)
+        Config->WriteInteger(S, QStringLiteral("NifTextureList.Height"), NifListHeight());
+    Config->WriteBool(S, QStringLiteral("ImageVisible"), FImageVisible);
+    Config->WriteInteger(S, QStringLiteral("Files.Width"), FilesWidth());
+}
+
+QString TPage::SelectedFolder() const {
+    const QModelIndexList Selected = Folders->selectionModel()->selectedIndexes();
+    return Selected.isEmpty() ? QString() : FFolderPaths.value(Selected.first().row());
+}
+
+// The folder of root entries has an empty path: a selection is told by
+// the selection, not by the text.
+int TPage::SelectedEntry() const {
+    const QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
+    if (Selected.isEmpty() || !Folders->selectionModel()->hasSelection()) return -1;
+    return Selected.first().data(TFileListModel::EntryRole).toInt();
+}
+
+QString TPage::SelectedBSAFile() const {
+    const QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
+    if (Selected.isEmpty() || !Folders->selectionModel()->hasSelection()) return {};
+    return SelectedFolder() + Selected.first().data().toString();
+}
+
+void TPage::SetFolders(const QStringList& List) {
+    FFolderPaths = List;
+    QStringList Shown = List;
+    for (QString& Path : Shown)
+        if (Path.isEmpty()) Path = QStringLiteral("\\"); // the archive's root
+    FFolderModel->setStringList(Shown);
+}
+
+void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
+    QPalette P = Files->palette();
+    P.setColor(QPalette::Base, Background);
+    P.setColor(QPalette::Text, Text);
+    Files->setPalette(P);
+    Files->viewport()->update();
+}
+
+void TPage::ClearImage() {
+    Image->clear();
+}
+
+void TPage::Clear() {
+    SetFolders({});
+    FilesModel->Clear();
+    ClearImage();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QScrollArea;
+class QSplitter;
+class QStringListModel;
+class QTextEdit;
+class TFileListModel;
+class TMemIniFile;
+
+// The frame of one tab: the folders of a top-level folder, the files of the
+// selected folder, the textures a selected model names and the preview
+// picture, between splitters. It holds no archive logic: its controller
+// fills its lists and answers its signals. Its layout is kept in the
+// settings, in a section named after the lower-cased caption.
+class TPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPage(QWidget* Parent = nullptr);
+
+    TMemIniFile* Config = nullptr; // lent
+    QString CaptionID;
+
+    void LoadConfig();
+    void SaveConfig();
+
+    bool NifTextureListVisible() const { return FNifTextureListVisible; }
+    void SetNifTextureListVisible(bool Visible);
+    bool ImageVisible() const { return FImageVisible; }
+    void SetImageVisible(bool Visible);
+
+    // The selected folder path, or empty text.
+    QString SelectedFolder() const;
+    // The selected folder followed by the selected file's name: the entry's
+    // full archive name; empty unless both are selected.
+    QString SelectedBSAFile() const;
+    // The archive entry of the selected file, or -1.
+    int SelectedEntry() const;
+
+    void SetFolders(const QStringList& Folders);
+    void SetFilesColors(const QColor& Background, const QColor& Text);
+    void ClearImage();
+    void Clear();
+
+    QListView* Folders = nullptr;
+    QListView* Files = nullptr;
+    TFileListModel* FilesModel = nullptr;
+    QTextEdit* NifTextureList = nullptr;
+    QLabel* Image = nullptr;
+
+signals:
+    void FolderSelected();
+    void FileSelected();
+    void FileOpened();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QString Section() const { return CaptionID.toLower(); }
+    int FilesWidth() const;
+    int NifListHeight() const;
+
+    QStringListModel* FFolderModel = nullptr;
+    QStringList FFolderPaths; // the model shows the root folder's empty path as "\\"
+    QSplitter* FSplitterFolders = nullptr;
+    QSplitter* FSplitterFiles = nullptr;
+    QSplitter* FSplitterNifList = nullptr;
+    QScrollArea* FImageScroll = nullptr;
+    bool FNifTextureListVisible = true;
+    bool FImageVisible = true;
+};

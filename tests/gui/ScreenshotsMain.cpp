@@ -1,0 +1,57 @@
+// Pictures of the real window for the README: the archive's tabs, a
+// texture with its information bar, a model's textures, the icons folder
+// as pictures, the Config tab and the log window. Usage:
+//   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
+#include "app/ErrorDisplay.h"
+#include "app/LogFormUnit.h"
+#include "app/Unit1.h"
+#include "browser/FramePage.h"
+#include "gui/GuiDriver.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    TApplication App(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: arcwright-screenshots ARCHIVE OUTPUT-FOLDER\n");
+        return 2;
+    }
+    const QString Out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(Out);
+    QTemporaryDir Folder;
+    TGuiDriver Gui(Folder.path(), {QString::fromLocal8Bit(argv[1])});
+    Gui.Form().resize(1183, 643);
+    auto Shot = [&](QWidget& Window, const char* Name) {
+        QTest::qWait(200); // let the window system draw it
+        Window.grab().save(Out + u'/' + QLatin1String(Name));
+        std::printf("%s/%s\n", argv[2], Name);
+    };
+
+    TPage* Textures = Gui.ShowTab(QStringLiteral("textures\\"));
+    TGuiDriver::Select(*Textures->Folders, QStringLiteral("textures\\armor\\iron\\"));
+    TGuiDriver::Select(*Textures->Files, QStringLiteral("cuirass.dds"));
+    Shot(Gui.Form(), "texture.png");
+
+    TPage* Meshes = Gui.ShowTab(QStringLiteral("meshes\\"));
+    TGuiDriver::Select(*Meshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
+    TGuiDriver::Select(*Meshes->Files, QStringLiteral("helmet.nif"));
+    Shot(Gui.Form(), "model.png");
+
+    TPage* Icons = Gui.ShowTab(QStringLiteral("icons\\"));
+    TGuiDriver::Select(*Icons->Folders, QStringLiteral("icons\\armor\\"));
+    Shot(Gui.Form(), "icons.png");
+
+    Gui.ShowTab(QStringLiteral("Config"));
+    Gui.Form().sSpeedButton6->click();
+    Shot(Gui.Form(), "config.png");
+    Shot(Gui.Log(), "log.png");
+    for (const QString& Line : Gui.Messages)
+        std::fprintf(stderr, "%s\n", qPrintable(Line));
+    return Gui.Messages.isEmpty() ? 0 : 1;
+}
