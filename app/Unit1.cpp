@@ -18,6 +18,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/SafePath.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -87,6 +88,10 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     });
     connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
             [this] { FBrowser->ExtractBtnClick(); });
+    for (QAction* Item : PageConfigItems)
+        connect(Item, &QAction::triggered, this, [this] {
+            if (FWorkMode == 1) FBrowser->SetActivePageConfig();
+        });
     connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
         if (FWorkMode == 1) FBrowser->PageControlChange();
     });

@@ -1,0 +1,401 @@
+// The main window driven as a user drives it: tabs, folders, files,
+// preview, model textures, opening, drag-out, the information panel,
+// options, settings and dropped files.
+#include "app/LogFormUnit.h"
+#include "app/Unit1.h"
+#include "archive/BSAUnit.h"
+#include "browser/BSABrowserUnit.h"
+#include "browser/BSAInfoFrame.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "browser/PageControl.h"
+#include "core/TestSupport.h"
+#include "fixtures/ArchiveBuilder.h"
+#include "fixtures/ImageFixtures.h"
+#include "gui/GuiDriver.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+const QByteArray Dds512 = [] {
+    return MakeDDS(TestPattern(512, 512), {TPixelFormat::DXT1, 10, false, false});
+}();
+
+// A program folder and an archive in it; the window opens the archive.
+struct TWindow {
+    TScratch Dir;
+    QString Archive;
+    std::unique_ptr<TGuiDriver> Gui;
+    explicit TWindow(const std::vector<TFixtureEntry>& Entries, const QByteArray& Ini = {}) {
+        if (!Ini.isEmpty()) Dir.Put("prog/Config.ini", Ini);
+        ForceFolder(Dir.Path("prog"));
+        Archive = Dir.Put("data/a.bsa", BuildArchive(Entries));
+        Gui = std::make_unique<TGuiDriver>(Dir.Path("prog"), QStringList{Archive});
+    }
+    TForm1& Form() { return Gui->Form(); }
+    QStringList Tabs() {
+        QStringList List;
+        for (int i = 0; i < Form().Pages()->Count(); ++i)
+            List << Form().Pages()->Caption(i);
+        return List;
+    }
+    QStringList Items(QListView& List) {
+        QStringList Out;
+        for (int Row = 0; Row < List.model()->rowCount(); ++Row)
+            Out << List.model()->index(Row, 0).data().toString();
+        return Out;
+    }
+};
+
+const std::vector<TFixtureEntry> Sample = {
+    {"textures\\b.dds", Dds512},
+    {"meshes\\x\\m.nif", MakeNif({"b.tga", "loose.tga", "gone.tga"})},
+    {"textures\\A.dds", "not an image"},
+    {"readme.txt", "root"},
+    {"meshes\\x\\Z.kf", "kf"},
+    {"meshes\\x\\a.NIF", MakeNif({})},
+};
+
+} // namespace
+
+TEST(Window, TabsFollowTheTopLevelFoldersInFirstSeenOrder) {
+    struct TCase {
+        std::vector<TFixtureEntry> Entries;
+        QStringList Tabs;
+    };
+    const TCase Cases[] = {
+        {Sample, {"Config", "textures\\", "meshes\\", ""}},
+        {{{"b\\1", "1"}, {"a\\2", "2"}}, {"Config", "b\\", "a\\"}},
+        {{}, {"Config"}},
+    };
+    for (const TCase& C : Cases) {
+        TWindow W(C.Entries);
+        EXPECT_EQ(W.Tabs(), C.Tabs);
+        EXPECT_EQ(W.Form().windowTitle(), W.Archive);
+        EXPECT_EQ(W.Form().WorkMode(), 1);
+        EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+    }
+}
+
+TEST(Window, AFolderClickListsItsFilesSortedWithTypeIcons) {
+    TWindow W(Sample);
+    TPage* Meshes = W.Gui->ShowTab("meshes\\");
+    ASSERT_TRUE(Meshes);
+    EXPECT_EQ(W.Items(*Meshes->Folders), QStringList{"meshes\\x\\"});
+    ASSERT_TRUE(TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\"));
+    EXPECT_EQ(W.Items(*Meshes->Files), (QStringList{"a.NIF", "m.nif", "Z.kf"}));
+    EXPECT_EQ(Meshes->FilesModel->Item(0).Icon, 4);
+    EXPECT_EQ(Meshes->FilesModel->Item(2).Icon, 0); // no known type: the first icon
+    EXPECT_EQ(Meshes->Files->viewMode(), QListView::ListMode);
+
+    TPage* Root = W.Gui->ShowTab("");
+    ASSERT_TRUE(TGuiDriver::Select(*Root->Folders, "\\"));
+    EXPECT_EQ(W.Items(*Root->Files), QStringList{"readme.txt"});
+    ASSERT_TRUE(TGuiDriver::Select(*Root->Files, "readme.txt"));
+    EXPECT_EQ(Root->SelectedBSAFile(), "readme.txt");
+}
+
+TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
+    TWindow W(Sample);
+    TPage* Textures = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Textures->Folders, "textures\\");
+    TGuiDriver::Select(*Textures->Files, "b.dds");
+    TForm1& F = W.Form();
+    EXPECT_EQ(F.LabDim->text(), "Dimension: 512x512 pixels");
+    EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/10");
+    EXPECT_TRUE(F.BtnNext->isEnabled());
+    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(512, 512));
+    QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/10");
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(F.BtnNext, Qt::LeftButton);
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
+    EXPECT_EQ(F.LabDim->text(), "Dimension: 1x1 pixels");
+    EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
+    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
+    QTest::mouseClick(F.BtnNext, Qt::LeftButton);
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
+
+    // A ".dds" that is no image resets the bar; the picture stays.
+    TGuiDriver::Select(*Textures->Files, "A.dds");
+    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_FALSE(F.BtnNext->isEnabled());
+    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
+    // Another tab resets it too.
+    TGuiDriver::Select(*Textures->Files, "b.dds");
+    W.Gui->ShowTab("meshes\\");
+    EXPECT_EQ(F.LabDim->text(), "Dimension: ");
+}
+
+TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
+    TWindow W({{"mytextures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
+               {"textures\\a.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})}});
+    TPage* Page = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Page->Folders, "textures\\");
+    TGuiDriver::Select(*Page->Files, "a.dds");
+    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+}
+
+TEST(Window, AModelListsItsTexturesInColouredGroups) {
+    TWindow W(Sample);
+    W.Dir.Put("data/textures/loose.dds", "loose");
+    TPage* Meshes = W.Gui->ShowTab("meshes\\");
+    TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\");
+    TGuiDriver::Select(*Meshes->Files, "m.nif");
+    const QString Folder = QStringLiteral("В папке ") + W.Dir.Path("data/");
+    struct TLine {
+        QString Text;
+        QColor Colour; // invalid: the list's own
+    };
+    const TLine Expected[] = {
+        {"В архиве", QColor(0, 128, 0)}, {"b.dds", {}}, {"", {}},
+        {Folder, QColor(0, 0, 255)},     {"loose.dds", {}}, {"", {}},
+        {"Отсутствует", QColor(255, 0, 0)}, {"b.tga", {}}, {"gone.dds", {}},
+        {"gone.tga", {}}, {"loose.tga", {}},
+    };
+    QTextBlock Block = Meshes->NifTextureList->document()->firstBlock();
+    for (const TLine& L : Expected) {
+        ASSERT_TRUE(Block.isValid()) << L.Text.toStdString();
+        EXPECT_EQ(Block.text(), L.Text);
+        const QTextCharFormat Format = Block.begin().fragment().charFormat();
+        if (L.Colour.isValid()) {
+            EXPECT_EQ(Format.foreground().color(), L.Colour) << L.Text.toStdString();
+            EXPECT_EQ(Format.fontPointSize(), 10);
+        } else if (!L.Text.isEmpty()) {
+            EXPECT_EQ(Format.foreground().style(), Qt::NoBrush) << L.Text.toStdString();
+        }
+        Block = Block.next();
+    }
+    EXPECT_FALSE(Block.isValid());
+    // Any other file empties the list.
+    TGuiDriver::Select(*Meshes->Files, "Z.kf");
+    EXPECT_TRUE(Meshes->NifTextureList->toPlainText().isEmpty());
+}
+
+TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
+    TWindow W(Sample);
+    TPage* Textures = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Textures->Folders, "textures\\");
+    TGuiDriver::Select(*Textures->Files, "b.dds");
+    QTest::keyClick(Textures->Files, Qt::Key_Return);
+    const QString Temp = W.Form().Folder().TempFolder();
+    ASSERT_EQ(W.Gui->Opened, QStringList{Temp + "b.dds"});
+    QFile Copy(Temp + "b.dds");
+    ASSERT_TRUE(Copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Copy.readAll(), Dds512);
+
+    TPage* Meshes = W.Gui->ShowTab("meshes\\");
+    TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\");
+    TGuiDriver::Select(*Meshes->Files, "m.nif");
+    const QRect Item = Meshes->Files->visualRect(Meshes->Files->currentIndex());
+    QTest::mouseClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
+    QTest::mouseDClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
+    EXPECT_EQ(W.Gui->Opened.value(1), Temp + "m.nif");
+    EXPECT_TRUE(QFile::exists(Temp + "b.dds")); // the model's texture came along
+    QTest::keyClick(Meshes->Files, Qt::Key_Space); // other keys open nothing
+    EXPECT_EQ(W.Gui->Opened.size(), 2);
+}
+
+TEST(Window, DragOutGivesAFileWithTheEntrysBytes) {
+    TWindow W(Sample);
+    TPage* Textures = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Textures->Folders, "textures\\");
+    TGuiDriver::Select(*Textures->Files, "b.dds");
+    std::unique_ptr<QMimeData> Data(
+        Textures->FilesModel->mimeData({Textures->Files->currentIndex()}));
+    ASSERT_TRUE(Data);
+    EXPECT_TRUE(Data->hasUrls());
+    const QList<QUrl> Urls = Data->urls();
+    ASSERT_EQ(Urls.size(), 1);
+    EXPECT_EQ(Urls.first().fileName(), "b.dds");
+    QFile File(Urls.first().toLocalFile());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Dds512);
+    EXPECT_EQ(Data->urls(), Urls); // asked again: the same file, extracted once
+    File.close();
+    W.Gui->Close(); // drag-out copies go with the program
+    EXPECT_FALSE(QFile::exists(Urls.first().toLocalFile()));
+}
+
+TEST(Window, InformationPanelAndExtractAllToEachTarget) {
+    TWindow W(Sample);
+    TBSAInform* Panel = W.Form().BSAInform;
+    EXPECT_FALSE(Panel->isHidden()); // in its holder while an archive is open
+    EXPECT_EQ(Panel->FilesCountLbl->text(), "Всего файлов: 6");
+    EXPECT_EQ(Panel->FilesSizeLbl->text(), "Размер: 0 mb");
+    EXPECT_EQ(Panel->SizeOffsetEdit->text(), "12");
+    const QString Output = W.Form().Folder().OutputFolder();
+    EXPECT_EQ(Panel->SavePath1Radio->text(), Output + "a/");
+    EXPECT_EQ(Panel->SavePath2Radio->text(), W.Dir.Path("data/a/"));
+    const struct {
+        QRadioButton* Radio;
+        QString Target;
+    } Targets[] = {{Panel->SavePath1Radio, Output + "a/"},
+                   {Panel->SavePath2Radio, W.Dir.Path("data/a/")},
+                   {Panel->CustomSavePathRadio, W.Dir.Path("custom/out")}};
+    Panel->CustomSaveEdit->setText(W.Dir.Path("custom/out"));
+    for (const auto& T : Targets) {
+        T.Radio->setChecked(true);
+        QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+        QFile Readme(T.Target + "/readme.txt");
+        ASSERT_TRUE(Readme.open(QIODevice::ReadOnly)) << T.Target.toStdString();
+        EXPECT_EQ(Readme.readAll(), "root");
+        EXPECT_FALSE(W.Form().Progress->isVisible());
+    }
+    EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+}
+
+TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
+    TWindow W({{"..\\up.txt", "x"}, {"ok.txt", "ok"}, {"a", "file"}, {"a\\b", "below"}});
+    W.Form().BSAInform->CustomSaveEdit->setText(W.Dir.Path("out"));
+    W.Form().BSAInform->CustomSavePathRadio->setChecked(true);
+    QTest::mouseClick(W.Form().BSAInform->ExtractBtn, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 2);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("a\\b"));
+    EXPECT_THAT(W.Gui->Messages[1].toStdString(), HasSubstr("..\\up.txt"));
+    EXPECT_EQ(W.Dir.Read("out/ok.txt"), "ok");
+}
+
+TEST(Window, ACorruptArchiveShowsTheErrorAndKeepsTheOpenOne) {
+    TWindow W(Sample);
+    const QString Bad = W.Dir.Put("bad.bsa", QByteArray("\x00\x01\x00\x00\xff\xff\xff\x7f\x05\x00\x00\x00", 12));
+    W.Form().LoadBSA(Bad);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("bad.bsa"));
+    EXPECT_EQ(W.Form().windowTitle(), W.Archive);
+    EXPECT_EQ(W.Tabs().size(), 4);
+    EXPECT_FALSE(W.Form().Progress->isVisible());
+    // The open archive opened again: closed first, then shown anew.
+    W.Form().LoadBSA(W.Archive);
+    EXPECT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_EQ(W.Tabs().size(), 4);
+}
+
+TEST(Window, DroppedFilesOpenOnlyASingleArchive) {
+    TWindow W({});
+    const QString Other = W.Dir.Put("x/Other.BSA", BuildArchive({{"meshes\\a.nif", "a"}}));
+    const QString Text = W.Dir.Put("x/notes.bsa.txt", "text");
+    struct TCase {
+        QList<QUrl> Urls;
+        bool Opens;
+    };
+    const TCase Cases[] = {
+        {{QUrl::fromLocalFile(Text)}, false},
+        {{QUrl::fromLocalFile(Other), QUrl::fromLocalFile(W.Archive)}, false},
+        {{QUrl::fromLocalFile(Other)}, true},
+    };
+    for (const TCase& C : Cases) {
+        QMimeData Data;
+        Data.setUrls(C.Urls);
+        // As the window system delivers a drop: entered, then dropped.
+        QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&W.Form(), &Enter);
+        QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&W.Form(), &Drop);
+        EXPECT_EQ(W.Form().windowTitle() == Other, C.Opens);
+    }
+    EXPECT_EQ(W.Tabs(), (QStringList{"Config", "meshes\\"}));
+}
+
+TEST(Window, OptionControlsShowWhatIsInForceAndActOnTheKeyboard) {
+    struct TCase {
+        QByteArray Ini;
+        bool Paint;
+        int Size;
+    };
+    const TCase Cases[] = {
+        {{}, true, 32},
+        {"[Form1]\r\nPaintIcons=0\r\nIconSize=48\r\n", false, 48},
+        {"[Form1]\r\nIconSize=64\r\n", true, 32},
+    };
+    for (const TCase& C : Cases) {
+        TWindow W({}, C.Ini);
+        TForm1& F = W.Form();
+        EXPECT_EQ(F.PaintIconsCheck->isChecked(), C.Paint);
+        EXPECT_EQ(F.Browser()->PaintIcons, C.Paint);
+        EXPECT_EQ(F.IconSize48Check->isChecked(), C.Size == 48);
+        EXPECT_EQ(F.Browser()->IconSize, C.Size);
+        F.PaintIconsCheck->setFocus();
+        QTest::keyClick(F.PaintIconsCheck, Qt::Key_Space);
+        EXPECT_EQ(F.Browser()->PaintIcons, !C.Paint);
+        (C.Size == 48 ? F.IconSize32Check : F.IconSize48Check)->setFocus();
+        QTest::keyClick(C.Size == 48 ? F.IconSize32Check : F.IconSize48Check, Qt::Key_Space);
+        EXPECT_EQ(F.Browser()->IconSize, C.Size == 48 ? 32 : 48);
+    }
+}
+
+TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
+    std::vector<TFixtureEntry> Entries;
+    const QByteArray Icon = MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 1, false, false});
+    for (int i = 0; i < 49; ++i)
+        Entries.push_back({"icons\\many\\" + QByteArray::number(i) + ".dds", Icon});
+    Entries.push_back({"icons\\few\\good.dds", Icon});
+    Entries.push_back({"icons\\few\\empty.dds", ""});
+    Entries.push_back({"icons\\few\\text.dds", "no picture"});
+    TWindow W(Entries);
+    TPage* Icons = W.Gui->ShowTab("icons\\");
+    for (const int Size : {32, 48}) {
+        (Size == 32 ? W.Form().IconSize32Check : W.Form().IconSize48Check)->setChecked(true);
+        W.Form().Progress->setMaximum(100);
+        TGuiDriver::Select(*Icons->Folders, "icons\\few\\");
+        EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
+        EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
+        EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"good.dds", "empty.dds", "text.dds"}));
+        const QImage Good = Icons->FilesModel->data(Icons->FilesModel->index(0), Qt::DecorationRole)
+                                .value<QPixmap>().toImage();
+        const QImage Empty = Icons->FilesModel->data(Icons->FilesModel->index(1), Qt::DecorationRole)
+                                 .value<QPixmap>().toImage();
+        const QImage Text = Icons->FilesModel->data(Icons->FilesModel->index(2), Qt::DecorationRole)
+                                .value<QPixmap>().toImage();
+        EXPECT_EQ(Good.size(), QSize(Size, Size));
+        EXPECT_NE(Empty, Good); // no picture is repeated for an entry that has none
+        EXPECT_EQ(Empty, Text); // both the placeholder
+        EXPECT_EQ(W.Form().Progress->maximum(), 100); // 3 files: the bar is not used
+        TGuiDriver::Select(*Icons->Folders, "icons\\many\\");
+        EXPECT_EQ(W.Form().Progress->maximum(), 48);
+        EXPECT_FALSE(W.Form().Progress->isVisible());
+    }
+    W.Form().PaintIconsCheck->setChecked(false); // like any other folder now
+    TGuiDriver::Select(*Icons->Folders, "icons\\few\\");
+    EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
+}
+
+TEST(Window, LogWindowAndTheHashLine) {
+    TWindow W({});
+    TForm1& F = W.Form();
+    TLogForm& Log = W.Gui->Log();
+    EXPECT_FALSE(Log.isVisible());
+    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    EXPECT_TRUE(Log.isVisible());
+    EXPECT_EQ(Log.Memo->toPlainText(), "Hash1=1886218527  Hash2=2244872588");
+    EXPECT_EQ(Log.windowTitle(), "1");
+    F.CalcHashEdit->setText("SIMPLE.DDS");
+    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(Log.windowTitle(), "2");
+    F.CalcHashEdit->setText("x");
+    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(Log.windowTitle(), "2");
+    QTest::mouseClick(Log.ClearButton, Qt::LeftButton);
+    EXPECT_TRUE(Log.Memo->toPlainText().isEmpty());
+    EXPECT_EQ(Log.windowTitle(), "");
+}
