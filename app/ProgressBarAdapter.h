@@ -7,8 +7,8 @@
 class QProgressBar;
 
 // The status bar's progress bar lent to long work on the window's thread:
-// the bar is repainted as the position moves, at most every few
-// milliseconds, since the event loop does not run meanwhile.
+// the bar is repainted as the position moves, since the event loop does not
+// run meanwhile, but at most every few milliseconds.
 class TProgressBarAdapter final : public IProgress {
 public:
     explicit TProgressBarAdapter(QProgressBar* Bar) : FBar(Bar) {}
@@ -18,5 +18,5 @@ public:
 
 private:
     QProgressBar* FBar;
-    QElapsedTimer FPainted;
+    QElapsedTimer FShown; // since it was shown or last painted
 };

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -31,7 +32,7 @@ void TEntryReader::CheckRange(const TFileData& E) const {
 
 void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     CheckRange(E);
-    const qint64 Start = E.FilePosInBlob, End = Start + E.FileSize;
+    const qint64 Start = E.FilePosInBlob;
     // The kernel copies from file to file where it can: the bytes never
     // pass through this process.
     qint64 Copied = 0;
@@ -47,12 +48,7 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
         KernelCopies = false;
     }
     if (E.FileSize <= SmallEntry) {
-        if (Start < FWindowStart || End > FWindowStart + qint64(FWindow.size())) {
-            FWindow.resize(size_t(qMin<qint64>(CopyBlock, FSource.Size() - Start)));
-            FWindowStart = Start;
-            FSource.ReadExact(Start, FWindow.data(), qint64(FWindow.size()));
-        }
-        Out.Write(FWindow.data() + (Start - FWindowStart), E.FileSize);
+        Out.Write(InWindow(E), E.FileSize);
         return;
     }
     std::vector<char> Buffer(size_t(qMin<qint64>(CopyBlock, E.FileSize)));
@@ -67,5 +63,18 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
 void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
     CheckRange(E);
     Out.resize(E.FileSize);
-    FSource.ReadExact(E.FilePosInBlob, Out.data(), E.FileSize);
+    if (E.FileSize <= SmallEntry)
+        std::memcpy(Out.data(), InWindow(E), size_t(E.FileSize));
+    else
+        FSource.ReadExact(E.FilePosInBlob, Out.data(), E.FileSize);
+}
+
+const char* TEntryReader::InWindow(const TFileData& E) {
+    const qint64 Start = E.FilePosInBlob, End = Start + E.FileSize;
+    if (Start < FWindowStart || End > FWindowStart + qint64(FWindow.size())) {
+        FWindow.resize(size_t(qMin<qint64>(CopyBlock, FSource.Size() - Start)));
+        FWindowStart = Start;
+        FSource.ReadExact(Start, FWindow.data(), qint64(FWindow.size()));
+    }
+    return FWindow.data() + (Start - FWindowStart);
 }

@@ -22,6 +22,10 @@ public:
     void CopyTo(const TFileData& Entry, QByteArray& Out);
 
 private:
+    // The bytes of a small entry, read with its neighbours: entries are
+    // stored one after another, so one read serves many.
+    const char* InWindow(const TFileData& Entry);
+
     const TByteSource& FSource;
     std::vector<char> FWindow;
     qint64 FWindowStart = 0;

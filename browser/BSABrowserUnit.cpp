@@ -37,7 +37,8 @@ QString Listed(const QStringList& Lines, qsizetype Max = 30) {
 
 // Whether two paths name one file.
 bool SameFile(const QString& A, const QString& B) {
-    struct stat X {}, Y{};
+    struct stat X {
+    }, Y{};
     return ::stat(QFile::encodeName(A).constData(), &X) == 0 &&
            ::stat(QFile::encodeName(B).constData(), &Y) == 0 && X.st_dev == Y.st_dev &&
            X.st_ino == Y.st_ino;
@@ -47,8 +48,8 @@ bool SameFile(const QString& A, const QString& B) {
 
 TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
                          const QList<QIcon>* ImgList, TMemIniFile* Cfg, IBrowserHost* Host)
-    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg),
-      FHost(Host), FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())) {
+    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host),
+      FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())) {
     // The window's option controls read these same values: pictures on
     // and 32 pixels when nothing is stored; only 32 and 48 are sizes.
     PaintIcons = Config->ReadBool(Form1, QStringLiteral("PaintIcons"), true);
@@ -58,13 +59,6 @@ TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
 
 TBSABrowser::~TBSABrowser() {
     if (BSA) Clear();
-}
-
-int TBSABrowser::AddPage(const QString& Caption) {
-    Pages.push_back(nullptr);
-    Captions.push_back(Caption);
-    FPageControl->AddTab(Caption);
-    return int(Pages.size()) - 1;
 }
 
 TPage* TBSABrowser::PageOfTab(int TabIndex) {
@@ -108,9 +102,14 @@ void TBSABrowser::LoadBSA(const QString& BSAFile) {
     ++FGeneration;
 
     FPageControl->setUpdatesEnabled(false);
+    // One tab per top-level folder; each page is made when first shown.
     const TBSARootFolders& Root = BSA->Root();
+    QStringList Tabs;
     for (int r = 0; r < Root.Count(); ++r)
-        AddPage(Root.GetRootFolder(r)->Path());
+        Tabs << Root.GetRootFolder(r)->Path();
+    Captions.assign(Tabs.begin(), Tabs.end());
+    Pages.assign(Captions.size(), nullptr);
+    FPageControl->AddTabs(Tabs);
     FillBSAInfo();
     FHost->ActivateLastPage();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));

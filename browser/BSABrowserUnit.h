@@ -59,7 +59,6 @@ public:
     TMultiImage PreviewImage;
 
 private:
-    int AddPage(const QString& Caption);
     TPage* BuildPage(size_t Index);
     void FillBSAInfo();
     void PageFoldersClick();
@@ -78,11 +77,11 @@ private:
     IBrowserHost* FHost;
     std::unique_ptr<TBSA> BSA;
     TPage* APage = nullptr;
-    std::vector<TPage*> Pages;    // null until the tab is first shown
+    std::vector<TPage*> Pages;     // null until the tab is first shown
     std::vector<QString> Captions; // each page's CaptionID
-    int FFirstTab = 1;            // the tabs before are not the browser's
-    quint64 FGeneration = 0;      // which archive a drag belongs to
-    bool FSelecting = false;      // the selection handler runs once at a time
+    int FFirstTab = 1;             // the tabs before are not the browser's
+    quint64 FGeneration = 0;       // which archive a drag belongs to
+    bool FSelecting = false;       // the selection handler runs once at a time
     QColor FBackground = Qt::white, FText = Qt::black;
     std::unique_ptr<TDragOutStore> FDragOut;
 };

@@ -42,8 +42,11 @@ void TFileListModel::SetPictures(std::vector<TItem> Items, std::vector<QImage> P
     FItems = std::move(Items);
     FPictures.clear();
     FPictures.reserve(Pictures.size());
+    // Pictures in the screen's own format become pixmaps without a copy;
+    // there is no need to look for transparent pixels either.
     for (const QImage& Picture : Pictures)
-        FPictures.push_back(QPixmap::fromImage(Picture));
+        FPictures.push_back(QPixmap::fromImage(
+            Picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), Qt::NoOpaqueDetection));
     endResetModel();
 }
 

@@ -1,62 +1,104 @@
 #include "browser/PageControl.h"
 
+#include <QListView>
 #include <QStackedWidget>
-#include <QTabBar>
+#include <QStringListModel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The strip's look: captions as tabs, the current one lifted.
+const char* const StripStyle = R"(
+QListView { background: transparent; border: none; border-bottom: 1px solid #b8bec8; }
+QListView::item { padding: 3px 11px; margin-right: 1px; border: 1px solid #b8bec8;
+                  border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;
+                  background: #e4e8ee; color: #1e1e1e; }
+QListView::item:hover { background: #eef1f5; }
+QListView::item:selected { background: #ffffff; color: #000000; }
+)";
+
+// The empty caption of the archive's root page is shown as "\".
+QString Shown(const QString& Caption) {
+    return Caption.isEmpty() ? QStringLiteral("\\") : Caption;
+}
+
+} // namespace
 
 TPageControl::TPageControl(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("PageControl"));
-    FTabBar = new QTabBar;
-    FTabBar->setObjectName(QStringLiteral("PageTabs"));
-    FTabBar->setAccessibleName(QStringLiteral("PageControl"));
-    FTabBar->setUsesScrollButtons(true);
-    FTabBar->setExpanding(false);
-    FTabBar->setElideMode(Qt::ElideNone);
+    FStrip = new QListView;
+    FStrip->setObjectName(QStringLiteral("PageTabs"));
+    FStrip->setAccessibleName(QStringLiteral("PageControl"));
+    FModel = new QStringListModel(this);
+    FStrip->setModel(FModel);
+    FStrip->setFlow(QListView::LeftToRight);
+    FStrip->setWrapping(false);
+    FStrip->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FStrip->setSelectionMode(QAbstractItemView::SingleSelection);
+    FStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FStrip->setLayoutMode(QListView::Batched);
+    FStrip->setStyleSheet(QLatin1String(StripStyle));
+    FStrip->setFixedHeight(FStrip->fontMetrics().height() + 14);
     FStack = new QStackedWidget;
     FBlank = new QWidget;
     FStack->addWidget(FBlank);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
-    Layout->addWidget(FTabBar);
+    Layout->addWidget(FStrip);
     Layout->addWidget(FStack, 1);
-    connect(FTabBar, &QTabBar::currentChanged, this, [this](int Index) {
-        Show(Index);
-        emit CurrentChanged(Index);
-    });
+    connect(FStrip->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Index) {
+                if (!Index.isValid() || Index.row() == FCurrent) return;
+                FCurrent = Index.row();
+                Show(FCurrent);
+                emit CurrentChanged(FCurrent);
+            });
 }
 
 int TPageControl::AddTab(const QString& Caption, QWidget* Page) {
-    FPages.push_back(nullptr);
-    const int Index = int(FPages.size()) - 1;
-    if (Page) SetPage(Index, Page);
-    const QSignalBlocker Quiet(FTabBar); // the first tab would become current
-    FTabBar->addTab(Caption);
-    if (FTabBar->count() == 1) Show(0);
-    return Index;
+    AddTabs({Caption});
+    if (Page) SetPage(Count() - 1, Page);
+    return Count() - 1;
+}
+
+void TPageControl::AddTabs(const QStringList& Captions) {
+    FCaptions << Captions;
+    FPages.resize(FPages.size() + size_t(Captions.size()), nullptr);
+    SyncStrip();
+    if (FCurrent < 0 && Count() > 0) SetCurrentIndex(0);
+}
+
+void TPageControl::SyncStrip() {
+    QStringList Texts;
+    Texts.reserve(FCaptions.size());
+    for (const QString& Caption : std::as_const(FCaptions))
+        Texts << Shown(Caption);
+    const QSignalBlocker Quiet(FStrip->selectionModel());
+    FModel->setStringList(Texts);
+    if (FCurrent >= 0 && FCurrent < Count()) FStrip->setCurrentIndex(FModel->index(FCurrent));
 }
 
 void TPageControl::SetPage(int Index, QWidget* Page) {
-    if (FPages[size_t(Index)]) delete FPages[size_t(Index)];
+    delete FPages[size_t(Index)];
     FPages[size_t(Index)] = Page;
     FStack->addWidget(Page);
-    if (Index == CurrentIndex()) FStack->setCurrentWidget(Page);
+    if (Index == FCurrent) FStack->setCurrentWidget(Page);
 }
 
 QWidget* TPageControl::Page(int Index) const {
     return Index >= 0 && Index < Count() ? FPages[size_t(Index)] : nullptr;
 }
 
-QString TPageControl::Caption(int Index) const {
-    return FTabBar->tabText(Index);
-}
-
-int TPageControl::CurrentIndex() const {
-    return FTabBar->currentIndex();
-}
-
 void TPageControl::SetCurrentIndex(int Index) {
-    FTabBar->setCurrentIndex(Index);
+    if (Index < 0 || Index >= Count()) return;
+    FStrip->setCurrentIndex(FModel->index(Index)); // signals the change
+    if (FCurrent != Index) {                       // the strip's selection was there already
+        FCurrent = Index;
+        Show(Index);
+        emit CurrentChanged(Index);
+    }
 }
 
 void TPageControl::Show(int Index) {
@@ -69,11 +111,12 @@ void TPageControl::Show(int Index) {
 }
 
 void TPageControl::RemoveTabsFrom(int First) {
-    const QSignalBlocker Quiet(FTabBar);
-    for (int i = Count() - 1; i >= First; --i) {
-        FTabBar->removeTab(i);
+    if (First >= Count()) return;
+    for (int i = Count() - 1; i >= First; --i)
         delete FPages[size_t(i)];
-        FPages.pop_back();
-    }
-    Show(CurrentIndex());
+    FPages.resize(size_t(First));
+    FCaptions = FCaptions.mid(0, First);
+    if (FCurrent >= First) FCurrent = First > 0 ? 0 : -1;
+    SyncStrip();
+    Show(FCurrent);
 }

@@ -210,6 +210,33 @@ void DecodeMasks(const quint8* Data, int W, int H, const TDDSLayout& L, quint8* 
     }
 }
 
+// DXT blocks through libsquish. Its whole-image call spreads the blocks
+// over OpenMP threads, which pays for a large surface; for small ones (an
+// icon, a low mipmap level) the threads' start and their spinning after it
+// cost many times the decoding, so those are decoded block by block here.
+void DecodeDxt(const quint8* Data, int W, int H, int Flags, quint8* Rgba) {
+    constexpr int Threaded = 256 * 256;
+    if (qint64(W) * H >= Threaded) {
+        squish::DecompressImage(Rgba, W, H, Data, Flags);
+        return;
+    }
+    const int BlocksX = (W + 3) / 4, BlocksY = (H + 3) / 4;
+    const int Step = Flags & squish::kDxt1 ? 8 : 16;
+    quint8 Block[64];
+    for (int by = 0; by < BlocksY; ++by)
+        for (int bx = 0; bx < BlocksX; ++bx) {
+            squish::Decompress(Block, Data + (qint64(by) * BlocksX + bx) * Step, Flags);
+            const int Columns = qMin(4, W - bx * 4);
+            for (int r = 0; r < 4 && by * 4 + r < H; ++r) {
+                quint8* Row = Rgba + (qint64(by * 4 + r) * W + bx * 4) * 4;
+                if (Columns == 4)
+                    std::memcpy(Row, Block + r * 16, 16); // a whole row: inlined
+                else
+                    std::memcpy(Row, Block + r * 16, size_t(Columns) * 4);
+            }
+        }
+}
+
 } // namespace
 
 bool IsDDS(const QByteArray& Bytes) {
@@ -317,13 +344,13 @@ QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& L, const TDDS
     const auto* In = reinterpret_cast<const quint8*>(Bytes.constData() + S.Offset);
     switch (L.Format) {
     case TPixelFormat::DXT1:
-        squish::DecompressImage(Out, S.Width, S.Height, In, squish::kDxt1);
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt1, Out);
         break;
     case TPixelFormat::DXT3:
-        squish::DecompressImage(Out, S.Width, S.Height, In, squish::kDxt3);
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt3, Out);
         break;
     case TPixelFormat::DXT5:
-        squish::DecompressImage(Out, S.Width, S.Height, In, squish::kDxt5);
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt5, Out);
         break;
     case TPixelFormat::ATI1:
     case TPixelFormat::ATI2:

@@ -32,7 +32,5 @@ QImage Thumbnail(const TMultiImage& Image, int Size) {
 
 QImage IconPicture(const TMultiImage& Image, int Size) {
     if (Image.ImageCount() == 0 || Size <= 0) return {};
-    const QImage Picture = Image.ToQImage(StartLevel(Image, Size));
-    if (Picture.width() == Size && Picture.height() == Size) return Picture;
-    return ResizePicture(Picture, Size, Size);
+    return ResizePicture(Image.ToQImage(StartLevel(Image, Size)), Size, Size);
 }

@@ -12,6 +12,6 @@ class TMultiImage;
 QImage Thumbnail(const TMultiImage& Image, int Size);
 
 // The picture of an icon view: exactly Size x Size pixels, the aspect not
-// kept, made from the sub-image a thumbnail starts from. Null when the
-// image has no picture.
+// kept, made from the sub-image a thumbnail starts from, in the screen's
+// premultiplied format. Null when the image has no picture.
 QImage IconPicture(const TMultiImage& Image, int Size);

@@ -2,7 +2,8 @@
 
 #include <QImage>
 
-// Width x Height pixels of a picture, as RGBA8888, colours weighted by alpha
-// so that transparent pixels do not bleed. An exact halving is a 2x2
-// average.
+// Width x Height pixels of a picture, in the screen's premultiplied format
+// (ARGB32_Premultiplied), so that colours are weighted by alpha and
+// transparent pixels do not bleed, and the result is painted without
+// another conversion. An exact halving is a 2x2 average.
 QImage ResizePicture(const QImage& Source, int Width, int Height);

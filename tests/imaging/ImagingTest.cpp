@@ -332,9 +332,22 @@ TEST(Resize, ThumbnailsStartFromASmallMipmapAndKeepTheAspect) {
     Two.fill(Qt::transparent);
     Two.setPixelColor(0, 0, QColor(200, 100, 50, 255));
     const QImage One = ResizePicture(Two, 1, 1);
-    EXPECT_EQ(One.pixelColor(0, 0).red(), 200);
+    EXPECT_NEAR(One.pixelColor(0, 0).red(), 200, 1); // premultiplied at alpha 64: within 1
+    EXPECT_EQ(One.pixelColor(0, 0).green(), 100);
     EXPECT_EQ(One.pixelColor(0, 0).alpha(), 64);
     EXPECT_EQ(ResizePicture(TestPattern(30, 20), 7, 5).size(), QSize(7, 5));
+    // An opaque picture halves to the same pixels by either road.
+    QImage Opaque = TestPattern(10, 6)
+                        .convertToFormat(QImage::Format_RGB32)
+                        .convertToFormat(QImage::Format_RGBA8888);
+    QImage WithAlpha = Opaque;
+    WithAlpha.setPixelColor(9, 5, QColor(1, 2, 3, 254)); // not opaque: the general road
+    const QImage Fast = ResizePicture(Opaque, 5, 3), General = ResizePicture(WithAlpha, 5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            if (x == 4 && y == 2) continue; // the pixel made not opaque
+            EXPECT_EQ(Fast.pixel(x, y), General.pixel(x, y)) << x << "," << y;
+        }
 
     Image.Resize(16, 8);
     EXPECT_EQ(Image.Width(3), 16);
