@@ -118,14 +118,18 @@ void TBSA::AppendStatusGroups(const QStringList (&Groups)[3], QStringList& Resul
 
 void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder) {
     const int Index = GetBSAIndexIgnoreCase(BSAFile);
-    if (Index >= 0) ExtractNifWithTextures(Index, TempFolder);
+    if (Index >= 0) ExtractNifWithTextures(Index, ExtractBSAName(BSAFile), TempFolder);
 }
 
 QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder) {
+    return ExtractNifWithTextures(Index, ExtractBSAName(EntryName(Index)), TempFolder);
+}
+
+QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName,
+                                     const QString& TempFolder) {
     QByteArray Model;
     ExtractFileToStream(Model, Index);
     // Names come from the model: none may lead outside the scratch folder.
-    const QString ModelName = ExtractBSAName(EntryName(Index));
     QString ModelPath;
     if (!SafeRelativePath(ModelName).isEmpty())
         ModelPath = ExtractFileBelow(Index, TempFolder, ModelName);

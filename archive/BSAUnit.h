@@ -130,6 +130,8 @@ private:
     // ignored; empty when there is none.
     QString LooseFile(const QString& ArchivePath) const;
     void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
+    // The model at Index written as ModelName, with its textures.
+    QString ExtractNifWithTextures(int Index, const QString& ModelName, const QString& TempFolder);
 
     TFileDataArray A;
     QString FNames; // every name, decoded; entries' names are views of it
