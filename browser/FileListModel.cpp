@@ -6,28 +6,74 @@
 
 int FileTypeIconIndex(const QString& Name) {
     const qsizetype Dot = Name.lastIndexOf(u'.');
-    const QString Ext = Dot < 0 ? QString() : Name.mid(Dot).toLower();
+    if (Dot < 0) return 0;
+    const QStringView Ext = QStringView(Name).mid(Dot);
     int Icon = 0;
-    const char* const Kinds[] = {".dds", ".tga", ".jpg", ".bmp", ".nif"};
+    const char16_t* const Kinds[] = {u".dds", u".tga", u".jpg", u".bmp", u".nif"};
     for (int i = 0; i < 5; ++i)
-        if (Ext.contains(QLatin1String(Kinds[i]))) Icon = i;
+        if (Ext.contains(QStringView(Kinds[i]), Qt::CaseInsensitive)) Icon = i;
     return Icon;
 }
+
+namespace {
+
+// The case-folded keys of many names in one block, so that sorting a
+// folder of 50,000 files folds each name once and allocates once.
+class TFoldedKeys {
+public:
+    explicit TFoldedKeys(const std::vector<TFileListModel::TItem>& Items) {
+        qsizetype Total = 0;
+        for (const auto& I : Items)
+            Total += I.Name.size();
+        FBlock.resize(size_t(Total));
+        FStarts.reserve(Items.size() + 1);
+        qsizetype At = 0;
+        for (const auto& I : Items) {
+            FStarts.push_back(At);
+            const QString& N = I.Name;
+            bool Ascii = true;
+            for (qsizetype k = 0; k < N.size(); ++k) {
+                char16_t C = N[k].unicode();
+                Ascii &= C < 0x80;
+                FBlock[size_t(At + k)] = C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+            }
+            if (!Ascii) { // the general folding, as a case-insensitive comparison does
+                const QString Folded = N.toCaseFolded();
+                FBlock.resize(FBlock.size() + size_t(qMax<qsizetype>(0, Folded.size() - N.size())));
+                std::copy(Folded.utf16(), Folded.utf16() + Folded.size(), FBlock.begin() + At);
+                At += Folded.size();
+                continue;
+            }
+            At += N.size();
+        }
+        FStarts.push_back(At);
+    }
+    QStringView Key(size_t i) const {
+        return QStringView(FBlock.data() + FStarts[i], FStarts[i + 1] - FStarts[i]);
+    }
+
+private:
+    std::vector<char16_t> FBlock;
+    std::vector<qsizetype> FStarts;
+};
+
+} // namespace
 
 TFileListModel::TFileListModel(QObject* Parent) : QAbstractListModel(Parent) {}
 
 void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons) {
     // Sorted on case-folded keys made once, not folded again at every
     // comparison: a folder can hold 50,000 files.
-    std::vector<std::pair<QString, size_t>> Keys(Items.size());
-    for (size_t i = 0; i < Items.size(); ++i)
-        Keys[i] = {Items[i].Name.toCaseFolded(), i};
-    std::stable_sort(Keys.begin(), Keys.end(),
-                     [](const auto& L, const auto& R) { return L.first < R.first; });
+    const TFoldedKeys Keys(Items);
+    std::vector<size_t> Order(Items.size());
+    for (size_t i = 0; i < Order.size(); ++i)
+        Order[i] = i;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](size_t L, size_t R) { return Keys.Key(L) < Keys.Key(R); });
     std::vector<TItem> Sorted;
     Sorted.reserve(Items.size());
-    for (const auto& Key : Keys) {
-        Sorted.push_back(std::move(Items[Key.second]));
+    for (const size_t i : Order) {
+        Sorted.push_back(std::move(Items[i]));
         Sorted.back().Icon = FileTypeIconIndex(Sorted.back().Name);
     }
     beginResetModel();

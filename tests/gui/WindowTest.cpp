@@ -148,8 +148,9 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
 }
 
 TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
-    TWindow W({{"mytextures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
-               {"textures\\a.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})}});
+    TWindow W(
+        {{"mytextures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
+         {"textures\\a.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})}});
     TPage* Page = W.Gui->ShowTab("textures\\");
     TGuiDriver::Select(*Page->Folders, "textures\\");
     TGuiDriver::Select(*Page->Files, "a.dds");
@@ -168,10 +169,17 @@ TEST(Window, AModelListsItsTexturesInColouredGroups) {
         QColor Colour; // invalid: the list's own
     };
     const TLine Expected[] = {
-        {"В архиве", QColor(0, 128, 0)}, {"b.dds", {}}, {"", {}},
-        {Folder, QColor(0, 0, 255)},     {"loose.dds", {}}, {"", {}},
-        {"Отсутствует", QColor(255, 0, 0)}, {"b.tga", {}}, {"gone.dds", {}},
-        {"gone.tga", {}}, {"loose.tga", {}},
+        {"В архиве", QColor(0, 128, 0)},
+        {"b.dds", {}},
+        {"", {}},
+        {Folder, QColor(0, 0, 255)},
+        {"loose.dds", {}},
+        {"", {}},
+        {"Отсутствует", QColor(255, 0, 0)},
+        {"b.tga", {}},
+        {"gone.dds", {}},
+        {"gone.tga", {}},
+        {"loose.tga", {}},
     };
     QTextBlock Block = Meshes->NifTextureList->document()->firstBlock();
     for (const TLine& L : Expected) {
@@ -211,7 +219,7 @@ TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
     QTest::mouseClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
     QTest::mouseDClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
     EXPECT_EQ(W.Gui->Opened.value(1), Temp + "m.nif");
-    EXPECT_TRUE(QFile::exists(Temp + "b.dds")); // the model's texture came along
+    EXPECT_TRUE(QFile::exists(Temp + "b.dds"));    // the model's texture came along
     QTest::keyClick(Meshes->Files, Qt::Key_Space); // other keys open nothing
     EXPECT_EQ(W.Gui->Opened.size(), 2);
 }
@@ -278,7 +286,8 @@ TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
 
 TEST(Window, ACorruptArchiveShowsTheErrorAndKeepsTheOpenOne) {
     TWindow W(Sample);
-    const QString Bad = W.Dir.Put("bad.bsa", QByteArray("\x00\x01\x00\x00\xff\xff\xff\x7f\x05\x00\x00\x00", 12));
+    const QString Bad =
+        W.Dir.Put("bad.bsa", QByteArray("\x00\x01\x00\x00\xff\xff\xff\x7f\x05\x00\x00\x00", 12));
     W.Form().LoadBSA(Bad);
     ASSERT_EQ(W.Gui->Messages.size(), 1);
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("bad.bsa"));
@@ -362,11 +371,15 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
         EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
         EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"good.dds", "empty.dds", "text.dds"}));
         const QImage Good = Icons->FilesModel->data(Icons->FilesModel->index(0), Qt::DecorationRole)
-                                .value<QPixmap>().toImage();
-        const QImage Empty = Icons->FilesModel->data(Icons->FilesModel->index(1), Qt::DecorationRole)
-                                 .value<QPixmap>().toImage();
+                                .value<QPixmap>()
+                                .toImage();
+        const QImage Empty =
+            Icons->FilesModel->data(Icons->FilesModel->index(1), Qt::DecorationRole)
+                .value<QPixmap>()
+                .toImage();
         const QImage Text = Icons->FilesModel->data(Icons->FilesModel->index(2), Qt::DecorationRole)
-                                .value<QPixmap>().toImage();
+                                .value<QPixmap>()
+                                .toImage();
         EXPECT_EQ(Good.size(), QSize(Size, Size));
         EXPECT_NE(Empty, Good); // no picture is repeated for an entry that has none
         EXPECT_EQ(Empty, Text); // both the placeholder
@@ -398,4 +411,24 @@ TEST(Window, LogWindowAndTheHashLine) {
     QTest::mouseClick(Log.ClearButton, Qt::LeftButton);
     EXPECT_TRUE(Log.Memo->toPlainText().isEmpty());
     EXPECT_EQ(Log.windowTitle(), "");
+}
+
+TEST(FileList, SortsWithoutRegardToCaseInEveryScriptAndKeepsEqualNamesInOrder) {
+    TFileListModel Model;
+    std::vector<TFileListModel::TItem> Items;
+    int Entry = 0;
+    for (const char* Name : {"b.DDS", "Б.nif", "a.tga", "а.jpg", "B.dds", "в.bmp", "ß.kf", "A.TGA"})
+        Items.push_back({QString::fromUtf8(Name), Entry++, 0});
+    Model.SetList(Items, nullptr);
+    QStringList Names;
+    QList<int> Icons, Entries;
+    for (int Row = 0; Row < Model.Count(); ++Row) {
+        Names << Model.Item(Row).Name;
+        Icons << Model.Item(Row).Icon;
+        Entries << Model.Item(Row).BSAIndex;
+    }
+    EXPECT_EQ(Names,
+              QString::fromUtf8("a.tga A.TGA b.DDS B.dds ß.kf а.jpg Б.nif в.bmp").split(' '));
+    EXPECT_EQ(Entries, (QList<int>{2, 7, 0, 4, 6, 3, 1, 5}));
+    EXPECT_EQ(Icons, (QList<int>{1, 1, 0, 0, 0, 2, 4, 3}));
 }
