@@ -1,5 +1,6 @@
 #include "browser/TypeIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -71,7 +72,10 @@ QIcon NewArchiveIcon() {
 }
 
 QImage PlaceholderPicture(int Size) {
-    QImage I(Size, Size, QImage::Format_RGBA8888);
+    // Drawn once for each size: its text is rasterised.
+    static QHash<int, QImage> Drawn;
+    if (const auto Found = Drawn.constFind(Size); Found != Drawn.cend()) return *Found;
+    QImage I(Size, Size, QImage::Format_ARGB32_Premultiplied);
     I.fill(Qt::transparent);
     QPainter G(&I);
     G.setRenderHint(QPainter::Antialiasing);
@@ -85,5 +89,7 @@ QImage PlaceholderPicture(int Size) {
     G.setFont(F);
     G.setPen(QColor(150, 150, 150));
     G.drawText(QRectF(0, 0, Size, Size), Qt::AlignCenter, QStringLiteral("?"));
+    G.end();
+    Drawn.insert(Size, I);
     return I;
 }

@@ -24,11 +24,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -431,4 +433,22 @@ TEST(FileList, SortsWithoutRegardToCaseInEveryScriptAndKeepsEqualNamesInOrder) {
               QString::fromUtf8("a.tga A.TGA b.DDS B.dds ß.kf а.jpg Б.nif в.bmp").split(' '));
     EXPECT_EQ(Entries, (QList<int>{2, 7, 0, 4, 6, 3, 1, 5}));
     EXPECT_EQ(Icons, (QList<int>{1, 1, 0, 0, 0, 2, 4, 3}));
+}
+
+TEST(Window, TheWheelScrollsTheListUnderThePointerNotTheFocusedOne) {
+    std::vector<TFixtureEntry> Entries;
+    for (int i = 0; i < 300; ++i)
+        Entries.push_back({"meshes\\f" + QByteArray::number(1000 + i) + "\\a.nif", "a"});
+    TWindow W(Entries);
+    TPage* Page = W.Gui->ShowTab("meshes\\");
+    W.Form().resize(900, 400);
+    QCoreApplication::processEvents();
+    Page->Files->setFocus(); // the focus elsewhere
+    QScrollBar* Bar = Page->Folders->verticalScrollBar();
+    ASSERT_GT(Bar->maximum(), 0);
+    const QPoint At = Page->Folders->viewport()->rect().center();
+    QWheelEvent Wheel(At, Page->Folders->viewport()->mapToGlobal(At), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Page->Folders->viewport(), &Wheel);
+    EXPECT_GT(Bar->value(), 0);
 }
