@@ -2,6 +2,7 @@
 // bar, and the "Config" tab.
 #include "app/StickyMenu.h"
 #include "app/Unit1.h"
+#include "browser/ControlName.h"
 #include "browser/BSAInfoFrame.h"
 #include "browser/PageControl.h"
 #include "browser/TypeIcons.h"
@@ -17,16 +18,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename T> T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    Widget->setAccessibleName(QLatin1String(Name));
-    return Widget;
-}
-
-} // namespace
 
 void TForm1::BuildToolPanel() {
     ToolPanel = Named(new QWidget, "ToolPanel");

@@ -1,4 +1,5 @@
 #include "browser/BSAInfoFrame.h"
+#include "browser/ControlName.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,16 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-
-namespace {
-
-template <typename T> T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    Widget->setAccessibleName(QLatin1String(Name));
-    return Widget;
-}
-
-} // namespace
 
 TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("BSAInform"));

@@ -1,4 +1,5 @@
 #include "browser/FramePage.h"
+#include "browser/ControlName.h"
 
 #include "browser/FileListModel.h"
 #include "platform/MemIniFile.h"
@@ -17,12 +18,6 @@ namespace {
 
 // Design sizes of the frame's parts.
 constexpr int FoldersWidth = 180, FilesDesignWidth = 561, NifDesignHeight = 157;
-
-template <typename T> T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    Widget->setAccessibleName(QLatin1String(Name));
-    return Widget;
-}
 
 QSplitter* Splitter(Qt::Orientation Orientation, const char* Name) {
     auto* S = Named(new QSplitter(Orientation), Name);
