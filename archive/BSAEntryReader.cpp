@@ -47,6 +47,7 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
         }
         KernelCopies = false;
     }
+    if (E.FileSize == 0) return;
     if (E.FileSize <= SmallEntry) {
         Out.Write(InWindow(E), E.FileSize);
         return;
@@ -63,6 +64,9 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
 void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
     CheckRange(E);
     Out.resize(E.FileSize);
+    // An empty entry may sit at the very end of the file, where the window
+    // holds nothing to copy from.
+    if (E.FileSize == 0) return;
     if (E.FileSize <= SmallEntry)
         std::memcpy(Out.data(), InWindow(E), size_t(E.FileSize));
     else

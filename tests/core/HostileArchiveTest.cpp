@@ -132,6 +132,19 @@ TEST(HostileArchive, BadEntryRangesOpenButFailToExtract) {
     EXPECT_FALSE(Dir.Exists("sub")); // nothing is made before the read fails
 }
 
+TEST(HostileArchive, AnEmptyEntryAtTheEndOfTheFileExtractsEmpty) {
+    TScratch Dir;
+    TFixtureLayout L;
+    const QByteArray Bytes = BuildArchive({{"a\\full", "x"}, {"a\\empty", ""}}, &L);
+    TBSA Bsa(Dir.Put("end.bsa", Bytes), nullptr);
+    ASSERT_EQ(Bsa.Items(1).FilePosInBlob, Bytes.size());
+    QByteArray Stream("old");
+    EXPECT_TRUE(Bsa.ExtractFileToStream(Stream, 1));
+    EXPECT_TRUE(Stream.isEmpty());
+    Bsa.ExtractFile(1, Dir.Path("empty.bin"));
+    EXPECT_EQ(Dir.Read("empty.bin"), QByteArray());
+}
+
 TEST(HostileArchive, TotalsDoNotWrap) {
     std::vector<TFixtureEntry> Entries(3, TFixtureEntry{"a\\b", ""});
     TFixtureLayout L;
