@@ -128,10 +128,18 @@ bool IsReadOnly(int Folder, const char* Name, unsigned Mode) {
     return (Mode & 0222) == 0 || ::faccessat(Folder, Name, W_OK, AT_EACCESS) != 0;
 }
 
+qint64 FileSizeByName(const QByteArray& Path) {
+    struct stat St {};
+    return ::stat(Path.constData(), &St) == 0 ? qint64(St.st_size) : -1;
+}
+
 QByteArray ReadWholeFile(const QString& FileName) {
+    return ReadWholeFile(QFile::encodeName(FileName), FileName);
+}
+
+QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName) {
     QString Reason;
-    const int Handle =
-        OpenRegularFile(AT_FDCWD, QFile::encodeName(FileName).constData(), 0, Reason);
+    const int Handle = OpenRegularFile(AT_FDCWD, Path.constData(), 0, Reason);
     if (Handle < 0) ThrowFileError(QStringLiteral("cannot open"), FileName, Reason);
     struct TCloser {
         int H;

@@ -99,8 +99,14 @@ int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason,
 // come from.
 bool IsReadOnly(int Folder, const char* Name, unsigned Mode);
 
+// A file's size from the file system, without opening it, following a
+// link; -1 when it cannot be asked.
+qint64 FileSizeByName(const QByteArray& Path);
+
 // The whole content of a regular file; raises TFileError naming it.
 QByteArray ReadWholeFile(const QString& FileName);
+// The same for a path as the file system spells it, named FileName in errors.
+QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName);
 
 // Creates a folder with every missing parent; raises the file layer's error.
 void ForceFolder(const QString& Path);

@@ -70,6 +70,7 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
                 continue;
             }
         }
+        if (Type == DT_DIR) Result.Folders.push_back(Here);
         if (Type == DT_REG)
             Result.Files.push_back(TDiskFile{Here, Link});
         else if (Type == DT_DIR && Subfolders)
@@ -85,6 +86,7 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
 
 void Append(TWalkResult& To, TWalkResult& From) {
     std::move(From.Files.begin(), From.Files.end(), std::back_inserter(To.Files));
+    std::move(From.Folders.begin(), From.Folders.end(), std::back_inserter(To.Folders));
     To.Problems << From.Problems;
     To.Skipped << From.Skipped;
 }

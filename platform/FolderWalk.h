@@ -18,12 +18,14 @@ struct TDiskFile {
 // line names the path and the reason.
 struct TWalkResult {
     std::vector<TDiskFile> Files;
+    std::vector<QByteArray> Folders; // every folder below the start, never links
     QStringList Problems;
     QStringList Skipped;
 };
 
 // Appends every file below Folder (Folder + "/" + relative path) to Result,
-// descending into subfolders, and whatever could not be taken. Hidden
+// descending into subfolders, every subfolder, and whatever could not be
+// taken. Hidden
 // entries (names starting with a dot) are left out, and so is everything
 // below them; links to folders are not followed; links to files count as
 // files. Raises TFileError when Folder itself cannot be read.

@@ -51,6 +51,16 @@ TEST(FolderWalk, ListsEveryVisibleFileOnceWithoutFollowingFolderLinks) {
     Got.sort();
     Expected.sort();
     EXPECT_EQ(Got, Expected);
+    // Every folder once, the hidden one and the linked one left out.
+    QStringList Folders;
+    for (const QByteArray& Folder : Found.Folders)
+        Folders << QFile::decodeName(Folder).mid(Dir.Path("tree/").size());
+    Folders.sort();
+    QStringList ExpectedFolders;
+    for (int f = 0; f < 40; ++f)
+        ExpectedFolders << QStringLiteral("d%1").arg(f) << QStringLiteral("d%1/sub").arg(f);
+    ExpectedFolders.sort();
+    EXPECT_EQ(Folders, ExpectedFolders);
     EXPECT_TRUE(Found.Problems.isEmpty());
     EXPECT_TRUE(Found.Skipped.isEmpty());
 

@@ -1,0 +1,235 @@
+#include "pack/BSAPackAssembly.h"
+
+#include "pack/BSAPackRaw.h"
+#include "platform/CodePage.h"
+#include "platform/FileLayer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+// A relative disk path ("a/b") as archive folders ("a\b\").
+QString InnerOf(const QByteArray& Relative) {
+    if (Relative.isEmpty()) return {};
+    QString Inner = DecodeDiskName(Relative);
+    Inner.replace(u'/', u'\\');
+    return Inner + u'\\';
+}
+
+QString Line(const QString& Path, const QString& Reason) {
+    return QStringLiteral("%1: %2").arg(Path, Reason);
+}
+
+} // namespace
+
+void TBSAPackAssembly::StartHandCreatingBSA(const QDateTime& Started) {
+    Clear();
+    for (const TAssetFolder& Folder : AssetFolders)
+        Owners.push_back(std::make_unique<TFoldersOwner>(QString::fromLatin1(Folder.OwnerName)));
+    FStarted = Started;
+}
+
+void TBSAPackAssembly::Clear() {
+    Owners.clear();
+    FFilesCount = 0;
+    FFilesSize = 0;
+}
+
+int TBSAPackAssembly::IndexOfOwner(const QString& OwnerName) const {
+    for (size_t i = 0; i < Owners.size(); ++i)
+        if (Owners[i]->OwnerName.compare(OwnerName, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+TFoldersOwner* TBSAPackAssembly::FindOwner(const QString& OwnerName) const {
+    const int Index = IndexOfOwner(OwnerName);
+    return Index < 0 ? nullptr : Owners[size_t(Index)].get();
+}
+
+QString TBSAPackAssembly::GetLastFolder(const QByteArray& MasterPath) {
+    const qsizetype Slash = MasterPath.lastIndexOf('/', MasterPath.size() - 2);
+    if (Slash < 0 || MasterPath.size() < 2) return {};
+    return InnerOf(MasterPath.mid(Slash + 1, MasterPath.size() - Slash - 2));
+}
+
+TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QString& InnerFolder,
+                                             const QString& ExplorerFolder) {
+    TAddResult Result;
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    if (!Owner) return Result;
+    QByteArray Master = QFile::encodeName(ExplorerFolder);
+    if (!Master.endsWith('/')) Master += '/';
+    const QString FolderInner =
+        (InnerFolder.isEmpty() ? OwnerName : InnerFolder) + GetLastFolder(Master);
+
+    TWalkResult Found;
+    try {
+        ListFilesBelow(Master, Found);
+    } catch (const TFileError& E) {
+        Found.Problems << Line(E.FileName(), E.Reason());
+    }
+    Owner->AddFolder(FolderInner);
+    // Folders in name order, so that each comes before those below it.
+    std::sort(Found.Folders.begin(), Found.Folders.end());
+    for (const QByteArray& Folder : Found.Folders)
+        Owner->AddFolder(FolderInner + InnerOf(Folder.mid(Master.size())));
+
+    // A walk gives the files of a folder together: its archive path is
+    // made once per folder.
+    QByteArray LastFolder("\0", 1);
+    TFolder* Target = nullptr;
+    for (const TDiskFile& File : Found.Files) {
+        const qsizetype Slash = File.Path.lastIndexOf('/');
+        const QByteArray Folder = File.Path.left(Slash + 1);
+        if (Folder != LastFolder) {
+            LastFolder = Folder;
+            QByteArray Relative = Folder.mid(Master.size());
+            if (Relative.endsWith('/')) Relative.chop(1);
+            Target = Owner->GetFolder(FolderInner + InnerOf(Relative));
+        }
+        if (!Target) continue;
+        Target->AddFile(DecodeDiskName(File.Path.mid(Slash + 1)), File);
+        FFilesSize += FileSizeByName(File.Path);
+        ++FFilesCount;
+        ++Result.Added;
+    }
+    Result.Problems << Found.Problems << Found.Skipped;
+    return Result;
+}
+
+TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QString& InnerFolder,
+                                           const QString& ExplorerFile) {
+    TAddResult Result;
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    if (!Owner) return Result;
+    const QByteArray Path = QFile::encodeName(ExplorerFile);
+    struct stat Link {}, Target {};
+    if (::lstat(Path.constData(), &Link) != 0) {
+        Result.Problems << Line(ExplorerFile, ErrnoText(errno));
+        return Result;
+    }
+    if (::stat(Path.constData(), &Target) != 0) {
+        Result.Problems << Line(ExplorerFile, QStringLiteral("the link's target is missing"));
+        return Result;
+    }
+    if (!S_ISREG(Target.st_mode)) {
+        Result.Problems << Line(ExplorerFile, QStringLiteral("not a regular file, skipped"));
+        return Result;
+    }
+    const QString Name = DecodeDiskName(Path.mid(Path.lastIndexOf('/') + 1));
+    if (!Owner->AddFile(InnerFolder.isEmpty() ? OwnerName : InnerFolder, Name,
+                        TDiskFile{Path, S_ISLNK(Link.st_mode)}))
+        return Result;
+    FFilesSize += qint64(Target.st_size);
+    ++FFilesCount;
+    Result.Added = 1;
+    return Result;
+}
+
+TAddResult TBSAPackAssembly::AddDropped(const QString& OwnerName, const QString& InnerFolder,
+                                        const QString& Path) {
+    return QFileInfo(Path).isDir() ? AddSingleFolder(OwnerName, InnerFolder, Path)
+                                   : AddSingleFile(OwnerName, InnerFolder, Path);
+}
+
+const TDiskFile* TBSAPackAssembly::FindExplorerFile(const QString& OwnerName,
+                                                    const QString& InnerFolder,
+                                                    const QString& BSAFile) const {
+    const TFoldersOwner* Owner = FindOwner(OwnerName);
+    return Owner ? Owner->FindExplorerFile(InnerFolder, BSAFile) : nullptr;
+}
+
+QString TBSAPackAssembly::GetExplorerFile(const QString& OwnerName, const QString& InnerFolder,
+                                          const QString& BSAFile) const {
+    const TDiskFile* File = FindExplorerFile(OwnerName, InnerFolder, BSAFile);
+    return File ? QFile::decodeName(File->Path) : QString();
+}
+
+void TBSAPackAssembly::RemoveFolder(const QString& OwnerName, const QString& InnerFolder) {
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    if (!Owner) return;
+    Owner->RemoveFolder(InnerFolder);
+    FFilesCount = GetFilesCount();
+    FFilesSize = 0;
+    for (const auto& Each : Owners)
+        FFilesSize += Each->GetFoldersSize();
+}
+
+void TBSAPackAssembly::RemoveFile(const QString& OwnerName, const QString& InnerFolder,
+                                  const QString& BSAFile) {
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    const TDiskFile* File = Owner ? Owner->FindExplorerFile(InnerFolder, BSAFile) : nullptr;
+    if (!File) return;
+    const qint64 Size = FileSizeByName(File->Path);
+    Owner->RemoveFile(InnerFolder, BSAFile);
+    FFilesSize -= Size;
+    --FFilesCount;
+}
+
+qint64 TBSAPackAssembly::GetFilesCount() const {
+    qint64 Total = 0;
+    for (const auto& Owner : Owners)
+        Total += Owner->GetFilesCount();
+    return Total;
+}
+
+QString TBSAPackAssembly::DefaultFileName() const {
+    return FStarted.toString(QStringLiteral("dd.MM.yyyy HH-mm")) + QStringLiteral(".bsa");
+}
+
+std::vector<TPackName> TBSAPackAssembly::Names() const {
+    std::vector<TPackName> Result;
+    Result.reserve(size_t(GetFilesCount()));
+    for (const auto& Owner : Owners)
+        for (const auto& Folder : Owner->Folders())
+            for (int i = 0; i < Folder->GetFilesCount(); ++i)
+                Result.push_back({Folder->InnerPath + Folder->Files[i],
+                                  FileSizeByName(Folder->ExplorerFiles[size_t(i)].Path)});
+    return Result;
+}
+
+void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const {
+    const qsizetype Slash = ExplorerBSAFile.lastIndexOf(u'/');
+    if (Slash < 0)
+        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+                       QStringLiteral("the path names no folder"));
+    if (Slash == ExplorerBSAFile.size() - 1)
+        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+                       QStringLiteral("the path names no file"));
+    try {
+        ForceFolder(Slash == 0 ? QStringLiteral("/") : ExplorerBSAFile.left(Slash));
+    } catch (const TFileError& E) {
+        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+                       QStringLiteral("its folder cannot be made: ") + E.Reason());
+    }
+
+    // The list of files is made in full, or nothing is written.
+    const qint64 Count = GetFilesCount();
+    std::unique_ptr<TBSAPackWriter> Writer;
+    try {
+        if (Count > std::numeric_limits<qint32>::max())
+            ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+                           QStringLiteral("%1 files are more than an archive can hold").arg(Count));
+        Writer = std::make_unique<TBSAPackWriter>(qint32(Count));
+        Writer->FProgress = Progress;
+        for (const auto& Owner : Owners)
+            for (const auto& Folder : Owner->Folders())
+                for (int i = 0; i < Folder->GetFilesCount(); ++i)
+                    Writer->AddFile(Folder->InnerPath + Folder->Files[i],
+                                    Folder->ExplorerFiles[size_t(i)]);
+        Writer->FinalizeHeader();
+    } catch (const TFileError& E) {
+        throw TPackSaveError(TPackSaveError::Gathering, E.Message());
+    } catch (const std::exception& E) {
+        throw TPackSaveError(TPackSaveError::Gathering, QString::fromLocal8Bit(E.what()));
+    }
+    try {
+        Writer->WriteBSAFile(ExplorerBSAFile);
+    } catch (const TFileError& E) {
+        throw TPackSaveError(TPackSaveError::Writing, E.Message());
+    }
+}

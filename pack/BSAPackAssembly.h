@@ -1,0 +1,106 @@
+#pragma once
+
+#include "pack/BSAPackFolders.h"
+#include "pack/PackWarnings.h"
+#include "platform/Progress.h"
+
+#include <QDateTime>
+#include <stdexcept>
+
+// The four top-level folders of every new archive, in the order they are
+// shown and written: the page caption and the owner's name.
+struct TAssetFolder {
+    const char* Caption;
+    const char* OwnerName;
+};
+inline constexpr TAssetFolder AssetFolders[4] = {
+    {"Meshes\\", "meshes\\"},
+    {"Textures\\", "textures\\"},
+    {"Icons\\", "icons\\"},
+    {"BookArt\\", "bookart\\"},
+};
+
+// What one dropped path brought: the files added, and one line for each
+// thing found that could not be added (path and reason).
+struct TAddResult {
+    qint64 Added = 0;
+    QStringList Problems;
+};
+
+// A save that failed in one of its two steps; Detail is the cause (file and
+// reason).
+class TPackSaveError : public std::runtime_error {
+public:
+    enum TStep { Gathering, Writing };
+    TPackSaveError(TStep AStep, const QString& ADetail)
+        : std::runtime_error(ADetail.toStdString()), Step(AStep), Detail(ADetail) {}
+    TStep Step;
+    QString Detail;
+};
+
+// A new archive while it is gathered by hand: one owner per asset folder,
+// filled from dropped disk folders and files, with running totals, and
+// handed to the writer when saved. Owners are found by name ignoring case,
+// so a page caption and its owner's name reach the same owner. Saving does
+// not end the pack.
+class TBSAPackAssembly {
+public:
+    // A new, empty pack started at Started (which fixes its default name).
+    void StartHandCreatingBSA(const QDateTime& Started);
+    void Clear();
+    bool Started() const { return !Owners.empty(); }
+
+    TFoldersOwner* FindOwner(const QString& OwnerName) const;
+    int IndexOfOwner(const QString& OwnerName) const;
+
+    // A disk folder with everything below it, one level below InnerFolder
+    // (or the owner's root when empty) under its own name; hidden entries
+    // are left out.
+    TAddResult AddSingleFolder(const QString& OwnerName, const QString& InnerFolder,
+                               const QString& ExplorerFolder);
+    // One disk file into InnerFolder (or the owner's root when empty); added
+    // only when that folder exists and the path is a file.
+    TAddResult AddSingleFile(const QString& OwnerName, const QString& InnerFolder,
+                             const QString& ExplorerFile);
+    // A dropped path: a folder as AddSingleFolder, anything else as
+    // AddSingleFile.
+    TAddResult AddDropped(const QString& OwnerName, const QString& InnerFolder,
+                          const QString& Path);
+
+    QString GetExplorerFile(const QString& OwnerName, const QString& InnerFolder,
+                            const QString& BSAFile) const;
+    const TDiskFile* FindExplorerFile(const QString& OwnerName, const QString& InnerFolder,
+                                      const QString& BSAFile) const;
+    // Both recount the totals: a folder by measuring the whole pack again,
+    // a file by its size now.
+    void RemoveFolder(const QString& OwnerName, const QString& InnerFolder);
+    void RemoveFile(const QString& OwnerName, const QString& InnerFolder, const QString& BSAFile);
+
+    // The files of the whole pack, counted now.
+    qint64 GetFilesCount() const;
+    // The running totals of the pack info frame.
+    qint64 FilesCount() const { return FFilesCount; }
+    qint64 FilesSize() const { return FFilesSize; }
+
+    // "DD.MM.YYYY HH-MM.bsa" of the time the pack was started.
+    QString DefaultFileName() const;
+    // Every file of the pack in writing order: archive name and size now.
+    std::vector<TPackName> Names() const;
+    std::vector<TPackWarning> Warnings() const { return PackWarnings(Names()); }
+
+    // Writes the pack as a new archive. A path without a folder part or
+    // without a file name, or whose folder cannot be made, raises
+    // TFileError naming the path before anything is written; a failure of
+    // the gathering or of the writing raises TPackSaveError with the cause.
+    void WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const;
+
+    // The last folder name of a disk path ending in "/", as an archive path
+    // component with its backslash; empty for the file system's root.
+    static QString GetLastFolder(const QByteArray& MasterPath);
+
+private:
+    std::vector<std::unique_ptr<TFoldersOwner>> Owners;
+    QDateTime FStarted;
+    qint64 FFilesCount = 0;
+    qint64 FFilesSize = 0;
+};
