@@ -28,6 +28,17 @@ void ShowErrorBox(const QString& Text) {
     Show(Text, true);
 }
 
+void ShowErrorBox(const QString& Text, const QString& Detail) {
+    if (Handler()) {
+        Handler()(Text + u'\n' + Detail, true);
+        return;
+    }
+    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Arcwright"), Text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.setInformativeText(Detail);
+    Box.exec();
+}
+
 void ShowMessageBox(const QString& Text) {
     Show(Text, false);
 }

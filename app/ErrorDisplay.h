@@ -8,6 +8,8 @@
 // the program goes on. Tests put their own handler in place of the boxes.
 using TMessageHandler = std::function<void(const QString& Text, bool Error)>;
 void ShowErrorBox(const QString& Text);
+// An error box with a message and its cause; a handler gets both, a line apart.
+void ShowErrorBox(const QString& Text, const QString& Detail);
 void ShowMessageBox(const QString& Text);
 void SetMessageHandler(TMessageHandler Handler);
 

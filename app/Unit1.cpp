@@ -13,6 +13,8 @@
 #include "browser/BSAInfoFrame.h"
 #include "browser/PageControl.h"
 #include "browser/TypeIcons.h"
+#include "pack/BSAPackInfoFrame.h"
+#include "pack/BSAPackUnit.h"
 #include "imaging/InfoBarTexts.h"
 #include "platform/FileLayer.h"
 #include "platform/MemIniFile.h"
@@ -71,6 +73,9 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     ReadWindowConfig();
     FBrowser = std::make_unique<TBSABrowser>(FProgress.get(), PageControl, &ImageList,
                                              AppIni.get(), this);
+    FPack = std::make_unique<TBSAPack>(FProgress.get(), PageControl, &ImageList, AppIni.get(), this,
+                                       BSAPackInform);
+    connect(NewArcBtn, &QToolButton::clicked, this, &TForm1::NewArcBtnClick);
     // The option controls show the values in force: the browser's.
     PaintIconsCheck->setChecked(FBrowser->PaintIcons);
     (FBrowser->IconSize == 48 ? IconSize48Check : IconSize32Check)->setChecked(true);
@@ -91,9 +96,11 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     for (QAction* Item : PageConfigItems)
         connect(Item, &QAction::triggered, this, [this] {
             if (FWorkMode == 1) FBrowser->SetActivePageConfig();
+            if (FWorkMode == 2) FPack->SetActivePageConfig();
         });
     connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
         if (FWorkMode == 1) FBrowser->PageControlChange();
+        if (FWorkMode == 2) FPack->PageControlChange();
     });
     SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
     SkinList->setCurrentText(FSkinName);
@@ -124,6 +131,8 @@ TForm1::~TForm1() {
     FClosing = true;
     SaveMainConfig();
     if (FWorkMode == 1) FBrowser->SaveConfig();
+    if (FWorkMode == 2) FPack->SaveConfig();
+    FPack.reset();
     FBrowser.reset();
     FlushSettings();
 }
@@ -194,6 +203,29 @@ void TForm1::LoadBSA(const QString& FileName) {
     FWorkMode = 1;
 }
 
+void TForm1::NewArcBtnClick() {
+    setAcceptDrops(false);
+    setUpdatesEnabled(false);
+    struct TResume {
+        TForm1* W;
+        ~TResume() {
+            W->setUpdatesEnabled(true);
+            W->update();
+        }
+    } Resume{this};
+    FBrowser->Clear();
+    BSAInform->hide();
+    setWindowTitle(QString());
+    FPack->Clear();
+    FWorkMode = 2; // before the pages exist, so that their tab changes reach the pack
+    FPack->StartHandCreatingBSA();
+    BSAPackInform->show();
+    SetUnsupported();
+    FPack->LoadConfigs();
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
+    FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
 void TForm1::ActivateLastPage() {
     const QString Name = AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
     for (int i = 0; i < PageControl->Count(); ++i) {
@@ -217,6 +249,7 @@ void TForm1::ApplySkinNamed(const QString& Name) {
     FSkinName = Skin.Name;
     ApplySkin(Skin);
     if (FBrowser) FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    if (FPack) FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
 }
 
 void TForm1::ShowPageConfigBtnClick() {
@@ -234,6 +267,14 @@ void TForm1::SetPageOption(int Item, bool Checked) {
 
 void TForm1::ShowError(const QString& Text) {
     ShowErrorBox(Text);
+}
+
+void TForm1::ShowError(const QString& Text, const QString& Detail) {
+    ShowErrorBox(Text, Detail);
+}
+
+void TForm1::ShowStatus(const QString& Text) {
+    statusBar()->showMessage(Text);
 }
 
 void TForm1::ShowMessage(const QString& Text) {
@@ -286,10 +327,11 @@ void TForm1::SetUnsupported() {
 }
 
 void TForm1::StepSubImage(int Delta) {
-    if (FWorkMode != 1) return;
-    TMultiImage& Image = FBrowser->PreviewImage;
+    if (FWorkMode == 0) return;
+    TMultiImage& Image = FWorkMode == 1 ? FBrowser->PreviewImage : FPack->PreviewImage;
     Image.SetActiveImage(Image.ActiveImage() + Delta);
-    FBrowser->PaintPreviewImage();
+    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+    else FPack->PaintPreviewImage();
     SetSupported(Image);
 }
 

@@ -21,6 +21,8 @@ class QRadioButton;
 class QToolButton;
 class TBSABrowser;
 class TBSAInform;
+class TBSAPack;
+class TBSAPackInform;
 class TLogForm;
 class TMemIniFile;
 class TPageControl;
@@ -47,6 +49,10 @@ public:
     void SetOnTop(bool Value);
     quint8 WorkMode() const { return FWorkMode; }
     TBSABrowser* Browser() const { return FBrowser.get(); }
+    TBSAPack* Pack() const { return FPack.get(); }
+    // "Новый архив": the window turns to building a new archive, for the
+    // rest of the run; archives dropped on it are refused from now on.
+    void NewArcBtnClick();
     TPageControl* Pages() const { return PageControl; }
     const TProgramFolder& Folder() const { return FFolder; }
 
@@ -61,6 +67,8 @@ public:
     QString OutputFolder() const override { return FFolder.OutputFolder(); }
     void FlushSettings() override;
     void ShowError(const QString& Text) override;
+    void ShowError(const QString& Text, const QString& Detail) override;
+    void ShowStatus(const QString& Text) override;
     void ShowMessage(const QString& Text) override;
     void AddLogList(const QStringList& Lines) override;
 
@@ -89,6 +97,7 @@ public:
     QPushButton* sSpeedButton6 = nullptr;
     QWidget* InfoHolder = nullptr;
     TBSAInform* BSAInform = nullptr;
+    TBSAPackInform* BSAPackInform = nullptr;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -110,6 +119,7 @@ private:
     std::unique_ptr<TMemIniFile> AppIni;
     std::unique_ptr<TProgressBarAdapter> FProgress;
     std::unique_ptr<TBSABrowser> FBrowser;
+    std::unique_ptr<TBSAPack> FPack;
     TLogForm* LogForm = nullptr;
     QList<QIcon> ImageList;
     QString FSkinName;

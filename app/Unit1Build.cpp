@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "browser/ControlName.h"
 #include "browser/BSAInfoFrame.h"
+#include "pack/BSAPackInfoFrame.h"
 #include "browser/PageControl.h"
 #include "browser/TypeIcons.h"
 
@@ -27,9 +28,7 @@ void TForm1::BuildToolPanel() {
     NewArcBtn->setIcon(NewArchiveIcon());
     NewArcBtn->setIconSize(QSize(24, 24));
     NewArcBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // Building archives comes with the pack pages.
-    NewArcBtn->setEnabled(false);
-    NewArcBtn->setToolTip(QStringLiteral("Сборка архивов появится в следующей версии"));
+    NewArcBtn->setToolTip(QStringLiteral("Собрать новый архив из папок и файлов"));
 
     LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
     LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
@@ -109,6 +108,9 @@ void TForm1::BuildConfigPage() {
     BSAInform = new TBSAInform;
     BSAInform->hide(); // in place only while an archive is browsed
     Holder->addWidget(BSAInform);
+    BSAPackInform = new TBSAPackInform;
+    BSAPackInform->hide(); // in place only while a pack is built
+    Holder->addWidget(BSAPackInform);
 
     auto* Layout = new QHBoxLayout(ConfigPage);
     auto* LeftPanel = new QWidget;

@@ -19,11 +19,6 @@ QString GetLowerExt(const QString& FileName) {
     return Ext;
 }
 
-qint64 FileSizeByName(const QString& FileName) {
-    const QFileInfo Info(FileName);
-    return Info.exists() ? Info.size() : -1;
-}
-
 void LogNameHash(TLogForm& Log, const QString& Text) {
     const QString Line = NameHashLine(Text);
     if (!Line.isEmpty()) Log.AddLog(Line);

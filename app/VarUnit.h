@@ -12,8 +12,6 @@ QString GetSelectedItem(const QListView& List);
 // The extension from the last dot after the last "\" or ":", lower-cased;
 // empty when there is none.
 QString GetLowerExt(const QString& FileName);
-// The file's size, or -1 when it cannot be asked for.
-qint64 FileSizeByName(const QString& FileName);
 // The hash button: the text with only A-Z lower-cased, hashed and written
 // to the log when it has at least 2 characters.
 void LogNameHash(TLogForm& Log, const QString& Text);

@@ -3,6 +3,7 @@
 // Every one acts on the entry of the list item, never on a name search.
 #include "archive/BSAUnit.h"
 #include "browser/BSABrowserUnit.h"
+#include "app/VarUnit.h"
 #include "browser/BrowserHost.h"
 #include "browser/DragOut.h"
 #include "browser/FramePage.h"
@@ -14,17 +15,6 @@
 #include <QPixmap>
 #include <QTextCursor>
 #include <QTextEdit>
-
-namespace {
-
-// The extension from the last dot, lower-cased; empty without one.
-QString LowerExt(const QString& Name) {
-    const qsizetype Dot = Name.lastIndexOf(u'.');
-    const qsizetype Slash = Name.lastIndexOf(u'\\');
-    return Dot > Slash ? Name.mid(Dot).toLower() : QString();
-}
-
-} // namespace
 
 void TBSABrowser::PageFilesSelectItem() {
     TPage* Page = qobject_cast<TPage*>(sender());
@@ -43,7 +33,7 @@ void TBSABrowser::PageFilesSelectItem() {
         return;
     }
     Page->NifTextureList->clear();
-    const QString Ext = LowerExt(BSA->EntryName(Index));
+    const QString Ext = GetLowerExt(BSA->EntryName(Index));
     if (Ext == QLatin1String(".nif")) ShowTextures(Page);
     if (!Ext.isEmpty() && QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext)) PreviewTexture();
 }
@@ -105,7 +95,7 @@ void TBSABrowser::OpenInShell() {
         const QString Name = BSA->EntryName(Index);
         // A model goes with its textures; each copy replaces the last one.
         const QString File =
-            LowerExt(Name).contains(QLatin1String(".nif"))
+            GetLowerExt(Name).contains(QLatin1String(".nif"))
                 ? BSA->ExtractNifWithTextures(Index, Temp)
                 : BSA->ExtractFileBelow(Index, Temp, ExtractBSAName(Name));
         if (!File.isEmpty()) OpenWithDesktop(File, Temp);

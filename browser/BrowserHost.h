@@ -27,6 +27,10 @@ public:
     virtual void FlushSettings() = 0;
     // The error box: the text names the file and the reason.
     virtual void ShowError(const QString& Text) = 0;
+    // The error box with a message and its cause (file and reason) below.
+    virtual void ShowError(const QString& Text, const QString& Detail) = 0;
+    // A line on the status bar, until the next one.
+    virtual void ShowStatus(const QString& Text) = 0;
     virtual void ShowMessage(const QString& Text) = 0;
     virtual void AddLogList(const QStringList& Lines) = 0;
 };

@@ -4,12 +4,17 @@
 #include "app/LogFormUnit.h"
 #include "app/Unit1.h"
 #include "browser/BSABrowserUnit.h"
+#include "browser/FramePage.h"
 #include "browser/PageControl.h"
+#include "pack/BSAPackUnit.h"
 #include "platform/DesktopOpen.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDropEvent>
 #include <QListView>
+#include <QMimeData>
+#include <QUrl>
 
 TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
     QFile Marker(Folder + QStringLiteral("/arcwright.portable"));
@@ -53,6 +58,16 @@ TPage* TGuiDriver::ShowTab(const QString& Caption) {
     return FForm->Browser()->PageOfTab(Index);
 }
 
+TPage* TGuiDriver::ShowPackTab(const QString& Caption) {
+    const int Index = Tab(Caption);
+    if (Index < 0) return nullptr;
+    FForm->Pages()->SetCurrentIndex(Index);
+    QCoreApplication::processEvents();
+    for (TPage* Page : FForm->Pack()->Pages())
+        if (Page->CaptionID == Caption) return Page;
+    return nullptr;
+}
+
 bool TGuiDriver::Select(QListView& List, const QString& Text) {
     QAbstractItemModel* Model = List.model();
     for (int Row = 0; Row < Model->rowCount(); ++Row) {
@@ -63,4 +78,21 @@ bool TGuiDriver::Select(QListView& List, const QString& Text) {
         return true;
     }
     return false;
+}
+
+bool TGuiDriver::DropFiles(QListView& List, const QStringList& Paths) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const QString& Path : Paths)
+        Urls << QUrl::fromLocalFile(Path);
+    Data.setUrls(Urls);
+    QWidget* Target = List.viewport();
+    QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Target, &Enter);
+    QDragMoveEvent Move(QPoint(6, 6), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Target, &Move);
+    if (!Move.isAccepted()) return false;
+    QDropEvent Dropped(QPointF(6, 6), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Target, &Dropped);
+    return Dropped.isAccepted();
 }

@@ -29,8 +29,13 @@ public:
     int Tab(const QString& Caption) const;
     // Makes the tab current and returns its page (null for the Config tab).
     TPage* ShowTab(const QString& Caption);
+    // The same for a tab of a new archive.
+    TPage* ShowPackTab(const QString& Caption);
     // Selects an item of a list by its text; false when there is none.
     static bool Select(QListView& List, const QString& Text);
+    // Drags local files over a list and drops them there, as a file
+    // manager does; whether the list took the drop.
+    static bool DropFiles(QListView& List, const QStringList& Paths);
 
     QStringList Messages; // "error: …" or "message: …"
     QStringList Opened;   // files handed to the desktop

@@ -1,10 +1,12 @@
 // Pictures of the real window for the README: the archive's tabs, a
 // texture with its information bar, a model's textures, the icons folder
-// as pictures, the Config tab and the log window. Usage:
+// as pictures, the Config tab, the log window, and a new archive built from
+// the archive's files. Usage:
 //   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
 #include "app/ErrorDisplay.h"
 #include "app/LogFormUnit.h"
 #include "app/Unit1.h"
+#include "archive/BSAUnit.h"
 #include "browser/FramePage.h"
 #include "gui/GuiDriver.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -51,6 +54,21 @@ int main(int argc, char** argv) {
     Gui.Form().sSpeedButton6->click();
     Shot(Gui.Form(), "config.png");
     Shot(Gui.Log(), "log.png");
+
+    // A new archive from the archive's own files, dropped as from a file manager.
+    Gui.Form().NewArcBtn->click();
+    const QString Files = Folder.path() + QStringLiteral("/files/");
+    TBSA(QString::fromLocal8Bit(argv[1]), nullptr).ExtractAll(Files);
+    TPage* Pack = Gui.ShowPackTab(QStringLiteral("Textures\\"));
+    TGuiDriver::DropFiles(*Pack->Folders, {Files + QStringLiteral("textures/armor")});
+    TGuiDriver::Select(*Pack->Folders, QStringLiteral("Textures\\armor\\iron\\"));
+    TGuiDriver::Select(*Pack->Files, QStringLiteral("cuirass.dds"));
+    Shot(Gui.Form(), "pack.png");
+    Gui.ShowPackTab(QStringLiteral("Meshes\\"));
+    TGuiDriver::DropFiles(*Gui.ShowPackTab(QStringLiteral("Meshes\\"))->Folders,
+                          {Files + QStringLiteral("meshes/armor"), Files + QStringLiteral("meshes/armor")});
+    Gui.ShowTab(QStringLiteral("Config"));
+    Shot(Gui.Form(), "pack-info.png");
     for (const QString& Line : Gui.Messages)
         std::fprintf(stderr, "%s\n", qPrintable(Line));
     return Gui.Messages.isEmpty() ? 0 : 1;

@@ -1,0 +1,195 @@
+// The pack controller: its tabs and pages, the lists it paints, the page
+// options and colours, the totals and warnings of the info frame, saving.
+#include "pack/BSAPackUnit.h"
+
+#include "browser/BrowserHost.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "browser/PageControl.h"
+#include "pack/BSAPackInfoFrame.h"
+#include "platform/FileLayer.h"
+#include "platform/Progress.h"
+#include "platform/StringLists.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+
+TBSAPack::TBSAPack(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
+                   TMemIniFile* Cfg, IBrowserHost* Host, TBSAPackInform* Inform)
+    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg),
+      FHost(Host), FInform(Inform) {
+    connect(FInform->SaveButton, &QPushButton::clicked, this, &TBSAPack::SaveButtonClick);
+}
+
+TBSAPack::~TBSAPack() {
+    Clear();
+}
+
+void TBSAPack::Clear() {
+    APage = nullptr;
+    FAssembly.Clear();
+    if (!FPages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
+    FPages.clear();
+}
+
+void TBSAPack::StartHandCreatingBSA() {
+    FAssembly.StartHandCreatingBSA(Clock());
+    FFirstTab = FPageControl->Count();
+    for (const TAssetFolder& Folder : AssetFolders) {
+        const QString Caption = QString::fromLatin1(Folder.Caption);
+        TPage* Page = FPages[size_t(AddPage(Caption))];
+        QStringList Inner;
+        for (const auto& Each : FAssembly.FindOwner(Caption)->Folders())
+            Inner << Each->InnerPath;
+        Page->SetFolders(Inner);
+        Page->Folders->setCurrentIndex(Page->Folders->model()->index(0, 0));
+    }
+    FillPackInfo();
+    // The first page is shown and takes drops from the start.
+    FPageControl->SetCurrentIndex(FFirstTab);
+    UpdateActivePage(FPageControl->Caption(FFirstTab));
+}
+
+void TBSAPack::FillPackInfo() {
+    ShowTotals();
+    FInform->SetSavePath1(FHost->OutputFolder() + FAssembly.DefaultFileName());
+}
+
+int TBSAPack::AddPage(const QString& Caption) {
+    auto* Page = new TPage;
+    Page->Config = Config;
+    Page->CaptionID = Caption;
+    Page->Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Page->Files->setDragDropMode(QAbstractItemView::NoDragDrop);
+    for (QListView* List : {Page->Folders, Page->Files}) {
+        List->setAcceptDrops(true);
+        List->viewport()->setAcceptDrops(true);
+        List->viewport()->installEventFilter(this);
+        List->installEventFilter(this);
+    }
+    connect(Page, &TPage::FolderSelected, this, &TBSAPack::PageFoldersClick);
+    connect(Page, &TPage::FileSelected, this, &TBSAPack::PageFilesSelectItem);
+    connect(Page, &TPage::FileOpened, this, &TBSAPack::PageFilesDblClick);
+    FPageControl->AddTab(Caption, Page);
+    Page->LoadConfig();
+    FPages.push_back(Page);
+    return int(FPages.size()) - 1;
+}
+
+void TBSAPack::PageControlChange() {
+    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+}
+
+void TBSAPack::UpdateActivePage(const QString& Caption) {
+    APage = nullptr;
+    for (TPage* Page : FPages)
+        if (Page->CaptionID == Caption) {
+            APage = Page;
+            break;
+        }
+    if (!APage) return;
+    APage->LoadConfig();
+    FHost->SetPageOption(0, APage->NifTextureListVisible());
+    FHost->SetPageOption(1, APage->ImageVisible());
+}
+
+void TBSAPack::PaintOwnerFolders(const QString& OwnerName) {
+    if (!APage) return;
+    const QModelIndexList Selected = APage->Folders->selectionModel()->selectedIndexes();
+    const int Row = Selected.isEmpty() ? -1 : Selected.first().row();
+    QStringList Inner;
+    if (const TFoldersOwner* Owner = FAssembly.FindOwner(OwnerName))
+        for (const auto& Folder : Owner->Folders())
+            Inner << Folder->InnerPath;
+    APage->SetFolders(Inner);
+    if (Row >= 0 && Row < Inner.size())
+        APage->Folders->setCurrentIndex(APage->Folders->model()->index(Row, 0));
+}
+
+void TBSAPack::PaintFolder(TPage* Page, const TFolder* Folder) {
+    std::vector<TFileListModel::TItem> Items;
+    if (Folder) {
+        // Every distinct name once: the pack may hold a name twice.
+        QStringList Names = Folder->Files;
+        SortUniqueIgnoreCase(Names);
+        Items.reserve(size_t(Names.size()));
+        for (const QString& Name : std::as_const(Names))
+            Items.push_back({Name, -1, FileTypeIconIndex(Name)});
+    }
+    Page->Files->setViewMode(QListView::ListMode);
+    Page->FilesModel->SetList(std::move(Items), FImgList);
+}
+
+const TFolder* TBSAPack::SelectedPackFolder() const {
+    if (!APage || !APage->Folders->selectionModel()->hasSelection()) return nullptr;
+    const TFoldersOwner* Owner = FAssembly.FindOwner(APage->CaptionID);
+    return Owner ? Owner->GetFolder(APage->SelectedFolder()) : nullptr;
+}
+
+void TBSAPack::PageFoldersClick() {
+    if (qobject_cast<TPage*>(sender()) != APage || !APage) return;
+    PaintFolder(APage, SelectedPackFolder());
+}
+
+void TBSAPack::PaintPreviewImage() {
+    const int Active = PreviewImage.ActiveImage();
+    if (!APage || Active < 0) return;
+    const QImage Picture = PreviewImage.ToQImage(Active);
+    if (!Picture.isNull()) APage->Image->setPixmap(QPixmap::fromImage(Picture));
+}
+
+void TBSAPack::SetActivePageConfig() {
+    if (!APage) return;
+    APage->SetNifTextureListVisible(FHost->PageOption(0));
+    APage->SetImageVisible(FHost->PageOption(1));
+    APage->SaveConfig();
+}
+
+void TBSAPack::LoadConfigs() {
+    for (TPage* Page : FPages)
+        Page->LoadConfig();
+}
+
+void TBSAPack::SaveConfig() {
+    for (TPage* Page : FPages)
+        Page->SaveConfig();
+    FHost->FlushSettings();
+}
+
+void TBSAPack::SetPagesColor(const QColor& Background, const QColor& Text) {
+    FBackground = Background;
+    FText = Text;
+    for (TPage* Page : FPages)
+        Page->SetFilesColors(Background, Text);
+}
+
+void TBSAPack::ShowTotals() {
+    FInform->SetFilesCount(FAssembly.FilesCount());
+    FInform->SetFilesSize(FAssembly.FilesSize());
+    FInform->SetWarnings(FAssembly.Warnings());
+}
+
+void TBSAPack::SaveButtonClick() {
+    if (!FAssembly.Started()) return;
+    const QString Path = FInform->SelectedSavePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } Restore;
+    try {
+        FAssembly.WriteBSAFile(Path, FProgress);
+    } catch (const TPackSaveError& E) {
+        FHost->ShowError(E.Step == TPackSaveError::Gathering
+                             ? QStringLiteral("Ошибка при создании списка файлов")
+                             : QStringLiteral("Ошибка при записи архива на диск"),
+                         E.Detail);
+        return;
+    } catch (const TFileError& E) {
+        FHost->ShowError(E.Message());
+        return;
+    }
+    FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);
+}

@@ -1,0 +1,195 @@
+// The pack controller's handlers of the user's actions on its pages:
+// drops from a file manager, Delete, a double click, a selected texture.
+#include "app/VarUnit.h"
+#include "browser/BrowserHost.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "pack/BSAPackUnit.h"
+#include "platform/DesktopOpen.h"
+#include "platform/FileLayer.h"
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The local paths of a drop; empty unless every item is a local file.
+QStringList LocalPaths(const QMimeData* Data) {
+    QStringList Paths;
+    if (!Data || !Data->hasUrls()) return Paths;
+    for (const QUrl& Url : Data->urls()) {
+        if (!Url.isLocalFile()) return {};
+        QString Path = Url.toLocalFile();
+        while (Path.size() > 1 && Path.endsWith(u'/'))
+            Path.chop(1);
+        Paths << Path;
+    }
+    return Paths;
+}
+
+
+// A message names at most this many things that could not be added.
+constexpr qsizetype ProblemsShown = 30;
+
+} // namespace
+
+bool TBSAPack::eventFilter(QObject* Watched, QEvent* Event) {
+    if (!APage) return QObject::eventFilter(Watched, Event);
+    const bool OnFolders = Watched == APage->Folders->viewport() || Watched == APage->Folders;
+    const bool OnFiles = Watched == APage->Files->viewport() || Watched == APage->Files;
+    if (!OnFolders && !OnFiles) return QObject::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* Drag = static_cast<QDragMoveEvent*>(Event);
+        const QString Refusal = DropRefusal(OnFolders, Drag->mimeData());
+        if (Refusal.isEmpty()) {
+            Drag->setDropAction(Qt::CopyAction);
+            Drag->accept();
+        } else {
+            Drag->ignore();
+            if (Refusal != u"-") FHost->ShowStatus(Refusal);
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* Dropped = static_cast<QDropEvent*>(Event);
+        if (!DropRefusal(OnFolders, Dropped->mimeData()).isEmpty()) {
+            Dropped->ignore();
+            return true;
+        }
+        Dropped->setDropAction(Qt::CopyAction);
+        Dropped->accept();
+        Drop(OnFolders, Dropped->mimeData());
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Delete) break;
+        if (OnFolders) DeleteSelectedFolder();
+        else DeleteSelectedFiles();
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+// "-" for a drop of nothing this program takes (no local files): refused
+// without a word.
+QString TBSAPack::DropRefusal(bool OnFolders, const QMimeData* Data) const {
+    const QStringList Paths = LocalPaths(Data);
+    if (Paths.isEmpty()) return QStringLiteral("-");
+    if (!OnFolders) {
+        if (!SelectedPackFolder())
+            return QStringLiteral("Сначала выберите папку слева: файлы ложатся в выбранную папку");
+        return {};
+    }
+    // On the folder list, files go to the page's root folder, folders below it.
+    if (FAssembly.FindOwner(APage->CaptionID)->GetFolder(APage->CaptionID)) return {};
+    for (const QString& Path : Paths)
+        if (QFileInfo(Path).isDir()) return {};
+    return QStringLiteral("Корневая папка %1 удалена: сюда можно положить только папки")
+        .arg(APage->CaptionID);
+}
+
+void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
+    const QString Caption = APage->CaptionID;
+    const QString Inner = OnFolders ? Caption : APage->SelectedFolder();
+    QStringList Problems;
+    qint64 Added = 0;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestore {
+            ~TRestore() { QApplication::restoreOverrideCursor(); }
+        } Restore;
+        for (const QString& Path : LocalPaths(Data)) {
+            const TAddResult Result = FAssembly.AddDropped(Caption, Inner, Path);
+            Added += Result.Added;
+            Problems << Result.Problems;
+        }
+        RefreshAfterDrop();
+        ShowTotals();
+    }
+    FHost->ShowStatus(QStringLiteral("Добавлено файлов: %1").arg(Added));
+    if (Problems.isEmpty()) return;
+    QString Detail = Problems.mid(0, ProblemsShown).join(u'\n');
+    if (Problems.size() > ProblemsShown)
+        Detail += QStringLiteral("\n… и ещё %1").arg(Problems.size() - ProblemsShown);
+    FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()), Detail);
+}
+
+void TBSAPack::RefreshAfterDrop() {
+    const QModelIndexList Selected = APage->Folders->selectionModel()->selectedIndexes();
+    const int Row = Selected.isEmpty() ? -1 : Selected.first().row();
+    const QString Remembered = Row > 0 ? APage->SelectedFolder() : QString();
+    PaintOwnerFolders(APage->CaptionID);
+    if (!Remembered.isEmpty()) {
+        const QAbstractItemModel* Model = APage->Folders->model();
+        for (int r = 0; r < Model->rowCount(); ++r)
+            if (Model->index(r, 0).data().toString() == Remembered) {
+                APage->Folders->setCurrentIndex(Model->index(r, 0));
+                break;
+            }
+    }
+    PaintFolder(APage, SelectedPackFolder());
+}
+
+void TBSAPack::DeleteSelectedFolder() {
+    if (!APage->Folders->selectionModel()->hasSelection()) return;
+    FAssembly.RemoveFolder(APage->CaptionID, APage->SelectedFolder());
+    PaintFolder(APage, nullptr);
+    PaintOwnerFolders(APage->CaptionID);
+    PaintFolder(APage, SelectedPackFolder());
+    ShowTotals();
+}
+
+void TBSAPack::DeleteSelectedFiles() {
+    const QModelIndexList Selected = APage->Files->selectionModel()->selectedIndexes();
+    if (Selected.isEmpty() || !APage->Folders->selectionModel()->hasSelection()) return;
+    const QString Folder = APage->SelectedFolder();
+    QStringList Names;
+    for (const QModelIndex& Index : Selected)
+        Names << Index.data().toString();
+    for (const QString& Name : std::as_const(Names))
+        FAssembly.RemoveFile(APage->CaptionID, Folder, Name);
+    PaintFolder(APage, SelectedPackFolder());
+    ShowTotals();
+}
+
+void TBSAPack::PageFilesSelectItem() {
+    TPage* Page = qobject_cast<TPage*>(sender());
+    if (!Page || Page != APage) return;
+    const QString File = Page->SelectedBSAFile();
+    const QString Ext = GetLowerExt(File);
+    const TDiskFile* Disk = FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), File);
+    if (Ext.isEmpty() || !QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext) || !Disk) return;
+    QByteArray PreviewBuffer;
+    try {
+        PreviewBuffer = ReadWholeFile(Disk->Path, QFile::decodeName(Disk->Path));
+    } catch (const TFileError& E) {
+        FHost->ShowError(E.Message());
+        return;
+    }
+    if (!PreviewImage.LoadFromBytes(PreviewBuffer) || PreviewImage.ImageCount() == 0 ||
+        !PreviewImage.AllImagesValid()) {
+        FHost->SetUnsupported();
+        return;
+    }
+    PreviewImage.SetActiveImage(0);
+    FHost->SetSupported(PreviewImage);
+    PaintPreviewImage();
+}
+
+void TBSAPack::PageFilesDblClick() {
+    TPage* Page = qobject_cast<TPage*>(sender());
+    if (!Page || Page != APage) return;
+    const QString File =
+        FAssembly.GetExplorerFile(Page->CaptionID, Page->SelectedFolder(), Page->SelectedBSAFile());
+    if (!File.isEmpty()) OpenWithDesktop(File, QFileInfo(File).absolutePath());
+}

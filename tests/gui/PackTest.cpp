@@ -1,0 +1,262 @@
+// Building a new archive in the window: "Новый архив", drops from a file
+// manager onto the pack pages, Delete, preview, opening, the info frame and
+// saving.
+#include "app/Unit1.h"
+#include "archive/BSAUnit.h"
+#include "browser/BSAInfoFrame.h"
+#include "browser/FileListModel.h"
+#include "browser/FramePage.h"
+#include "browser/PageControl.h"
+#include "core/TestSupport.h"
+#include "fixtures/ArchiveBuilder.h"
+#include "fixtures/ImageFixtures.h"
+#include "gui/GuiDriver.h"
+#include "pack/BSAPackInfoFrame.h"
+#include "pack/BSAPackUnit.h"
+#include "platform/FileLayer.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+// A program folder, files to drop from, and the window with a pack started
+// at 09:05 on 1 March 2025.
+struct TPackWindow {
+    TScratch Dir;
+    std::unique_ptr<TGuiDriver> Gui;
+    TPackWindow() {
+        ForceFolder(Dir.Path("prog"));
+        Dir.Put("src/Armor/iron/cuirass.nif", "cuirass bytes");
+        Dir.Put("src/Armor/iron/Helmet.NIF", "helmet bytes");
+        Dir.Put("src/Armor/.hidden.nif", "hidden");
+        Dir.Put("src/Rock.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
+        Dir.Put("src/bad.tga", "not a picture");
+        Gui = std::make_unique<TGuiDriver>(Dir.Path("prog"));
+        Form().Pack()->Clock = [] { return QDateTime(QDate(2025, 3, 1), QTime(9, 5)); };
+        QTest::mouseClick(Form().NewArcBtn, Qt::LeftButton);
+    }
+    TForm1& Form() { return Gui->Form(); }
+    TBSAPackInform& Inform() { return *Form().BSAPackInform; }
+    TPage* Page(const QString& Caption) {
+        for (TPage* P : Form().Pack()->Pages())
+            if (P->CaptionID == Caption) return P;
+        return nullptr;
+    }
+    TPage* Show(const QString& Caption) { return Gui->ShowPackTab(Caption); }
+    QString Src(const QString& Relative) { return Dir.Path(QStringLiteral("src/") + Relative); }
+    bool Drop(QListView* List, const QStringList& Paths) { return TGuiDriver::DropFiles(*List, Paths); }
+    static QStringList Rows(const QListView* List) {
+        QStringList Texts;
+        for (int r = 0; r < List->model()->rowCount(); ++r)
+            Texts << List->model()->index(r, 0).data().toString();
+        return Texts;
+    }
+    QString Status() { return Form().statusBar()->currentMessage(); }
+};
+
+} // namespace
+
+TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
+    TPackWindow W;
+    QStringList Tabs;
+    for (int i = 0; i < W.Form().Pages()->Count(); ++i)
+        Tabs << W.Form().Pages()->Caption(i);
+    EXPECT_EQ(Tabs, (QStringList{"Config", "Meshes\\", "Textures\\", "Icons\\", "BookArt\\"}));
+    EXPECT_EQ(W.Form().WorkMode(), 2);
+    EXPECT_EQ(W.Form().Pages()->Caption(W.Form().Pages()->CurrentIndex()), "Meshes\\");
+    EXPECT_FALSE(W.Inform().isHidden());
+    EXPECT_TRUE(W.Form().BSAInform->isHidden());
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
+    EXPECT_EQ(W.Inform().SavePath1Radio->text(), W.Dir.Path("prog/01.03.2025 09-05.bsa"));
+    W.Inform().SetFilesSize(qint64(5) << 30); // megabytes past 2 GiB do not wrap
+    EXPECT_EQ(W.Inform().FilesSizeLbl->text(), "Размер: 5120 mb");
+
+    // No tab switch first: the shown page takes the drop.
+    TPage* Meshes = W.Page(QStringLiteral("Meshes\\"));
+    ASSERT_TRUE(W.Drop(Meshes->Folders, {W.Src("Armor")}));
+    EXPECT_EQ(W.Rows(Meshes->Folders), (QStringList{"meshes\\", "Meshes\\Armor\\", "Meshes\\Armor\\iron\\"}));
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
+    EXPECT_EQ(W.Status(), "Добавлено файлов: 2");
+    ASSERT_TRUE(TGuiDriver::Select(*Meshes->Folders, QStringLiteral("Meshes\\Armor\\iron\\")));
+    EXPECT_EQ(W.Rows(Meshes->Files), (QStringList{"cuirass.nif", "helmet.nif"}));
+
+    // Archives dropped on the window are refused from now on.
+    const QString Archive = W.Dir.Put("x/a.bsa", BuildArchive({{"meshes\\a.nif", "a"}}));
+    QMimeData Data;
+    Data.setUrls({QUrl::fromLocalFile(Archive)});
+    QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&W.Form(), &Dropped);
+    EXPECT_EQ(W.Form().WorkMode(), 2);
+    EXPECT_TRUE(W.Form().windowTitle().isEmpty());
+}
+
+TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
+    TPackWindow W;
+    TPage* Textures = W.Show(QStringLiteral("Textures\\"));
+    ASSERT_EQ(W.Form().Pack()->ActivePage(), Textures);
+    // The file list takes nothing while no folder is selected.
+    Textures->Folders->selectionModel()->clearSelection();
+    EXPECT_FALSE(W.Drop(Textures->Files, {W.Src("Rock.dds")}));
+    EXPECT_THAT(W.Status().toStdString(), HasSubstr("выберите папку"));
+
+    struct TStep {
+        bool OnFolders;
+        const char* Select; // folder selected first, or null
+        const char* Dropped;
+        const char* Folder; // where the file shows
+        const char* File;
+    };
+    const TStep Steps[] = {
+        {true, nullptr, "Rock.dds", "textures\\", "rock.dds"},
+        {true, nullptr, "Armor", "Textures\\Armor\\iron\\", "cuirass.nif"},
+        {false, "Textures\\Armor\\", "Rock.dds", "Textures\\Armor\\", "rock.dds"},
+        {false, "Textures\\Armor\\", "Armor", "Textures\\Armor\\Armor\\iron\\", "helmet.nif"},
+    };
+    for (const TStep& S : Steps) {
+        if (S.Select) {
+            ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QString::fromUtf8(S.Select)));
+        }
+        ASSERT_TRUE(W.Drop(S.OnFolders ? Textures->Folders : Textures->Files,
+                           {W.Src(QString::fromUtf8(S.Dropped))}))
+            << S.Dropped;
+        if (S.Select) { // the selected folder stays selected after the drop
+            EXPECT_EQ(Textures->SelectedFolder(), QString::fromUtf8(S.Select));
+        }
+        ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QString::fromUtf8(S.Folder))) << S.Folder;
+        EXPECT_TRUE(W.Rows(Textures->Files).contains(QString::fromUtf8(S.File))) << S.Folder;
+    }
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 6");
+
+    // Without its root folder the page takes folders but no loose files.
+    ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QStringLiteral("textures\\")));
+    QTest::keyClick(Textures->Folders, Qt::Key_Delete);
+    EXPECT_FALSE(W.Rows(Textures->Folders).contains("textures\\"));
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 5");
+    EXPECT_FALSE(W.Drop(Textures->Folders, {W.Src("Rock.dds")}));
+    EXPECT_THAT(W.Status().toStdString(), HasSubstr("Textures\\ удалена"));
+    EXPECT_TRUE(W.Drop(Textures->Folders, {W.Src("Armor")}));
+}
+
+TEST(Pack, DeleteRemovesTheSelectedFilesAndRepeatsAreListedOnce) {
+    TPackWindow W;
+    TPage* Meshes = W.Page(QStringLiteral("Meshes\\"));
+    const QString Cuirass = W.Src("Armor/iron/cuirass.nif");
+    ASSERT_TRUE(W.Drop(Meshes->Folders, {Cuirass, Cuirass, W.Src("Armor/iron/Helmet.NIF")}));
+    EXPECT_EQ(W.Rows(Meshes->Files), (QStringList{"cuirass.nif", "helmet.nif"}));
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 3");
+    EXPECT_THAT(W.Inform().WarningsList->toPlainText().toStdString(),
+                HasSubstr("meshes\\cuirass.nif"));
+
+    Meshes->Files->selectAll();
+    QTest::keyClick(Meshes->Files, Qt::Key_Delete);
+    // The first of each selected name goes: one cuirass is left.
+    EXPECT_EQ(W.Rows(Meshes->Files), QStringList{"cuirass.nif"});
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 1");
+    EXPECT_EQ(W.Inform().WarningsList->toPlainText(), "Нет");
+}
+
+TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
+    TPackWindow W;
+    TPage* Icons = W.Show(QStringLiteral("Icons\\"));
+    ASSERT_TRUE(W.Drop(Icons->Folders, {W.Src("Rock.dds"), W.Src("bad.tga"),
+                                        W.Src("Armor/iron/cuirass.nif")}));
+    TForm1& F = W.Form();
+    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("rock.dds")));
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/7");
+    QTest::mouseClick(F.BtnNext, Qt::LeftButton);
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7");
+    EXPECT_EQ(Icons->Image->pixmap().width(), 32);
+
+    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("cuirass.nif")));
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7"); // a model leaves the preview alone
+    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("bad.tga")));
+    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_EQ(Icons->Image->pixmap().width(), 32); // the picture before stays
+
+    QTest::keyClick(Icons->Files, Qt::Key_Return);
+    EXPECT_EQ(W.Gui->Opened, QStringList{W.Src("bad.tga")});
+    EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+}
+
+TEST(Pack, WhatCannotBeAddedIsNamedInOneMessage) {
+    TPackWindow W;
+    ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(W.Src("Armor/gone.nif")).constData()), 0);
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("Не удалось добавить (1)"));
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("gone.nif"));
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
+}
+
+TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
+    TPackWindow W;
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
+    W.Show(QStringLiteral("Icons\\"));
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Icons\\"))->Folders, {W.Src("Rock.dds")}));
+
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    const QString Saved = W.Dir.Path("prog/01.03.2025 09-05.bsa");
+    EXPECT_EQ(W.Status(), "Архив записан: " + Saved);
+    {
+        TBSA Bsa(Saved, nullptr);
+        ASSERT_EQ(Bsa.Count(), 3);
+        const std::pair<const char*, const char*> Expected[] = {
+            {"meshes\\armor\\iron\\cuirass.nif", "Armor/iron/cuirass.nif"},
+            {"meshes\\armor\\iron\\helmet.nif", "Armor/iron/Helmet.NIF"},
+            {"icons\\rock.dds", "Rock.dds"}};
+        for (const auto& [Name, Source] : Expected) {
+            QByteArray Data;
+            EXPECT_TRUE(Bsa.ExtractFileToStream(Data, QString::fromLatin1(Name))) << Name;
+            EXPECT_EQ(Data, W.Dir.Read(QStringLiteral("src/") + QString::fromLatin1(Source)));
+        }
+    }
+
+    struct TCase {
+        QString Path;
+        const char* Message; // the start of the message
+    };
+    W.Dir.Put("blocker", "a file");
+    W.Dir.Put("locked/pack.bsa", "old");
+    ::chmod(QFile::encodeName(W.Dir.Path("locked/pack.bsa")).constData(), 0444);
+    const TCase Cases[] = {
+        {QStringLiteral("bare.bsa"), "error: cannot save \"bare.bsa\""},
+        {W.Dir.Path("blocker/x.bsa"), "error: cannot save"},
+        {W.Dir.Path("locked/pack.bsa"), "error: Ошибка при записи архива на диск\n"},
+    };
+    W.Inform().CustomSavePathRadio->setChecked(true);
+    for (const TCase& C : Cases) {
+        W.Gui->Messages.clear();
+        W.Inform().CustomSaveEdit->setText(C.Path);
+        QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+        ASSERT_EQ(W.Gui->Messages.size(), 1) << C.Path.toStdString();
+        EXPECT_THAT(W.Gui->Messages[0].toStdString(), testing::StartsWith(C.Message));
+        EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr(C.Path.toStdString()));
+    }
+    EXPECT_EQ(W.Dir.Read("locked/pack.bsa"), "old");
+}
+
+TEST(Pack, PageLayoutsAreKeptPerCaption) {
+    TPackWindow W;
+    W.Form().PageConfigItems[1]->trigger(); // "Show Image" off on the shown page
+    W.Gui->Close();
+    const QString Ini = QString::fromUtf8(W.Dir.Read("prog/Config.ini"));
+    EXPECT_THAT(Ini.toStdString(), HasSubstr("[meshes\\]"));
+    EXPECT_THAT(Ini.toStdString(), HasSubstr("[bookart\\]"));
+    EXPECT_THAT(Ini.toStdString(), HasSubstr("PaintIcons"));
+}
