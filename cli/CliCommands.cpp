@@ -6,6 +6,7 @@
 #include "imaging/InfoBarTexts.h"
 #include "imaging/MultiImage.h"
 #include "pack/BSAPackRaw.h"
+#include "pack/PackWarnings.h"
 #include "platform/CodePage.h"
 #include "platform/FolderWalk.h"
 #include "platform/PrintableText.h"
@@ -25,6 +26,28 @@
 #include <utility>
 
 namespace {
+
+// A warning about an archive about to be written, as the command line says it.
+QString WarningText(const TPackWarning& W) {
+    switch (W.Kind) {
+    case TPackWarning::HashClash:
+        return QStringLiteral("these names have the same hash pair, so lookups cannot tell them "
+                              "apart: ") +
+               W.Names.join(QStringLiteral(", "));
+    case TPackWarning::CodePage:
+        return QStringLiteral("the archive's code page cannot hold these names: ") +
+               W.Names.join(QStringLiteral(", "));
+    case TPackWarning::SameName:
+        return QStringLiteral("%1 is given %2 times; the archive gets an entry for each")
+            .arg(W.Names.first())
+            .arg(W.Names.size());
+    case TPackWarning::TooLarge:
+        return QStringLiteral("the archive holds %1 MiB, past 1.8 GiB: the format's offsets end "
+                              "at 2 GiB")
+            .arg(W.TotalSize / 1048576);
+    }
+    return {};
+}
 
 constexpr int ExitError = 1;
 constexpr int ExitUsage = 2;
@@ -389,6 +412,14 @@ int TCli::Create(const QStringList& Args) {
             Files.end());
     }
 
+    // What the names will do to the archive is told before writing; the
+    // size, known once each file is read, after.
+    QStringList Names;
+    for (const TSource& Source : Files)
+        Names << Source.Name;
+    for (const TPackWarning& W : PackWarnings(Names, 0))
+        Warning(PrintableText(WarningText(W)));
+
     const auto Bar = Progress(QStringLiteral("writing"));
     TBSAPackWriter Writer(qint32(Files.size()));
     Writer.FProgress = Bar.get();
@@ -396,6 +427,11 @@ int TCli::Create(const QStringList& Args) {
         Writer.AddFile(Source.Name, Source.File);
     Writer.FinalizeHeader();
     Writer.WriteBSAFile(Archive);
+    qint64 Total = 0;
+    for (const TFileDataEx& Entry : Writer.Entries())
+        Total += Entry.FileSize;
+    if (Total > PackSizeWarningLimit)
+        Warning(WarningText({TPackWarning::TooLarge, {}, Total}));
     return 0;
 }
 

@@ -181,14 +181,13 @@ QString TBSAPackAssembly::DefaultFileName() const {
     return FStarted.toString(QStringLiteral("dd.MM.yyyy HH-mm")) + QStringLiteral(".bsa");
 }
 
-std::vector<TPackName> TBSAPackAssembly::Names() const {
-    std::vector<TPackName> Result;
-    Result.reserve(size_t(GetFilesCount()));
+QStringList TBSAPackAssembly::Names() const {
+    QStringList Result;
+    Result.reserve(qsizetype(FFilesCount));
     for (const auto& Owner : Owners)
         for (const auto& Folder : Owner->Folders())
-            for (int i = 0; i < Folder->GetFilesCount(); ++i)
-                Result.push_back({Folder->InnerPath + Folder->Files[i],
-                                  FileSizeByName(Folder->ExplorerFiles[size_t(i)].Path)});
+            for (const QString& File : Folder->Files)
+                Result << Folder->InnerPath + File;
     return Result;
 }
 

@@ -84,9 +84,10 @@ public:
 
     // "DD.MM.YYYY HH-MM.bsa" of the time the pack was started.
     QString DefaultFileName() const;
-    // Every file of the pack in writing order: archive name and size now.
-    std::vector<TPackName> Names() const;
-    std::vector<TPackWarning> Warnings() const { return PackWarnings(Names()); }
+    // The archive name of every file of the pack, in writing order.
+    QStringList Names() const;
+    // What will go wrong in the archive, by the running size total.
+    std::vector<TPackWarning> Warnings() const { return PackWarnings(Names(), FFilesSize); }
 
     // Writes the pack as a new archive. A path without a folder part or
     // without a file name, or whose folder cannot be made, raises

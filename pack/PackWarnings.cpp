@@ -5,23 +5,21 @@
 
 #include <algorithm>
 
-std::vector<TPackWarning> PackWarnings(const std::vector<TPackName>& Files) {
+std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize) {
     struct TKey {
         quint64 Hash;
         QString Name;
     };
     std::vector<TKey> Keys;
-    Keys.reserve(Files.size());
+    Keys.reserve(size_t(Names.size()));
     QStringList Unencodable;
-    qint64 Total = 0;
-    for (const TPackName& File : Files) {
-        TKey Key{0, File.Name.toLower()};
+    for (const QString& Name : Names) {
+        TKey Key{0, Name.toLower()};
         quint32 Hash1 = 0, Hash2 = 0;
         CalcHash(Key.Name, Hash1, Hash2);
         Key.Hash = MakeHashSortKey(Hash1, Hash2);
         if (!AnsiCanHold(Key.Name)) Unencodable << Key.Name;
         Keys.push_back(std::move(Key));
-        Total += qMax<qint64>(File.Size, 0);
     }
     // Sorted by hash, then by name: a run of one hash is a clash when it
     // holds two names, and a run of one name is a repeat.
@@ -59,6 +57,7 @@ std::vector<TPackWarning> PackWarnings(const std::vector<TPackName>& Files) {
         Result.push_back({TPackWarning::CodePage, Unencodable, 0});
     }
     Result.insert(Result.end(), Repeats.begin(), Repeats.end());
-    if (Total > PackSizeWarningLimit) Result.push_back({TPackWarning::TooLarge, {}, Total});
+    if (TotalSize > PackSizeWarningLimit)
+        Result.push_back({TPackWarning::TooLarge, {}, TotalSize});
     return Result;
 }

@@ -4,13 +4,6 @@
 #include <QStringList>
 #include <vector>
 
-// One file of a new archive: its archive name as it will be written (before
-// lower-casing) and its size on disk.
-struct TPackName {
-    QString Name;
-    qint64 Size = 0;
-};
-
 // What will go wrong in an archive made of these files, found before it is
 // written. None of it stops the writer; what the writer refuses, it refuses
 // itself, with its own error.
@@ -26,9 +19,10 @@ struct TPackWarning {
     qint64 TotalSize = 0;
 };
 
-// Names are compared lower-cased, as the writer stores them. Warnings come in
+// Names are the archive names of the files (compared lower-cased, as the
+// writer stores them); TotalSize is their size in bytes. Warnings come in
 // the order of the kinds, each kind's groups by their first name.
-std::vector<TPackWarning> PackWarnings(const std::vector<TPackName>& Files);
+std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize);
 
 // The size beyond which TooLarge is given.
 constexpr qint64 PackSizeWarningLimit = qint64(1.8 * 1024 * 1024 * 1024);

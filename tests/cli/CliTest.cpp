@@ -112,6 +112,19 @@ TEST(Cli, CreateRoundTripsATreeAndSkipsHiddenFiles) {
     EXPECT_EQ(Dir.Read("back/textures/sky/clouds.tga"), Dir.Read("tree/textures/sky/clouds.tga"));
 }
 
+TEST(Cli, CreateWarnsOfNamesLookupsCannotTellApartAndStillWrites) {
+    TScratch Dir;
+    Dir.Put("tree/textures/abcdefgh/ijklmno.dds", "one");
+    Dir.Put("tree/textures/ebcdafgh/ijklmno.dds", "two"); // the same hash pair
+    const TRun Made = Cli({"create", Dir.Path("new.bsa"), "-C", Dir.Path("tree"), "."});
+    ASSERT_EQ(Made.Status, 0) << Made.Err.toStdString();
+    EXPECT_EQ(Made.Err.count(QStringLiteral("warning:")), 1) << Made.Err.toStdString();
+    EXPECT_THAT(Made.Err.toStdString(),
+                HasSubstr("same hash pair, so lookups cannot tell them apart: "
+                          "textures\\abcdefgh\\ijklmno.dds, textures\\ebcdafgh\\ijklmno.dds"));
+    EXPECT_EQ(Cli({"verify", Dir.Path("new.bsa")}).Out, "ok\n");
+}
+
 TEST(Cli, CreateNamesEntriesRelativeToTheFolderHoweverItIsGiven) {
     TScratch Dir;
     Dir.Put("base/meshes/a.nif", "a");

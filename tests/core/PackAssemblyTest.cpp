@@ -242,13 +242,13 @@ TEST_F(PackAssembly, BadSavePathsAreRefusedNamingThePathBeforeWriting) {
 
 TEST(PackWarnings, NameWhatWillGoWrong) {
     const auto Got = PackWarnings({
-        {"textures\\abcdefgh\\ijklmno.dds", 1},
-        {"textures\\ebcdafgh\\ijklmno.dds", 1}, // same hash pair
-        {"meshes\\café.nif", 1},
-        {"meshes\\a.nif", 1},
-        {"Meshes\\A.nif", 1}, // the same name once lower-cased
-        {"meshes\\кириллица.nif", 1},
-    });
+        "textures\\abcdefgh\\ijklmno.dds",
+        "textures\\ebcdafgh\\ijklmno.dds", // same hash pair
+        "meshes\\café.nif",
+        "meshes\\a.nif",
+        "Meshes\\A.nif", // the same name once lower-cased
+        "meshes\\кириллица.nif",
+    }, 6);
     ASSERT_EQ(Got.size(), 3u);
     EXPECT_EQ(Got[0].Kind, TPackWarning::HashClash);
     EXPECT_EQ(Got[0].Names, (QStringList{"textures\\abcdefgh\\ijklmno.dds", "textures\\ebcdafgh\\ijklmno.dds"}));
@@ -256,5 +256,7 @@ TEST(PackWarnings, NameWhatWillGoWrong) {
     EXPECT_EQ(Got[1].Names, QStringList{"meshes\\café.nif"});
     EXPECT_EQ(Got[2].Kind, TPackWarning::SameName);
     EXPECT_EQ(Got[2].Names, (QStringList{"meshes\\a.nif", "meshes\\a.nif"}));
-    EXPECT_TRUE(PackWarnings({{"meshes\\a.nif", PackSizeWarningLimit}}).empty());
+    EXPECT_TRUE(PackWarnings({"meshes\\a.nif"}, PackSizeWarningLimit).empty());
+    EXPECT_EQ(PackWarnings({"meshes\\a.nif"}, PackSizeWarningLimit + 1).at(0).Kind,
+              TPackWarning::TooLarge);
 }
