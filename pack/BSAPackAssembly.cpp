@@ -80,14 +80,14 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
 
     // A walk gives the files of a folder together: its archive path is
     // made once per folder.
-    QByteArray LastFolder("\0", 1);
+    QByteArrayView LastFolder;
     TFolder* Target = nullptr;
     for (const TDiskFile& File : Found.Files) {
         const qsizetype Slash = File.Path.lastIndexOf('/');
-        const QByteArray Folder = File.Path.left(Slash + 1);
-        if (Folder != LastFolder) {
+        const QByteArrayView Folder = QByteArrayView(File.Path).first(Slash + 1);
+        if (Folder != LastFolder || !Target) {
             LastFolder = Folder;
-            QByteArray Relative = Folder.mid(Master.size());
+            QByteArray Relative = Folder.sliced(Master.size()).toByteArray();
             if (Relative.endsWith('/')) Relative.chop(1);
             Target = Owner->GetFolder(FolderInner + InnerOf(Relative));
         }
@@ -185,9 +185,12 @@ QStringList TBSAPackAssembly::Names() const {
     QStringList Result;
     Result.reserve(qsizetype(FFilesCount));
     for (const auto& Owner : Owners)
-        for (const auto& Folder : Owner->Folders())
+        for (const auto& Folder : Owner->Folders()) {
+            // File names are lower-cased already; the folder's once here.
+            const QString Inner = Folder->InnerPath.toLower();
             for (const QString& File : Folder->Files)
-                Result << Folder->InnerPath + File;
+                Result << Inner + File;
+        }
     return Result;
 }
 

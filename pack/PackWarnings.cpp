@@ -8,41 +8,46 @@
 std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize) {
     struct TKey {
         quint64 Hash;
-        QString Name;
+        qsizetype Index;
     };
     std::vector<TKey> Keys;
     Keys.reserve(size_t(Names.size()));
+    QStringList Lower; // unchanged names share their text
+    Lower.reserve(Names.size());
     QStringList Unencodable;
     for (const QString& Name : Names) {
-        TKey Key{0, Name.toLower()};
+        Lower << Name.toLower();
         quint32 Hash1 = 0, Hash2 = 0;
-        CalcHash(Key.Name, Hash1, Hash2);
-        Key.Hash = MakeHashSortKey(Hash1, Hash2);
-        if (!AnsiCanHold(Key.Name)) Unencodable << Key.Name;
-        Keys.push_back(std::move(Key));
+        CalcHash(Lower.last(), Hash1, Hash2);
+        Keys.push_back({MakeHashSortKey(Hash1, Hash2), Lower.size() - 1});
+        if (!AnsiCanHold(Lower.last())) Unencodable << Lower.last();
     }
-    // Sorted by hash, then by name: a run of one hash is a clash when it
-    // holds two names, and a run of one name is a repeat.
-    std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) {
-        return L.Hash != R.Hash ? L.Hash < R.Hash : L.Name < R.Name;
-    });
+    // Sorted by hash alone, so that names are compared only within a run of
+    // one hash, which is nearly always a single name. Equal names have equal
+    // hashes: a repeat shows in the same run as a clash does.
+    std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) { return L.Hash < R.Hash; });
     std::vector<TPackWarning> Clashes, Repeats;
     for (size_t i = 0; i < Keys.size();) {
         size_t End = i + 1;
         while (End < Keys.size() && Keys[End].Hash == Keys[i].Hash)
             ++End;
-        QStringList Distinct;
-        for (size_t k = i; k < End;) {
-            size_t Same = k + 1;
-            while (Same < End && Keys[Same].Name == Keys[k].Name)
-                ++Same;
-            Distinct << Keys[k].Name;
-            if (Same - k > 1)
-                Repeats.push_back({TPackWarning::SameName,
-                                   QStringList(qsizetype(Same - k), Keys[k].Name), 0});
-            k = Same;
+        if (End - i > 1) {
+            QStringList Run;
+            for (size_t k = i; k < End; ++k)
+                Run << Lower[Keys[k].Index];
+            Run.sort();
+            QStringList Distinct;
+            for (qsizetype k = 0; k < Run.size();) {
+                qsizetype Same = k + 1;
+                while (Same < Run.size() && Run[Same] == Run[k])
+                    ++Same;
+                Distinct << Run[k];
+                if (Same - k > 1)
+                    Repeats.push_back({TPackWarning::SameName, Run.mid(k, Same - k), 0});
+                k = Same;
+            }
+            if (Distinct.size() > 1) Clashes.push_back({TPackWarning::HashClash, Distinct, 0});
         }
-        if (Distinct.size() > 1) Clashes.push_back({TPackWarning::HashClash, Distinct, 0});
         i = End;
     }
     auto ByFirstName = [](const TPackWarning& L, const TPackWarning& R) {
