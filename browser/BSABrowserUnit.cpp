@@ -118,7 +118,8 @@ void TBSABrowser::LoadBSA(const QString& BSAFile) {
 
 void TBSABrowser::Clear() {
     SaveConfig();
-    FPageControl->RemoveTabsFrom(FFirstTab);
+    // Only the browser's own tabs: a pack may hold the tabs after Config.
+    if (!Pages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
     Pages.clear();
     Captions.clear();
     APage = nullptr;

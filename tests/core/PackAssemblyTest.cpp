@@ -1,4 +1,5 @@
 #include "archive/BSAUnit.h"
+#include "archive/BSAVerify.h"
 #include "core/TestSupport.h"
 #include "pack/BSAPackAssembly.h"
 #include "platform/FileLayer.h"
@@ -204,6 +205,7 @@ TEST_F(PackAssembly, ASavedPackReadsBackByteForByteAndSavesAgain) {
         TRecordingProgress Progress;
         Pack.WriteBSAFile(Dir.Path("new/sub/pack.bsa"), &Progress);
         EXPECT_FALSE(Progress.Calls.empty());
+        EXPECT_EQ(VerifyArchive(TLockedFile(Dir.Path("new/sub/pack.bsa"))), QStringList());
         TBSA Bsa(Dir.Path("new/sub/pack.bsa"), nullptr);
         ASSERT_EQ(Bsa.Count(), 3);
         const std::pair<const char*, QByteArray> Expected[] = {

@@ -104,6 +104,13 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
     QCoreApplication::sendEvent(&W.Form(), &Dropped);
     EXPECT_EQ(W.Form().WorkMode(), 2);
     EXPECT_TRUE(W.Form().windowTitle().isEmpty());
+
+    // Pressed again: a fresh, empty pack on four tabs.
+    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    EXPECT_EQ(W.Form().Pages()->Count(), 5);
+    EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
+    EXPECT_EQ(W.Rows(W.Page(QStringLiteral("Meshes\\"))->Folders), QStringList{"meshes\\"});
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
 }
 
 TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
