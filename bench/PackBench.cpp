@@ -1,6 +1,7 @@
 // Building a new archive in the window: a dropped tree of 20,000 files
-// against the folder walk alone (with a size query per file, as the pack
-// makes), and saving the pack against arcwright-cli create on the same tree.
+// against the folder walk alone (with the size of each file, as the pack
+// asks for it), and saving the pack against arcwright-cli create on the
+// same tree.
 #include "app/ErrorDisplay.h"
 #include "app/Unit1.h"
 #include "browser/FramePage.h"
@@ -68,7 +69,18 @@ void DropTree(TForm1& Form) {
 
 } // namespace
 
-static void WalkWithSizeQueries(benchmark::State& State) {
+static void WalkWithSizes(benchmark::State& State) {
+    const QByteArray Folder = QFile::encodeName(Tree());
+    for (auto _ : State) {
+        TWalkResult Found;
+        ListFilesBelow(Folder, Found, true);
+        benchmark::DoNotOptimize(Found.Files.back().Size);
+    }
+}
+BENCHMARK(WalkWithSizes)->Unit(benchmark::kMillisecond);
+
+// The same walk, its sizes asked for by path afterwards.
+static void WalkThenSizeQueries(benchmark::State& State) {
     const QByteArray Folder = QFile::encodeName(Tree());
     for (auto _ : State) {
         TWalkResult Found;
@@ -79,7 +91,7 @@ static void WalkWithSizeQueries(benchmark::State& State) {
         benchmark::DoNotOptimize(Total);
     }
 }
-BENCHMARK(WalkWithSizeQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkThenSizeQueries)->Unit(benchmark::kMillisecond);
 
 static void DropTreeOnAPage(benchmark::State& State) {
     TForm1& Form = Window();

@@ -35,6 +35,7 @@ void TBSAPackAssembly::StartHandCreatingBSA(const QDateTime& Started) {
 
 void TBSAPackAssembly::Clear() {
     Owners.clear();
+    FNames.Clear();
     FFilesCount = 0;
     FFilesSize = 0;
 }
@@ -68,10 +69,11 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
 
     TWalkResult Found;
     try {
-        ListFilesBelow(Master, Found);
+        ListFilesBelow(Master, Found, true);
     } catch (const TFileError& E) {
         Found.Problems << Line(E.FileName(), E.Reason());
     }
+    FNames.Reserve(Found.Files.size());
     Owner->AddFolder(FolderInner);
     // Folders in name order, so that each comes before those below it.
     std::sort(Found.Folders.begin(), Found.Folders.end());
@@ -82,7 +84,10 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
     // made once per folder.
     QByteArrayView LastFolder;
     TFolder* Target = nullptr;
-    for (const TDiskFile& File : Found.Files) {
+    QString TargetName; // its inner path lower-cased, as names are stored
+    // Each file moves into its folder; the folder part of the path seen
+    // last stays readable, since the bytes move with it.
+    for (TDiskFile& File : Found.Files) {
         const qsizetype Slash = File.Path.lastIndexOf('/');
         const QByteArrayView Folder = QByteArrayView(File.Path).first(Slash + 1);
         if (Folder != LastFolder || !Target) {
@@ -90,10 +95,13 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
             QByteArray Relative = Folder.sliced(Master.size()).toByteArray();
             if (Relative.endsWith('/')) Relative.chop(1);
             Target = Owner->GetFolder(FolderInner + InnerOf(Relative));
+            if (Target) TargetName = Target->InnerPath.toLower();
         }
         if (!Target) continue;
-        Target->AddFile(DecodeDiskName(File.Path.mid(Slash + 1)), File);
-        FFilesSize += FileSizeByName(File.Path);
+        FFilesSize += File.Size;
+        const QString Name = DecodeDiskName(QByteArrayView(File.Path).sliced(Slash + 1));
+        Target->AddFile(Name, std::move(File));
+        FNames.Add(TargetName + Target->Files.last());
         ++FFilesCount;
         ++Result.Added;
     }
@@ -121,9 +129,10 @@ TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QStri
         return Result;
     }
     const QString Name = DecodeDiskName(Path.mid(Path.lastIndexOf('/') + 1));
-    if (!Owner->AddFile(InnerFolder.isEmpty() ? OwnerName : InnerFolder, Name,
-                        TDiskFile{Path, S_ISLNK(Link.st_mode)}))
-        return Result;
+    TFolder* Folder = Owner->GetFolder(InnerFolder.isEmpty() ? OwnerName : InnerFolder);
+    if (!Folder) return Result;
+    Folder->AddFile(Name, TDiskFile{Path, S_ISLNK(Link.st_mode)});
+    FNames.Add(Folder->InnerPath + Folder->Files.last());
     FFilesSize += qint64(Target.st_size);
     ++FFilesCount;
     Result.Added = 1;
@@ -151,7 +160,10 @@ QString TBSAPackAssembly::GetExplorerFile(const QString& OwnerName, const QStrin
 
 void TBSAPackAssembly::RemoveFolder(const QString& OwnerName, const QString& InnerFolder) {
     TFoldersOwner* Owner = FindOwner(OwnerName);
-    if (!Owner) return;
+    const TFolder* Folder = Owner ? Owner->GetFolder(InnerFolder) : nullptr;
+    if (!Folder) return;
+    for (const QString& File : Folder->Files)
+        FNames.Remove(Folder->InnerPath + File);
     Owner->RemoveFolder(InnerFolder);
     FFilesCount = GetFilesCount();
     FFilesSize = 0;
@@ -165,6 +177,8 @@ void TBSAPackAssembly::RemoveFile(const QString& OwnerName, const QString& Inner
     const TDiskFile* File = Owner ? Owner->FindExplorerFile(InnerFolder, BSAFile) : nullptr;
     if (!File) return;
     const qint64 Size = FileSizeByName(File->Path);
+    const TFolder* Folder = Owner->GetFolder(InnerFolder);
+    FNames.Remove(Folder->InnerPath + Folder->Files[Folder->IndexOfFile(LastComponent(BSAFile))]);
     Owner->RemoveFile(InnerFolder, BSAFile);
     FFilesSize -= Size;
     --FFilesCount;
@@ -179,19 +193,6 @@ qint64 TBSAPackAssembly::GetFilesCount() const {
 
 QString TBSAPackAssembly::DefaultFileName() const {
     return FStarted.toString(QStringLiteral("dd.MM.yyyy HH-mm")) + QStringLiteral(".bsa");
-}
-
-QStringList TBSAPackAssembly::Names() const {
-    QStringList Result;
-    Result.reserve(qsizetype(FFilesCount));
-    for (const auto& Owner : Owners)
-        for (const auto& Folder : Owner->Folders()) {
-            // File names are lower-cased already; the folder's once here.
-            const QString Inner = Folder->InnerPath.toLower();
-            for (const QString& File : Folder->Files)
-                Result << Inner + File;
-        }
-    return Result;
 }
 
 void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const {

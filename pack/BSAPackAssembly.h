@@ -84,10 +84,8 @@ public:
 
     // "DD.MM.YYYY HH-MM.bsa" of the time the pack was started.
     QString DefaultFileName() const;
-    // The archive name of every file of the pack, in writing order.
-    QStringList Names() const;
     // What will go wrong in the archive, by the running size total.
-    std::vector<TPackWarning> Warnings() const { return PackWarnings(Names(), FFilesSize); }
+    std::vector<TPackWarning> Warnings() const { return FNames.Warnings(FFilesSize); }
 
     // Writes the pack as a new archive. A path without a folder part or
     // without a file name, or whose folder cannot be made, raises
@@ -101,6 +99,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TFoldersOwner>> Owners;
+    TPackNames FNames; // the archive name of every file
     QDateTime FStarted;
     qint64 FFilesCount = 0;
     qint64 FFilesSize = 0;

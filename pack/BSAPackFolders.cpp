@@ -8,9 +8,9 @@ QString LastComponent(const QString& BSAFile) {
     return BSAFile.mid(BSAFile.lastIndexOf(u'\\') + 1);
 }
 
-void TFolder::AddFile(const QString& FileName, const TDiskFile& ExplorerFile) {
+void TFolder::AddFile(const QString& FileName, TDiskFile ExplorerFile) {
     Files << FileName.toLower();
-    ExplorerFiles.push_back(ExplorerFile);
+    ExplorerFiles.push_back(std::move(ExplorerFile));
 }
 
 int TFolder::IndexOfFile(const QString& FileName) const {

@@ -5,50 +5,68 @@
 
 #include <algorithm>
 
-std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize) {
-    struct TKey {
-        quint64 Hash;
-        qsizetype Index;
-    };
-    std::vector<TKey> Keys;
-    Keys.reserve(size_t(Names.size()));
-    QStringList Lower; // unchanged names share their text
-    Lower.reserve(Names.size());
-    QStringList Unencodable;
-    for (const QString& Name : Names) {
-        Lower << Name.toLower();
-        quint32 Hash1 = 0, Hash2 = 0;
-        CalcHash(Lower.last(), Hash1, Hash2);
-        Keys.push_back({MakeHashSortKey(Hash1, Hash2), Lower.size() - 1});
-        if (!AnsiCanHold(Lower.last())) Unencodable << Lower.last();
+namespace {
+
+quint64 HashKey(const QString& LowerName) {
+    quint32 Hash1 = 0, Hash2 = 0;
+    CalcHash(LowerName, Hash1, Hash2);
+    return MakeHashSortKey(Hash1, Hash2);
+}
+
+} // namespace
+
+void TPackNames::Add(const QString& Name) {
+    const QString Lower = Name.toLower();
+    const quint64 Key = HashKey(Lower);
+    if (auto Shared = FShared.find(Key); Shared != FShared.end()) {
+        Shared->append(Lower);
+    } else if (auto Single = FSingle.find(Key); Single != FSingle.end()) {
+        FShared.insert(Key, QStringList{*Single, Lower});
+        FSingle.erase(Single);
+    } else {
+        FSingle.insert(Key, Lower);
     }
-    // Sorted by hash alone, so that names are compared only within a run of
-    // one hash, which is nearly always a single name. Equal names have equal
-    // hashes: a repeat shows in the same run as a clash does.
-    std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) { return L.Hash < R.Hash; });
-    std::vector<TPackWarning> Clashes, Repeats;
-    for (size_t i = 0; i < Keys.size();) {
-        size_t End = i + 1;
-        while (End < Keys.size() && Keys[End].Hash == Keys[i].Hash)
-            ++End;
-        if (End - i > 1) {
-            QStringList Run;
-            for (size_t k = i; k < End; ++k)
-                Run << Lower[Keys[k].Index];
-            Run.sort();
-            QStringList Distinct;
-            for (qsizetype k = 0; k < Run.size();) {
-                qsizetype Same = k + 1;
-                while (Same < Run.size() && Run[Same] == Run[k])
-                    ++Same;
-                Distinct << Run[k];
-                if (Same - k > 1)
-                    Repeats.push_back({TPackWarning::SameName, Run.mid(k, Same - k), 0});
-                k = Same;
-            }
-            if (Distinct.size() > 1) Clashes.push_back({TPackWarning::HashClash, Distinct, 0});
+    if (!AnsiCanHold(Lower)) ++FUnencodable[Lower];
+}
+
+void TPackNames::Remove(const QString& Name) {
+    const QString Lower = Name.toLower();
+    const quint64 Key = HashKey(Lower);
+    if (auto Shared = FShared.find(Key); Shared != FShared.end()) {
+        if (!Shared->removeOne(Lower)) return;
+        if (Shared->size() == 1) {
+            FSingle.insert(Key, Shared->first());
+            FShared.erase(Shared);
         }
-        i = End;
+    } else if (auto Single = FSingle.find(Key); Single != FSingle.end() && *Single == Lower) {
+        FSingle.erase(Single);
+    } else {
+        return;
+    }
+    if (auto Bad = FUnencodable.find(Lower); Bad != FUnencodable.end() && --*Bad == 0)
+        FUnencodable.erase(Bad);
+}
+
+void TPackNames::Clear() {
+    FSingle.clear();
+    FShared.clear();
+    FUnencodable.clear();
+}
+
+std::vector<TPackWarning> TPackNames::Warnings(qint64 TotalSize) const {
+    std::vector<TPackWarning> Clashes, Repeats;
+    for (QStringList Run : FShared) {
+        Run.sort();
+        QStringList Distinct;
+        for (qsizetype k = 0; k < Run.size();) {
+            qsizetype Same = k + 1;
+            while (Same < Run.size() && Run[Same] == Run[k])
+                ++Same;
+            Distinct << Run[k];
+            if (Same - k > 1) Repeats.push_back({TPackWarning::SameName, Run.mid(k, Same - k), 0});
+            k = Same;
+        }
+        if (Distinct.size() > 1) Clashes.push_back({TPackWarning::HashClash, Distinct, 0});
     }
     auto ByFirstName = [](const TPackWarning& L, const TPackWarning& R) {
         return L.Names.first() < R.Names.first();
@@ -57,12 +75,20 @@ std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSiz
     std::sort(Repeats.begin(), Repeats.end(), ByFirstName);
 
     std::vector<TPackWarning> Result = std::move(Clashes);
-    if (!Unencodable.isEmpty()) {
-        Unencodable.sort();
-        Result.push_back({TPackWarning::CodePage, Unencodable, 0});
+    if (!FUnencodable.isEmpty()) {
+        QStringList Names = FUnencodable.keys();
+        Names.sort();
+        Result.push_back({TPackWarning::CodePage, Names, 0});
     }
     Result.insert(Result.end(), Repeats.begin(), Repeats.end());
     if (TotalSize > PackSizeWarningLimit)
         Result.push_back({TPackWarning::TooLarge, {}, TotalSize});
     return Result;
+}
+
+std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize) {
+    TPackNames Index;
+    for (const QString& Name : Names)
+        Index.Add(Name);
+    return Index.Warnings(TotalSize);
 }

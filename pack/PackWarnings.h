@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,9 +20,31 @@ struct TPackWarning {
     qint64 TotalSize = 0;
 };
 
-// Names are the archive names of the files (compared lower-cased, as the
-// writer stores them); TotalSize is their size in bytes. Warnings come in
-// the order of the kinds, each kind's groups by their first name.
+// The archive names of a pack as it changes, kept by their hash pair, so
+// that what will go wrong is known after each change without going over
+// every name again. Names are compared lower-cased, as the writer stores
+// them.
+class TPackNames {
+public:
+    void Add(const QString& Name);
+    // One occurrence of the name goes.
+    void Remove(const QString& Name);
+    void Clear();
+    // Room for this many names more.
+    void Reserve(size_t More) { FSingle.reserve(FSingle.size() + qsizetype(More)); }
+    // TotalSize is the pack's size in bytes. Warnings come in the order of
+    // the kinds, each kind's groups by their first name.
+    std::vector<TPackWarning> Warnings(qint64 TotalSize) const;
+
+private:
+    // Nearly every hash holds one name; the few that hold more are kept
+    // apart, and only they are looked at for warnings.
+    QHash<quint64, QString> FSingle;
+    QHash<quint64, QStringList> FShared;
+    QHash<QString, int> FUnencodable; // name, occurrences
+};
+
+// The warnings of a pack of these names at once.
 std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize);
 
 // The size beyond which TooLarge is given.

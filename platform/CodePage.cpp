@@ -104,7 +104,7 @@ bool AnsiCanHold(QStringView Text) {
     return true;
 }
 
-QString DecodeDiskName(const QByteArray& Bytes) {
+QString DecodeDiskName(QByteArrayView Bytes) {
     if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return C >= 0; }))
         return QString::fromLatin1(Bytes); // ASCII, nearly every name
     QString Result;
@@ -113,7 +113,7 @@ QString DecodeDiskName(const QByteArray& Bytes) {
     for (;;) {
         const qsizetype Slash = Bytes.indexOf('/', Start);
         const QByteArrayView Part =
-            QByteArrayView(Bytes).sliced(Start, (Slash < 0 ? Bytes.size() : Slash) - Start);
+            Bytes.sliced(Start, (Slash < 0 ? Bytes.size() : Slash) - Start);
         QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString Text = Utf8.decode(Part);
         Result += Utf8.hasError() ? AnsiToUnicode(Part.data(), Part.size()) : Text;

@@ -20,4 +20,4 @@ bool AnsiCanHold(QStringView Text);
 // A name on disk as text: each "/"-separated component that is valid UTF-8
 // is read as UTF-8, and any other as Windows-1251, the code page that
 // files unpacked from these archives were often named in.
-QString DecodeDiskName(const QByteArray& Bytes);
+QString DecodeDiskName(QByteArrayView Bytes);

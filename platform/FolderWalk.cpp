@@ -29,7 +29,7 @@ QString SpecialKind(mode_t Mode) {
 // that no file is looked up by its full path. With Subfolders given, the
 // folder's subfolders are collected there instead of walked.
 void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResult& Result,
-          std::vector<QByteArray>* Subfolders = nullptr) {
+          bool Sizes, std::vector<QByteArray>* Subfolders = nullptr) {
     const int Handle = ::openat(Parent, Name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* Dir = Handle >= 0 ? ::fdopendir(Handle) : nullptr;
     if (!Dir) {
@@ -48,8 +48,10 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
         const QByteArray Here = Prefix + Entry->d_name;
         unsigned char Type = Entry->d_type;
         bool Link = false;
+        struct stat St {};
+        bool Measured = false;
         if (Type == DT_LNK || Type == DT_UNKNOWN) {
-            struct stat St {};
+            Measured = true;
             if (::fstatat(Handle, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
                 Result.Problems << Line(Here,
                                         QStringLiteral("cannot be examined: ") + ErrnoText(errno));
@@ -71,12 +73,14 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
             }
         }
         if (Type == DT_DIR) Result.Folders.push_back(Here);
+        if (Type == DT_REG && Sizes && !Measured)
+            Measured = ::fstatat(Handle, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0;
         if (Type == DT_REG)
-            Result.Files.push_back(TDiskFile{Here, Link});
+            Result.Files.push_back(TDiskFile{Here, Link, Sizes && Measured ? qint64(St.st_size) : -1});
         else if (Type == DT_DIR && Subfolders)
             Subfolders->push_back(Here);
         else if (Type == DT_DIR)
-            Walk(Handle, QByteArray(Entry->d_name), Here, Result);
+            Walk(Handle, QByteArray(Entry->d_name), Here, Result, Sizes);
         else
             Result.Skipped << Line(Here, Type == DT_FIFO   ? SpecialKind(S_IFIFO)
                                          : Type == DT_SOCK ? SpecialKind(S_IFSOCK)
@@ -93,7 +97,7 @@ void Append(TWalkResult& To, TWalkResult& From) {
 
 } // namespace
 
-void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result) {
+void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result, bool Sizes) {
     struct stat St {};
     if (::stat(Folder.constData(), &St) != 0)
         ThrowFileError(QStringLiteral("cannot read folder"), DecodeDiskName(Folder), errno);
@@ -107,7 +111,7 @@ void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result) {
     while (!Pending.empty() && Pending.size() < 16) {
         std::vector<QByteArray> Next;
         for (const QByteArray& Path : Pending)
-            Walk(AT_FDCWD, Path, Path, Result, &Next);
+            Walk(AT_FDCWD, Path, Path, Result, Sizes, &Next);
         Pending.swap(Next);
     }
     if (Pending.empty()) return;
@@ -118,7 +122,7 @@ void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result) {
     auto WalkSome = [&] {
         for (size_t k; (k = Next++) < Pending.size();) {
             try {
-                Walk(AT_FDCWD, Pending[k], Pending[k], Parts[k]);
+                Walk(AT_FDCWD, Pending[k], Pending[k], Parts[k], Sizes);
             } catch (...) {
                 const std::lock_guard<std::mutex> Guard(Lock);
                 if (!Error) Error = std::current_exception();

@@ -10,6 +10,7 @@
 struct TDiskFile {
     QByteArray Path;
     bool IsLink = false;
+    qint64 Size = -1; // when the walk was asked for sizes; -1 when unknown
 };
 
 // What a walk found. Problems are entries that should be packed and cannot
@@ -28,5 +29,8 @@ struct TWalkResult {
 // taken. Hidden
 // entries (names starting with a dot) are left out, and so is everything
 // below them; links to folders are not followed; links to files count as
-// files. Raises TFileError when Folder itself cannot be read.
-void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result);
+// files. With Sizes, each file's size is asked for as it is found (by its
+// folder, which is cheaper than by its path afterwards); a file whose size
+// cannot be asked keeps -1. Raises TFileError when Folder itself cannot be
+// read.
+void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result, bool Sizes = false);

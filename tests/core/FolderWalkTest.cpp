@@ -65,6 +65,16 @@ TEST(FolderWalk, ListsEveryVisibleFileOnceWithoutFollowingFolderLinks) {
     EXPECT_TRUE(Found.Skipped.isEmpty());
 
     EXPECT_THROW(ListFilesBelow(Native(Dir.Path("missing")), Found), TFileError);
+
+    // Asked for, sizes come with the files, a link's from its target.
+    Dir.Put("tree/d0/sub/f0.txt", "longer");
+    TWalkResult Sized;
+    ListFilesBelow(Native(Dir.Path("tree")), Sized, true);
+    ASSERT_EQ(Sized.Files.size(), Found.Files.size());
+    for (const TDiskFile& File : Sized.Files)
+        EXPECT_EQ(File.Size, File.Path.endsWith("d0/sub/f0.txt") ? 6 : 1) << File.Path.constData();
+    for (const TDiskFile& File : Found.Files)
+        EXPECT_EQ(File.Size, -1);
 }
 
 TEST(FolderWalk, NamesWhatItCannotTakeAndKeepsRawNames) {

@@ -144,9 +144,12 @@ TEST_F(PackAssembly, TotalsFollowAddsAndRemovalsAcrossPages) {
     Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Loose); // twice: both kept
     EXPECT_EQ(Pack.FilesCount(), 4);
     EXPECT_EQ(Pack.FilesSize(), 7 + 4 + 4 + 4);
+    ASSERT_EQ(Pack.Warnings().size(), 1u);
+    EXPECT_EQ(Pack.Warnings()[0].Names, (QStringList{"icons\\rock.dds", "icons\\rock.dds"}));
     Pack.RemoveFile(QStringLiteral("Icons\\"), QStringLiteral("icons\\"), QStringLiteral("ROCK.dds"));
     EXPECT_EQ(Pack.FilesCount(), 3);
     EXPECT_EQ(Pack.FilesSize(), 7 + 4 + 4);
+    EXPECT_TRUE(Pack.Warnings().empty());
     Pack.RemoveFolder(QStringLiteral("meshes\\"), QStringLiteral("meshes\\armor\\iron\\"));
     EXPECT_EQ(Pack.FilesCount(), 1);
     EXPECT_EQ(Pack.FilesSize(), 4);
@@ -259,6 +262,16 @@ TEST(PackWarnings, NameWhatWillGoWrong) {
     EXPECT_EQ(Got[2].Kind, TPackWarning::SameName);
     EXPECT_EQ(Got[2].Names, (QStringList{"meshes\\a.nif", "meshes\\a.nif"}));
     EXPECT_TRUE(PackWarnings({"meshes\\a.nif"}, PackSizeWarningLimit).empty());
+
+    // Removing one name of a clash, or a repeat, or the unencodable name, ends its warning.
+    TPackNames Index;
+    for (const char* Name : {"textures\\abcdefgh\\ijklmno.dds", "textures\\ebcdafgh\\ijklmno.dds",
+                             "a\\b.nif", "A\\B.NIF", "meshes\\café.nif"})
+        Index.Add(QString::fromUtf8(Name));
+    EXPECT_EQ(Index.Warnings(0).size(), 3u);
+    for (const char* Name : {"TEXTURES\\ABCDEFGH\\IJKLMNO.DDS", "a\\b.nif", "meshes\\café.nif", "never\\added"})
+        Index.Remove(QString::fromUtf8(Name));
+    EXPECT_TRUE(Index.Warnings(0).empty());
     EXPECT_EQ(PackWarnings({"meshes\\a.nif"}, PackSizeWarningLimit + 1).at(0).Kind,
               TPackWarning::TooLarge);
 }
