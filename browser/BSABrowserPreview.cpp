@@ -7,6 +7,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/DragOut.h"
 #include "browser/FramePage.h"
+#include "browser/PreviewPicture.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
 #include "platform/StringLists.h"
@@ -67,21 +68,11 @@ void TBSABrowser::ShowTextures(TPage* Page) {
 }
 
 void TBSABrowser::PreviewTexture() {
-    if (!PreviewImage.LoadFromBytes(BSA->PreviewBuffer) || PreviewImage.ImageCount() == 0 ||
-        !PreviewImage.AllImagesValid()) {
-        FHost->SetUnsupported();
-        return;
-    }
-    PreviewImage.SetActiveImage(0);
-    FHost->SetSupported(PreviewImage);
-    PaintPreviewImage();
+    ShowPreview(PreviewImage, BSA->PreviewBuffer, *FHost, APage);
 }
 
 void TBSABrowser::PaintPreviewImage() {
-    const int Active = PreviewImage.ActiveImage();
-    if (!APage || Active < 0) return;
-    const QImage Picture = PreviewImage.ToQImage(Active);
-    if (!Picture.isNull()) APage->Image->setPixmap(QPixmap::fromImage(Picture));
+    PaintPreview(PreviewImage, APage);
 }
 
 void TBSABrowser::OpenInShell() {

@@ -5,6 +5,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/PreviewPicture.h"
 #include "browser/PageControl.h"
 #include "pack/BSAPackInfoFrame.h"
 #include "platform/FileLayer.h"
@@ -135,10 +136,7 @@ void TBSAPack::PageFoldersClick() {
 }
 
 void TBSAPack::PaintPreviewImage() {
-    const int Active = PreviewImage.ActiveImage();
-    if (!APage || Active < 0) return;
-    const QImage Picture = PreviewImage.ToQImage(Active);
-    if (!Picture.isNull()) APage->Image->setPixmap(QPixmap::fromImage(Picture));
+    PaintPreview(PreviewImage, APage);
 }
 
 void TBSAPack::SetActivePageConfig() {

@@ -4,6 +4,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/PreviewPicture.h"
 #include "pack/BSAPackUnit.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
@@ -176,14 +177,7 @@ void TBSAPack::PageFilesSelectItem() {
         FHost->ShowError(E.Message());
         return;
     }
-    if (!PreviewImage.LoadFromBytes(PreviewBuffer) || PreviewImage.ImageCount() == 0 ||
-        !PreviewImage.AllImagesValid()) {
-        FHost->SetUnsupported();
-        return;
-    }
-    PreviewImage.SetActiveImage(0);
-    FHost->SetSupported(PreviewImage);
-    PaintPreviewImage();
+    ShowPreview(PreviewImage, PreviewBuffer, *FHost, APage);
 }
 
 void TBSAPack::PageFilesDblClick() {
