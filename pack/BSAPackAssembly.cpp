@@ -85,6 +85,7 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
     QByteArrayView LastFolder;
     TFolder* Target = nullptr;
     QString TargetName; // its inner path lower-cased, as names are stored
+    QString Name;       // one buffer for every archive name
     // Each file moves into its folder; the folder part of the path seen
     // last stays readable, since the bytes move with it.
     for (TDiskFile& File : Found.Files) {
@@ -99,9 +100,10 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
         }
         if (!Target) continue;
         FFilesSize += File.Size;
-        const QString Name = DecodeDiskName(QByteArrayView(File.Path).sliced(Slash + 1));
-        Target->AddFile(Name, std::move(File));
-        FNames.Add(TargetName + Target->Files.last());
+        const QString FileName = DecodeDiskName(QByteArrayView(File.Path).sliced(Slash + 1));
+        Target->AddFile(FileName, std::move(File));
+        Name.truncate(0);
+        FNames.Add(Name.append(TargetName).append(Target->Files.last()));
         ++FFilesCount;
         ++Result.Added;
     }
@@ -132,7 +134,7 @@ TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QStri
     TFolder* Folder = Owner->GetFolder(InnerFolder.isEmpty() ? OwnerName : InnerFolder);
     if (!Folder) return Result;
     Folder->AddFile(Name, TDiskFile{Path, S_ISLNK(Link.st_mode)});
-    FNames.Add(Folder->InnerPath + Folder->Files.last());
+    FNames.Add(Folder->InnerPath.toLower() + Folder->Files.last());
     FFilesSize += qint64(Target.st_size);
     ++FFilesCount;
     Result.Added = 1;
@@ -162,8 +164,9 @@ void TBSAPackAssembly::RemoveFolder(const QString& OwnerName, const QString& Inn
     TFoldersOwner* Owner = FindOwner(OwnerName);
     const TFolder* Folder = Owner ? Owner->GetFolder(InnerFolder) : nullptr;
     if (!Folder) return;
+    const QString Inner = Folder->InnerPath.toLower();
     for (const QString& File : Folder->Files)
-        FNames.Remove(Folder->InnerPath + File);
+        FNames.Remove(Inner + File);
     Owner->RemoveFolder(InnerFolder);
     FFilesCount = GetFilesCount();
     FFilesSize = 0;
@@ -178,7 +181,8 @@ void TBSAPackAssembly::RemoveFile(const QString& OwnerName, const QString& Inner
     if (!File) return;
     const qint64 Size = FileSizeByName(File->Path);
     const TFolder* Folder = Owner->GetFolder(InnerFolder);
-    FNames.Remove(Folder->InnerPath + Folder->Files[Folder->IndexOfFile(LastComponent(BSAFile))]);
+    FNames.Remove(Folder->InnerPath.toLower() +
+                  Folder->Files[Folder->IndexOfFile(LastComponent(BSAFile))]);
     Owner->RemoveFile(InnerFolder, BSAFile);
     FFilesSize -= Size;
     --FFilesCount;
@@ -193,6 +197,19 @@ qint64 TBSAPackAssembly::GetFilesCount() const {
 
 QString TBSAPackAssembly::DefaultFileName() const {
     return FStarted.toString(QStringLiteral("dd.MM.yyyy HH-mm")) + QStringLiteral(".bsa");
+}
+
+std::vector<TPackWarning> TBSAPackAssembly::Warnings() const {
+    // The names themselves only when some hash counts more than once.
+    QStringList Shared;
+    if (FNames.AnyShared())
+        for (const auto& Owner : Owners)
+            for (const auto& Folder : Owner->Folders()) {
+                const QString Inner = Folder->InnerPath.toLower();
+                for (const QString& File : Folder->Files)
+                    if (const QString Name = Inner + File; FNames.Shared(Name)) Shared << Name;
+            }
+    return FNames.Warnings(Shared, FFilesSize);
 }
 
 void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const {

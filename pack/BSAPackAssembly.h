@@ -85,7 +85,7 @@ public:
     // "DD.MM.YYYY HH-MM.bsa" of the time the pack was started.
     QString DefaultFileName() const;
     // What will go wrong in the archive, by the running size total.
-    std::vector<TPackWarning> Warnings() const { return FNames.Warnings(FFilesSize); }
+    std::vector<TPackWarning> Warnings() const;
 
     // Writes the pack as a new archive. A path without a folder part or
     // without a file name, or whose folder cannot be made, raises

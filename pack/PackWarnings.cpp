@@ -7,7 +7,7 @@
 
 namespace {
 
-quint64 HashKey(const QString& LowerName) {
+quint64 HashKey(QStringView LowerName) {
     quint32 Hash1 = 0, Hash2 = 0;
     CalcHash(LowerName, Hash1, Hash2);
     return MakeHashSortKey(Hash1, Hash2);
@@ -15,58 +15,57 @@ quint64 HashKey(const QString& LowerName) {
 
 } // namespace
 
-void TPackNames::Add(const QString& Name) {
-    const QString Lower = Name.toLower();
-    const quint64 Key = HashKey(Lower);
-    if (auto Shared = FShared.find(Key); Shared != FShared.end()) {
-        Shared->append(Lower);
-    } else if (auto Single = FSingle.find(Key); Single != FSingle.end()) {
-        FShared.insert(Key, QStringList{*Single, Lower});
-        FSingle.erase(Single);
-    } else {
-        FSingle.insert(Key, Lower);
-    }
-    if (!AnsiCanHold(Lower)) ++FUnencodable[Lower];
+void TPackNames::Add(QStringView Lower) {
+    if (++FCounts[HashKey(Lower)] == 2) ++FShared;
+    if (!AnsiCanHold(Lower)) ++FUnencodable[Lower.toString()];
 }
 
-void TPackNames::Remove(const QString& Name) {
-    const QString Lower = Name.toLower();
-    const quint64 Key = HashKey(Lower);
-    if (auto Shared = FShared.find(Key); Shared != FShared.end()) {
-        if (!Shared->removeOne(Lower)) return;
-        if (Shared->size() == 1) {
-            FSingle.insert(Key, Shared->first());
-            FShared.erase(Shared);
-        }
-    } else if (auto Single = FSingle.find(Key); Single != FSingle.end() && *Single == Lower) {
-        FSingle.erase(Single);
-    } else {
-        return;
-    }
-    if (auto Bad = FUnencodable.find(Lower); Bad != FUnencodable.end() && --*Bad == 0)
+void TPackNames::Remove(QStringView Lower) {
+    const auto Count = FCounts.find(HashKey(Lower));
+    if (Count == FCounts.end()) return;
+    if (--*Count == 1) --FShared;
+    if (*Count == 0) FCounts.erase(Count);
+    if (auto Bad = FUnencodable.find(Lower.toString()); Bad != FUnencodable.end() && --*Bad == 0)
         FUnencodable.erase(Bad);
 }
 
 void TPackNames::Clear() {
-    FSingle.clear();
-    FShared.clear();
+    FCounts.clear();
+    FShared = 0;
     FUnencodable.clear();
 }
 
-std::vector<TPackWarning> TPackNames::Warnings(qint64 TotalSize) const {
+bool TPackNames::Shared(QStringView Lower) const {
+    return FCounts.value(HashKey(Lower)) > 1;
+}
+
+std::vector<TPackWarning> TPackNames::Warnings(const QStringList& SharedNames,
+                                               qint64 TotalSize) const {
+    // The names in runs of one hash: a run of two different names is a
+    // clash, a name twice in a run is a repeat.
+    std::vector<std::pair<quint64, QString>> Keyed;
+    Keyed.reserve(size_t(SharedNames.size()));
+    for (const QString& Name : SharedNames)
+        Keyed.emplace_back(HashKey(Name), Name);
+    std::sort(Keyed.begin(), Keyed.end());
     std::vector<TPackWarning> Clashes, Repeats;
-    for (QStringList Run : FShared) {
-        Run.sort();
+    for (size_t i = 0; i < Keyed.size();) {
+        size_t End = i + 1;
+        while (End < Keyed.size() && Keyed[End].first == Keyed[i].first)
+            ++End;
         QStringList Distinct;
-        for (qsizetype k = 0; k < Run.size();) {
-            qsizetype Same = k + 1;
-            while (Same < Run.size() && Run[Same] == Run[k])
+        for (size_t k = i; k < End;) {
+            size_t Same = k + 1;
+            while (Same < End && Keyed[Same].second == Keyed[k].second)
                 ++Same;
-            Distinct << Run[k];
-            if (Same - k > 1) Repeats.push_back({TPackWarning::SameName, Run.mid(k, Same - k), 0});
+            Distinct << Keyed[k].second;
+            if (Same - k > 1)
+                Repeats.push_back(
+                    {TPackWarning::SameName, QStringList(qsizetype(Same - k), Keyed[k].second), 0});
             k = Same;
         }
         if (Distinct.size() > 1) Clashes.push_back({TPackWarning::HashClash, Distinct, 0});
+        i = End;
     }
     auto ByFirstName = [](const TPackWarning& L, const TPackWarning& R) {
         return L.Names.first() < R.Names.first();
@@ -88,7 +87,15 @@ std::vector<TPackWarning> TPackNames::Warnings(qint64 TotalSize) const {
 
 std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize) {
     TPackNames Index;
-    for (const QString& Name : Names)
-        Index.Add(Name);
-    return Index.Warnings(TotalSize);
+    QStringList Lower;
+    Lower.reserve(Names.size());
+    for (const QString& Name : Names) {
+        Lower << Name.toLower();
+        Index.Add(Lower.last());
+    }
+    QStringList Shared;
+    if (Index.AnyShared())
+        for (const QString& Name : std::as_const(Lower))
+            if (Index.Shared(Name)) Shared << Name;
+    return Index.Warnings(Shared, TotalSize);
 }

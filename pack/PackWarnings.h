@@ -20,31 +20,36 @@ struct TPackWarning {
     qint64 TotalSize = 0;
 };
 
-// The archive names of a pack as it changes, kept by their hash pair, so
+// The archive names of a pack as it changes, counted by their hash pair, so
 // that what will go wrong is known after each change without going over
-// every name again. Names are compared lower-cased, as the writer stores
-// them.
+// every name again. Names are given lower-cased, as the writer stores them.
+// Only a count is kept per hash: the names behind a hash that counts more
+// than once are asked for when the warnings are made, which is rare.
 class TPackNames {
 public:
-    void Add(const QString& Name);
+    void Add(QStringView LowerName);
     // One occurrence of the name goes.
-    void Remove(const QString& Name);
+    void Remove(QStringView LowerName);
     void Clear();
     // Room for this many names more.
-    void Reserve(size_t More) { FSingle.reserve(FSingle.size() + qsizetype(More)); }
-    // TotalSize is the pack's size in bytes. Warnings come in the order of
-    // the kinds, each kind's groups by their first name.
-    std::vector<TPackWarning> Warnings(qint64 TotalSize) const;
+    void Reserve(size_t More) { FCounts.reserve(FCounts.size() + qsizetype(More)); }
+    // Whether some hash counts more than once: only then do the warnings
+    // need the names.
+    bool AnyShared() const { return FShared > 0; }
+    bool Shared(QStringView LowerName) const;
+    // SharedNames are the names whose hash counts more than once, each as
+    // often as it is in the pack; TotalSize is the pack's size in bytes.
+    // Warnings come in the order of the kinds, each kind's groups by their
+    // first name.
+    std::vector<TPackWarning> Warnings(const QStringList& SharedNames, qint64 TotalSize) const;
 
 private:
-    // Nearly every hash holds one name; the few that hold more are kept
-    // apart, and only they are looked at for warnings.
-    QHash<quint64, QString> FSingle;
-    QHash<quint64, QStringList> FShared;
+    QHash<quint64, int> FCounts;
+    int FShared = 0;                  // hashes counted more than once
     QHash<QString, int> FUnencodable; // name, occurrences
 };
 
-// The warnings of a pack of these names at once.
+// The warnings of a pack of these names (any letter case) at once.
 std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize);
 
 // The size beyond which TooLarge is given.

@@ -267,11 +267,14 @@ TEST(PackWarnings, NameWhatWillGoWrong) {
     TPackNames Index;
     for (const char* Name : {"textures\\abcdefgh\\ijklmno.dds", "textures\\ebcdafgh\\ijklmno.dds",
                              "a\\b.nif", "A\\B.NIF", "meshes\\café.nif"})
-        Index.Add(QString::fromUtf8(Name));
-    EXPECT_EQ(Index.Warnings(0).size(), 3u);
+        Index.Add(QString::fromUtf8(Name).toLower());
+    EXPECT_TRUE(Index.AnyShared());
+    EXPECT_TRUE(Index.Shared(QStringLiteral("a\\b.nif")));
+    EXPECT_FALSE(Index.Shared(QStringLiteral("meshes\\café.nif")));
     for (const char* Name : {"TEXTURES\\ABCDEFGH\\IJKLMNO.DDS", "a\\b.nif", "meshes\\café.nif", "never\\added"})
-        Index.Remove(QString::fromUtf8(Name));
-    EXPECT_TRUE(Index.Warnings(0).empty());
+        Index.Remove(QString::fromUtf8(Name).toLower());
+    EXPECT_FALSE(Index.AnyShared());
+    EXPECT_TRUE(Index.Warnings({}, 0).empty());
     EXPECT_EQ(PackWarnings({"meshes\\a.nif"}, PackSizeWarningLimit + 1).at(0).Kind,
               TPackWarning::TooLarge);
 }
