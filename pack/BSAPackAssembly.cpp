@@ -238,9 +238,11 @@ void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* P
         Writer->FProgress = Progress;
         for (const auto& Owner : Owners)
             for (const auto& Folder : Owner->Folders())
-                for (int i = 0; i < Folder->GetFilesCount(); ++i)
-                    Writer->AddFile(Folder->InnerPath + Folder->Files[i],
-                                    Folder->ExplorerFiles[size_t(i)]);
+                for (int i = 0; i < Folder->GetFilesCount(); ++i) {
+                    const QString Name = Folder->InnerPath + Folder->Files[i];
+                    if (OnGather) OnGather(Name);
+                    Writer->AddFile(Name, Folder->ExplorerFiles[size_t(i)]);
+                }
         Writer->FinalizeHeader();
     } catch (const TFileError& E) {
         throw TPackSaveError(TPackSaveError::Gathering, E.Message());

@@ -5,6 +5,7 @@
 #include "platform/Progress.h"
 
 #include <QDateTime>
+#include <functional>
 #include <stdexcept>
 
 // The four top-level folders of every new archive, in the order they are
@@ -92,6 +93,9 @@ public:
     // TFileError naming the path before anything is written; a failure of
     // the gathering or of the writing raises TPackSaveError with the cause.
     void WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const;
+    // Called for each entry as the list of files is made: nothing in that
+    // list can fail on its own, so tests fail it here.
+    std::function<void(const QString& BSAFile)> OnGather;
 
     // The last folder name of a disk path ending in "/", as an archive path
     // component with its backslash; empty for the file system's root.

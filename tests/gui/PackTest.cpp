@@ -256,6 +256,20 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
         EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr(C.Path.toStdString()));
     }
     EXPECT_EQ(W.Dir.Read("locked/pack.bsa"), "old");
+
+    // A failed list of files stops there: nothing is written.
+    W.Form().Pack()->Assembly().OnGather = [](const QString& Name) {
+        if (Name.endsWith(u"helmet.nif"))
+            ThrowFileError(QStringLiteral("cannot pack"), Name, QStringLiteral("a fault for the test"));
+    };
+    W.Gui->Messages.clear();
+    W.Inform().CustomSaveEdit->setText(W.Dir.Path("gathered/pack.bsa"));
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(),
+                testing::StartsWith("error: Ошибка при создании списка файлов\n"));
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("a fault for the test"));
+    EXPECT_FALSE(W.Dir.Exists("gathered/pack.bsa"));
 }
 
 TEST(Pack, PageLayoutsAreKeptPerCaption) {
