@@ -16,6 +16,7 @@
 #include "pack/BSAPackInfoFrame.h"
 #include "pack/BSAPackUnit.h"
 #include "imaging/InfoBarTexts.h"
+#include "platform/FileAssociation.h"
 #include "platform/FileLayer.h"
 #include "platform/MemIniFile.h"
 #include "platform/SafePath.h"
@@ -88,6 +89,13 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         if (On) FBrowser->IconSize = 48;
     });
     connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
+    connect(sSpeedButton1, &QPushButton::clicked, this, [this] {
+        try {
+            AssociateBSAExt(QCoreApplication::applicationFilePath());
+        } catch (const TFileError& E) {
+            ShowError(E.Message());
+        }
+    });
     connect(sSpeedButton6, &QPushButton::clicked, this, [this] {
         if (LogForm) LogNameHash(*LogForm, CalcHashEdit->text());
     });

@@ -74,8 +74,8 @@ void TForm1::BuildToolPanel() {
 void TForm1::BuildConfigPage() {
     ConfigPage = Named(new QWidget, "ConfigPage");
     sSpeedButton1 = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
-    sSpeedButton1->setEnabled(false);
-    sSpeedButton1->setToolTip(QStringLiteral("Ассоциация файлов появится в следующей версии"));
+    sSpeedButton1->setToolTip(
+        QStringLiteral("Открывать файлы .bsa этой программой (для текущего пользователя)"));
     PaintIconsCheck = Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
     sGroupBox1 = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
     IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");

@@ -452,3 +452,18 @@ TEST(Window, TheWheelScrollsTheListUnderThePointerNotTheFocusedOne) {
     QCoreApplication::sendEvent(Page->Folders->viewport(), &Wheel);
     EXPECT_GT(Bar->value(), 0);
 }
+
+TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
+    TWindow W({});
+    const QByteArray OldData = qgetenv("XDG_DATA_HOME"), OldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(W.Dir.Path("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(W.Dir.Path("config")));
+    QTest::mouseClick(W.Form().sSpeedButton1, Qt::LeftButton);
+    qputenv("XDG_DATA_HOME", OldData);
+    qputenv("XDG_CONFIG_HOME", OldConfig);
+    EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+    EXPECT_THAT(W.Dir.Read("data/applications/arcwright.desktop").toStdString(),
+                HasSubstr("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" %f"));
+    EXPECT_THAT(W.Dir.Read("config/mimeapps.list").toStdString(),
+                HasSubstr("application/x-bsa=arcwright.desktop;"));
+}
