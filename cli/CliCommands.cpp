@@ -3,11 +3,13 @@
 #include "archive/BSAUnit.h"
 #include "archive/BSAVerify.h"
 #include "cli/CliProgress.h"
+#include "imaging/ImageResize.h"
 #include "imaging/InfoBarTexts.h"
 #include "imaging/MultiImage.h"
 #include "pack/BSAPackRaw.h"
 #include "pack/PackWarnings.h"
 #include "platform/CodePage.h"
+#include "platform/FileLayer.h"
 #include "platform/FolderWalk.h"
 #include "platform/PrintableText.h"
 #include "platform/SafePath.h"
@@ -123,6 +125,7 @@ private:
     int Textures(const QStringList& Args);
     int ImageInfo(const QStringList& Args);
     int ImageExport(const QStringList& Args);
+    int Thumbnail(const QStringList& Args);
     // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
     QByteArray ImageBytes(const QStringList& Source);
     // The bytes of the entry Name (whole name, case ignored); an error when
@@ -195,6 +198,7 @@ QString CliUsage() {
         "  textures ARCHIVE MODEL              where each texture the model names is found\n"
         "  image-info FILE | ARCHIVE NAME      the information bar's texts for every sub-image\n"
         "  image-export FILE | ARCHIVE NAME  OUT.png [-s N]\n"
+        "  thumbnail INPUT OUTPUT.png SIZE   a picture of at most SIZE pixels a side, for file managers\n"
         "                                      sub-image N (from 1, default 1) as a PNG file\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
@@ -225,6 +229,7 @@ int TCli::Run(QStringList Args) {
         {"textures", &TCli::Textures},
         {"image-info", &TCli::ImageInfo},
         {"image-export", &TCli::ImageExport},
+        {"thumbnail", &TCli::Thumbnail},
     };
     try {
         for (const auto& [Name, Handler] : Commands)
@@ -507,6 +512,32 @@ int TCli::ImageInfo(const QStringList& Args) {
         const TInfoBarTexts T = SupportedTexts(Image);
         FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
     }
+    return 0;
+}
+
+int TCli::Thumbnail(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.size() != 3) throw TUsageError{QStringLiteral("expected INPUT OUTPUT.png SIZE")};
+    bool Ok = true;
+    const int Size = P.Positional[2].toInt(&Ok);
+    // File managers ask for 128 to 1024; more is no thumbnail.
+    if (!Ok || Size < 1 || Size > 4096)
+        throw TUsageError{QStringLiteral("SIZE must be a number from 1 to 4096")};
+    const QString In = P.Positional[0], Out = P.Positional[1];
+    TMultiImage Image;
+    if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
+        ThrowFileError(QStringLiteral("cannot read"), In, Image.Error());
+    // A cube map shows its first face: the picture starts from the first
+    // face's levels.
+    const QImage Picture = ::Thumbnail(Image, Size);
+    if (Picture.isNull())
+        ThrowFileError(QStringLiteral("cannot read"), In, QStringLiteral("the picture cannot be decoded"));
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Picture.save(&Buffer, "png"))
+        ThrowFileError(QStringLiteral("cannot write"), Out, QStringLiteral("PNG encoding failed"));
+    WriteWholeFile(Out, Png);
     return 0;
 }
 

@@ -323,3 +323,48 @@ TEST(Cli, CreateFromManyFoldersStaysWithinTheLimitOnOpenFiles) {
     EXPECT_EQ(R.Status, 0) << R.Err.toStdString();
     EXPECT_EQ(Cli({"list", Dir.Path("many.bsa")}).Out.count('\n'), 400);
 }
+
+TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
+    TScratch Dir;
+    struct TCase {
+        const char* What;
+        QByteArray Input;
+        int Size;
+        QSize Expected; // empty: refused
+    };
+    QByteArray Truncated = MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 1, false, false});
+    Truncated.chop(100);
+    QByteArray Huge = MakeDDS(TestPattern(4, 4), {TPixelFormat::DXT1, 1, false, false});
+    PatchInt(Huge, 12, 0x7FFFFFFF); // height
+    const TCase Cases[] = {
+        {"dxt1 mipmaps", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 128, {128, 128}},
+        {"dxt1 mipmaps small", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 32, {32, 32}},
+        {"non-square dxt5", MakeDDS(TestPattern(256, 64), {TPixelFormat::DXT5, 1, false, false}), 128, {128, 32}},
+        {"tga, never enlarged", MakeTGA(TestPattern(100, 50), {}), 256, {100, 50}},
+        {"truncated dds", Truncated, 128, {}},
+        {"dds of a huge height", Huge, 128, {}},
+        {"not a picture", QByteArray(5000, 'x'), 128, {}},
+    };
+    for (const TCase& C : Cases) {
+        const QString In = Dir.Put(QStringLiteral("in.bin"), C.Input);
+        const QString Out = Dir.Path(QStringLiteral("out.png"));
+        QFile::remove(Out);
+        const TRun R = Cli({"thumbnail", In, Out, QString::number(C.Size)});
+        if (C.Expected.isEmpty()) {
+            EXPECT_EQ(R.Status, 1) << C.What;
+            EXPECT_THAT(R.Err.toStdString(), HasSubstr("in.bin")) << C.What;
+            EXPECT_FALSE(QFile::exists(Out)) << C.What;
+        } else {
+            ASSERT_EQ(R.Status, 0) << C.What << ": " << R.Err.toStdString();
+            EXPECT_EQ(QImage(Out).size(), C.Expected) << C.What;
+        }
+    }
+
+    // A cube map's thumbnail is its first face's.
+    const QString Cube = Dir.Put("cube.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, true, false}));
+    const QString Face = Dir.Put("face.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
+    ASSERT_EQ(Cli({"thumbnail", Cube, Dir.Path("cube.png"), "32"}).Status, 0);
+    ASSERT_EQ(Cli({"thumbnail", Face, Dir.Path("face.png"), "32"}).Status, 0);
+    EXPECT_EQ(QImage(Dir.Path("cube.png")), QImage(Dir.Path("face.png")));
+    EXPECT_EQ(Cli({"thumbnail", Face, Dir.Path("x.png"), "0"}).Status, 2);
+}
