@@ -346,6 +346,11 @@ void TForm1::StepSubImage(int Delta) {
 int RunProgram(int Argc, char** Argv) {
     TApplication App(Argc, Argv);
     App.setApplicationName(QStringLiteral("arcwright"));
+    App.setDesktopFileName(QStringLiteral("arcwright"));
+    QIcon Icon;
+    for (const int Size : {16, 24, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/arcwright-%1.png").arg(Size), QSize(Size, Size));
+    App.setWindowIcon(Icon);
     QStringList Args = App.arguments();
     Args.removeFirst();
     TForm1 Form(QCoreApplication::applicationDirPath(), Args);

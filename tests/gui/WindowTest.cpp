@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -466,4 +467,7 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
                 HasSubstr("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" %f"));
     EXPECT_THAT(W.Dir.Read("config/mimeapps.list").toStdString(),
                 HasSubstr("application/x-bsa=arcwright.desktop;"));
+    // The program's own icon, in the sizes the window loads.
+    for (const int Size : {16, 32, 48, 256})
+        EXPECT_EQ(QImage(QStringLiteral(":/icons/arcwright-%1.png").arg(Size)).size(), QSize(Size, Size));
 }
