@@ -527,6 +527,14 @@ int TCli::Thumbnail(const QStringList& Args) {
     TMultiImage Image;
     if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
         ThrowFileError(QStringLiteral("cannot read"), In, Image.Error());
+    // A file manager waits on this: a picture that would take long to
+    // decode (a texture without small levels past 4096 x 4096) is refused.
+    const int Level = ThumbnailLevel(Image, Size);
+    if (qint64(Image.Width(Level)) * Image.Height(Level) > qint64(4096) * 4096)
+        ThrowFileError(QStringLiteral("cannot read"), In,
+                       QStringLiteral("%1 x %2 is too large for a thumbnail")
+                           .arg(Image.Width(Level))
+                           .arg(Image.Height(Level)));
     // A cube map shows its first face: the picture starts from the first
     // face's levels.
     const QImage Picture = ::Thumbnail(Image, Size);

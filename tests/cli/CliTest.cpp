@@ -336,6 +336,13 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
     Truncated.chop(100);
     QByteArray Huge = MakeDDS(TestPattern(4, 4), {TPixelFormat::DXT1, 1, false, false});
     PatchInt(Huge, 12, 0x7FFFFFFF); // height
+    // 16384 x 16384 pixels in 10 MB: one colour in packets of 128.
+    QByteArray HugeTga = MakeTGA(TestPattern(1, 1), {2, 32, true, false, false});
+    HugeTga.truncate(18);
+    HugeTga[12] = 0; HugeTga[13] = char(0x40); // width 16384
+    HugeTga[14] = 0; HugeTga[15] = char(0x40); // height 16384
+    for (int i = 0; i < 16384 * 16384 / 128; ++i)
+        HugeTga.append("\xFF\x0A\x14\x1E\xFF", 5);
     const TCase Cases[] = {
         {"dxt1 mipmaps", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 128, {128, 128}},
         {"dxt1 mipmaps small", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 32, {32, 32}},
@@ -344,6 +351,7 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
         {"truncated dds", Truncated, 128, {}},
         {"dds of a huge height", Huge, 128, {}},
         {"not a picture", QByteArray(5000, 'x'), 128, {}},
+        {"a huge rle tga", HugeTga, 128, {}},
     };
     for (const TCase& C : Cases) {
         const QString In = Dir.Put(QStringLiteral("in.bin"), C.Input);
