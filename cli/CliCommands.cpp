@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "archive/BSADiff.h"
 #include "archive/BSAUnit.h"
 #include "archive/BSAVerify.h"
 #include "cli/CliProgress.h"
@@ -126,6 +127,7 @@ private:
     int ImageInfo(const QStringList& Args);
     int ImageExport(const QStringList& Args);
     int Thumbnail(const QStringList& Args);
+    int Diff(const QStringList& Args);
     // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
     QByteArray ImageBytes(const QStringList& Source);
     // The bytes of the entry Name (whole name, case ignored); an error when
@@ -199,6 +201,7 @@ QString CliUsage() {
         "  image-info FILE | ARCHIVE NAME      the information bar's texts for every sub-image\n"
         "  image-export FILE | ARCHIVE NAME  OUT.png [-s N]\n"
         "  thumbnail INPUT OUTPUT.png SIZE   a picture of at most SIZE pixels a side, for file managers\n"
+        "  diff A B                          entries only in A, only in B, and in both but different\n"
         "                                      sub-image N (from 1, default 1) as a PNG file\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
@@ -230,6 +233,7 @@ int TCli::Run(QStringList Args) {
         {"image-info", &TCli::ImageInfo},
         {"image-export", &TCli::ImageExport},
         {"thumbnail", &TCli::Thumbnail},
+        {"diff", &TCli::Diff},
     };
     try {
         for (const auto& [Name, Handler] : Commands)
@@ -513,6 +517,29 @@ int TCli::ImageInfo(const QStringList& Args) {
         FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
     }
     return 0;
+}
+
+int TCli::Diff(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.size() != 2) throw TUsageError{QStringLiteral("expected two ARCHIVEs")};
+    // As diff does: 0 the same, 1 different, 2 trouble.
+    constexpr int Trouble = 2;
+    try {
+        const auto A = Open(P.Positional[0], nullptr);
+        const auto B = Open(P.Positional[1], nullptr);
+        const TArchiveDiff D = DiffArchives(*A, *B);
+        for (const QString& Name : D.OnlyInA)
+            FOut << "only in " << P.Positional[0] << ": " << Name << "\n";
+        for (const QString& Name : D.OnlyInB)
+            FOut << "only in " << P.Positional[1] << ": " << Name << "\n";
+        for (const QString& Name : D.Different)
+            FOut << "differ: " << Name << "\n";
+        return D.Same() ? 0 : 1;
+    } catch (const TFileError& E) {
+        FOut.Flush();
+        Error(E.Message());
+        return Trouble;
+    }
 }
 
 int TCli::Thumbnail(const QStringList& Args) {

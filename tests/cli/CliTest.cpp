@@ -376,3 +376,27 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
     EXPECT_EQ(QImage(Dir.Path("cube.png")), QImage(Dir.Path("face.png")));
     EXPECT_EQ(Cli({"thumbnail", Face, Dir.Path("x.png"), "0"}).Status, 2);
 }
+
+TEST(Cli, DiffNamesWhatIsOnlyOnOneSideAndWhatDiffersAndExitsAsDiffDoes) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive({{"meshes\\same.nif", "same"},
+                                                     {"meshes\\size.nif", "short"},
+                                                     {"meshes\\bytes.nif", "abcd"},
+                                                     {"meshes\\gone.nif", "g"}}));
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"MESHES\\SAME.NIF", "same"},
+                                                     {"meshes\\size.nif", "longer"},
+                                                     {"meshes\\bytes.nif", "abce"},
+                                                     {"textures\\new.dds", "n"}}));
+    const TRun Differ = Cli({"diff", A, B});
+    EXPECT_EQ(Differ.Status, 1);
+    EXPECT_EQ(Differ.Out, QStringLiteral("only in %1: meshes\\gone.nif\nonly in %2: textures\\new.dds\n"
+                                         "differ: meshes\\bytes.nif\ndiffer: meshes\\size.nif\n")
+                              .arg(A, B));
+    const QString Copy = Dir.Put("copy.bsa", Dir.Read("a.bsa"));
+    const TRun Same = Cli({"diff", A, Copy});
+    EXPECT_EQ(Same.Status, 0);
+    EXPECT_EQ(Same.Out, "");
+    const TRun Trouble = Cli({"diff", A, Dir.Path("missing.bsa")});
+    EXPECT_EQ(Trouble.Status, 2);
+    EXPECT_THAT(Trouble.Err.toStdString(), HasSubstr("missing.bsa"));
+}
