@@ -98,6 +98,18 @@ void TBSA::CheckTexturesInBSA(const QStringList& SourceList, QStringList& Result
     AppendStatusGroups(Groups, ResultList);
 }
 
+QStringList TBSA::MissingTextures(const QStringList& SourceList) const {
+    QStringList Missing;
+    for (const QString& T : SourceList) {
+        const QString P = PrefixFor(T);
+        bool Found = false;
+        for (const QString& Name : {AsDds(T), T})
+            Found = Found || BSAFileExists(P + Name) || !LooseFile(P + Name).isEmpty();
+        if (!Found) Missing << T;
+    }
+    return Missing;
+}
+
 void TBSA::CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
     QStringList Groups[3];
     for (const QString& Name : SourceList)

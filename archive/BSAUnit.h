@@ -101,6 +101,9 @@ public:
     // Appends the status report of every texture name: in the archive, loose
     // in the archive's folder, or missing; the ".dds" form of each first.
     void CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
+    // The texture names found neither in the archive nor loose beside it, in
+    // their ".dds" form or as written.
+    QStringList MissingTextures(const QStringList& SourceList) const;
     // The same report for archive names taken as they are.
     void CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
     // Writes the model and every texture it names that can be found into

@@ -128,6 +128,7 @@ private:
     int ImageExport(const QStringList& Args);
     int Thumbnail(const QStringList& Args);
     int Diff(const QStringList& Args);
+    int MissingTextures(const QStringList& Args);
     // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
     QByteArray ImageBytes(const QStringList& Source);
     // The bytes of the entry Name (whole name, case ignored); an error when
@@ -202,6 +203,7 @@ QString CliUsage() {
         "  image-export FILE | ARCHIVE NAME  OUT.png [-s N]\n"
         "  thumbnail INPUT OUTPUT.png SIZE   a picture of at most SIZE pixels a side, for file managers\n"
         "  diff A B                          entries only in A, only in B, and in both but different\n"
+        "  missing-textures ARCHIVE          every model naming textures found nowhere, and those names\n"
         "                                      sub-image N (from 1, default 1) as a PNG file\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
@@ -234,6 +236,7 @@ int TCli::Run(QStringList Args) {
         {"image-export", &TCli::ImageExport},
         {"thumbnail", &TCli::Thumbnail},
         {"diff", &TCli::Diff},
+        {"missing-textures", &TCli::MissingTextures},
     };
     try {
         for (const auto& [Name, Handler] : Commands)
@@ -517,6 +520,45 @@ int TCli::ImageInfo(const QStringList& Args) {
         FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
     }
     return 0;
+}
+
+int TCli::MissingTextures(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    const auto Bar = Progress(QStringLiteral("checking"));
+    const auto Bsa = Open(OneArchive(P), nullptr);
+    // Models in name order, each with its missing names sorted; models that
+    // cannot be read are listed apart at the end.
+    QList<std::pair<QString, int>> Models;
+    for (int i = 0; i < Bsa->Count(); ++i)
+        if (Bsa->EntryName(i).endsWith(QLatin1String(".nif"), Qt::CaseInsensitive))
+            Models.append({Bsa->EntryName(i), i});
+    std::sort(Models.begin(), Models.end());
+    if (Bar) Bar->SetMax(int(Models.size()));
+    QStringList Unreadable;
+    bool Missing = false;
+    QByteArray Bytes;
+    for (qsizetype m = 0; m < Models.size(); ++m) {
+        if (Bar) Bar->SetPosition(int(m));
+        const auto& [Name, Index] = Models[m];
+        try {
+            Bsa->ExtractFileToStream(Bytes, Index);
+        } catch (const TFileError& E) {
+            Unreadable << Name + QStringLiteral(": ") + E.Reason();
+            continue;
+        }
+        QStringList Textures;
+        TBSA::GetNifTexturesList(Bytes, Textures);
+        SortUniqueIgnoreCase(Textures);
+        const QStringList Absent = Bsa->MissingTextures(Textures);
+        if (Absent.isEmpty()) continue;
+        Missing = true;
+        FOut << Name << "\n";
+        for (const QString& Texture : Absent)
+            FOut << "\t" << Texture << "\n";
+    }
+    for (const QString& Line : std::as_const(Unreadable))
+        FOut << "unreadable: " << Line << "\n";
+    return Missing || !Unreadable.isEmpty() ? 1 : 0;
 }
 
 int TCli::Diff(const QStringList& Args) {

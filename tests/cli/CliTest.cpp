@@ -400,3 +400,25 @@ TEST(Cli, DiffNamesWhatIsOnlyOnOneSideAndWhatDiffersAndExitsAsDiffDoes) {
     EXPECT_EQ(Trouble.Status, 2);
     EXPECT_THAT(Trouble.Err.toStdString(), HasSubstr("missing.bsa"));
 }
+
+TEST(Cli, MissingTexturesListsEachModelWithTheNamesFoundNowhere) {
+    TScratch Dir;
+    Dir.Put("data/textures/loose.dds", "loose");
+    const QString Archive = Dir.Put(
+        "data/a.bsa",
+        BuildArchive({{"meshes\\b.nif", MakeNif({"gone.dds", "in.tga", "Loose.tga", "also_gone.tga"})},
+                      {"meshes\\a.nif", MakeNif({"in.dds"})},
+                      {"meshes\\c.nif", MakeNif({"asis.tga", "nowhere.dds"})},
+                      {"textures\\in.dds", "i"},
+                      {"textures\\asis.tga", "a"}}));
+    const TRun Missing = Cli({"missing-textures", Archive});
+    EXPECT_EQ(Missing.Status, 1) << Missing.Err.toStdString();
+    // in.tga is there as in.dds, Loose.tga loose as loose.dds, asis.tga as written.
+    EXPECT_EQ(Missing.Out, "meshes\\b.nif\n\talso_gone.tga\n\tgone.dds\nmeshes\\c.nif\n\tnowhere.dds\n");
+
+    const QString Whole = Dir.Put("data/whole.bsa", BuildArchive({{"meshes\\a.nif", MakeNif({"in.dds"})},
+                                                                 {"textures\\in.dds", "i"}}));
+    const TRun None = Cli({"missing-textures", Whole});
+    EXPECT_EQ(None.Status, 0);
+    EXPECT_EQ(None.Out, "");
+}
