@@ -8,6 +8,7 @@
 #include "app/Skins.h"
 #include "app/StickyMenu.h"
 #include "app/VarUnit.h"
+#include "archive/BSAMissingTextures.h"
 #include "archive/BSAUnit.h"
 #include "browser/BSABrowserUnit.h"
 #include "browser/BSAInfoFrame.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         if (On) FBrowser->IconSize = 48;
     });
     connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
+    connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] {
         try {
             AssociateBSAExt(QCoreApplication::applicationFilePath());
@@ -232,6 +234,22 @@ void TForm1::NewArcBtnClick() {
     FPack->LoadConfigs();
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
     FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::ReportMissingTextures() {
+    TBSA* Bsa = FWorkMode == 1 ? FBrowser->Archive() : nullptr;
+    if (!Bsa) {
+        ShowMessage(QStringLiteral("Сначала откройте архив"));
+        return;
+    }
+    const TMissingTextures Report = FindMissingTextures(*Bsa, FProgress.get());
+    QStringList Lines{QStringLiteral("Недостающие текстуры: ") + Bsa->BSAPathFileName};
+    if (Report.Any())
+        Lines << Report.Lines();
+    else
+        Lines << QStringLiteral("Все текстуры найдены");
+    AddLogList(Lines);
+    if (LogForm) LogForm->show();
 }
 
 void TForm1::ActivateLastPage() {

@@ -95,6 +95,7 @@ public:
     QComboBox* SkinList = nullptr;
     QLineEdit* CalcHashEdit = nullptr;
     QPushButton* sSpeedButton6 = nullptr;
+    QPushButton* MissingTexturesBtn = nullptr;
     QWidget* InfoHolder = nullptr;
     TBSAInform* BSAInform = nullptr;
     TBSAPackInform* BSAPackInform = nullptr;
@@ -113,6 +114,8 @@ private:
     void ApplySkinNamed(const QString& Name);
     void ShowPageConfigBtnClick();
     void StepSubImage(int Delta);
+    // The whole open archive's missing textures, written to the log window.
+    void ReportMissingTextures();
     QString DroppedArchive(const QMimeData* Data) const;
 
     TProgramFolder FFolder;

@@ -89,6 +89,10 @@ void TForm1::BuildConfigPage() {
     SkinLabel->setBuddy(SkinList);
     CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit");
     sSpeedButton6 = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
+    MissingTexturesBtn =
+        Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
+    MissingTexturesBtn->setToolTip(QStringLiteral(
+        "Модели открытого архива, которые называют текстуры, не найденные ни в архиве, ни рядом с ним"));
 
     auto* Left = new QVBoxLayout;
     Left->addWidget(sSpeedButton1);
@@ -100,6 +104,8 @@ void TForm1::BuildConfigPage() {
     Left->addSpacing(12);
     Left->addWidget(CalcHashEdit);
     Left->addWidget(sSpeedButton6);
+    Left->addSpacing(12);
+    Left->addWidget(MissingTexturesBtn);
     Left->addStretch(1);
 
     InfoHolder = Named(new QWidget, "InfoHolder");

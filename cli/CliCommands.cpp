@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "archive/BSADiff.h"
+#include "archive/BSAMissingTextures.h"
 #include "archive/BSAUnit.h"
 #include "archive/BSAVerify.h"
 #include "cli/CliProgress.h"
@@ -526,39 +527,15 @@ int TCli::MissingTextures(const QStringList& Args) {
     const TParsed P = Parse(Args, {}, {});
     const auto Bar = Progress(QStringLiteral("checking"));
     const auto Bsa = Open(OneArchive(P), nullptr);
-    // Models in name order, each with its missing names sorted; models that
-    // cannot be read are listed apart at the end.
-    QList<std::pair<QString, int>> Models;
-    for (int i = 0; i < Bsa->Count(); ++i)
-        if (Bsa->EntryName(i).endsWith(QLatin1String(".nif"), Qt::CaseInsensitive))
-            Models.append({Bsa->EntryName(i), i});
-    std::sort(Models.begin(), Models.end());
-    if (Bar) Bar->SetMax(int(Models.size()));
-    QStringList Unreadable;
-    bool Missing = false;
-    QByteArray Bytes;
-    for (qsizetype m = 0; m < Models.size(); ++m) {
-        if (Bar) Bar->SetPosition(int(m));
-        const auto& [Name, Index] = Models[m];
-        try {
-            Bsa->ExtractFileToStream(Bytes, Index);
-        } catch (const TFileError& E) {
-            Unreadable << Name + QStringLiteral(": ") + E.Reason();
-            continue;
-        }
-        QStringList Textures;
-        TBSA::GetNifTexturesList(Bytes, Textures);
-        SortUniqueIgnoreCase(Textures);
-        const QStringList Absent = Bsa->MissingTextures(Textures);
-        if (Absent.isEmpty()) continue;
-        Missing = true;
-        FOut << Name << "\n";
-        for (const QString& Texture : Absent)
+    const TMissingTextures Report = FindMissingTextures(*Bsa, Bar.get());
+    for (const TMissingTextures::TModel& Model : Report.Models) {
+        FOut << Model.Name << "\n";
+        for (const QString& Texture : Model.Missing)
             FOut << "\t" << Texture << "\n";
     }
-    for (const QString& Line : std::as_const(Unreadable))
+    for (const QString& Line : Report.Unreadable)
         FOut << "unreadable: " << Line << "\n";
-    return Missing || !Unreadable.isEmpty() ? 1 : 0;
+    return Report.Any() ? 1 : 0;
 }
 
 int TCli::Diff(const QStringList& Args) {

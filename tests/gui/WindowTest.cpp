@@ -471,3 +471,12 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
     for (const int Size : {16, 32, 48, 256})
         EXPECT_EQ(QImage(QStringLiteral(":/icons/arcwright-%1.png").arg(Size)).size(), QSize(Size, Size));
 }
+
+TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
+    TWindow W({{"meshes\\a.nif", MakeNif({"there.dds", "gone.dds"})}, {"textures\\there.dds", "t"}});
+    QTest::mouseClick(W.Form().MissingTexturesBtn, Qt::LeftButton);
+    TLogForm& Log = W.Gui->Log();
+    EXPECT_TRUE(Log.isVisible());
+    EXPECT_EQ(Log.Memo->toPlainText(),
+              "Недостающие текстуры: " + W.Archive + "\nmeshes\\a.nif\n    gone.dds");
+}

@@ -1,0 +1,57 @@
+#include "archive/BSAMissingTextures.h"
+
+#include "archive/BSAUnit.h"
+#include "platform/FileLayer.h"
+#include "platform/Progress.h"
+#include "platform/StringLists.h"
+
+#include <algorithm>
+
+QStringList TMissingTextures::Lines() const {
+    QStringList Out;
+    for (const TModel& M : Models) {
+        Out << M.Name;
+        for (const QString& Texture : M.Missing)
+            Out << QStringLiteral("    ") + Texture;
+    }
+    for (const QString& Line : Unreadable)
+        Out << QStringLiteral("unreadable: ") + Line;
+    return Out;
+}
+
+TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
+    std::vector<std::pair<QString, int>> Models;
+    for (int i = 0; i < Bsa.Count(); ++i)
+        if (Bsa.EntryName(i).endsWith(QLatin1String(".nif"), Qt::CaseInsensitive))
+            Models.emplace_back(Bsa.EntryName(i), i);
+    std::sort(Models.begin(), Models.end());
+    struct THide {
+        IProgress* P;
+        ~THide() {
+            if (P) P->SetVisible(false);
+        }
+    } Hide{Progress};
+    if (Progress) {
+        Progress->SetMax(int(Models.size()));
+        Progress->SetPosition(0);
+        Progress->SetVisible(true);
+    }
+    TMissingTextures Report;
+    QByteArray Bytes;
+    for (size_t m = 0; m < Models.size(); ++m) {
+        if (Progress) Progress->SetPosition(int(m));
+        const auto& [Name, Index] = Models[m];
+        try {
+            Bsa.ExtractFileToStream(Bytes, Index);
+        } catch (const TFileError& E) {
+            Report.Unreadable << Name + QStringLiteral(": ") + E.Reason();
+            continue;
+        }
+        QStringList Textures;
+        TBSA::GetNifTexturesList(Bytes, Textures);
+        SortUniqueIgnoreCase(Textures);
+        QStringList Missing = Bsa.MissingTextures(Textures);
+        if (!Missing.isEmpty()) Report.Models.push_back({Name, Missing});
+    }
+    return Report;
+}
