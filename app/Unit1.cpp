@@ -27,6 +27,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QListView>
+#include <QStringListModel>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +95,29 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     });
     connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
     connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
+    // Ctrl+O and the archives opened last.
+    FRecent.Load(*AppIni);
+    FRecentModel = new QStringListModel(FRecent.Files(), this);
+    RecentList->setModel(FRecentModel);
+    connect(RecentList, &QListView::activated, this,
+            [this](const QModelIndex& Index) { OpenChosenArchive(Index.data().toString()); });
+    ChooseArchive = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
+                                            FRecent.Files().value(0),
+                                            QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
+    };
+    OpenAction = new QAction(QStringLiteral("Открыть архив…"), this);
+    OpenAction->setObjectName(QStringLiteral("OpenAction"));
+    OpenAction->setShortcut(QKeySequence::Open);
+    addAction(OpenAction);
+    connect(OpenAction, &QAction::triggered, this, [this] {
+        if (FWorkMode == 2) {
+            OpenChosenArchive(QString());
+            return;
+        }
+        const QString File = ChooseArchive ? ChooseArchive() : QString();
+        if (!File.isEmpty()) OpenChosenArchive(File);
+    });
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] {
         try {
             AssociateBSAExt(QCoreApplication::applicationFilePath());
@@ -206,6 +233,9 @@ void TForm1::LoadBSA(const QString& FileName) {
         return;
     }
     setWindowTitle(FileName);
+    FRecent.Add(FileName);
+    FRecent.Save(*AppIni);
+    FRecentModel->setStringList(FRecent.Files());
     BSAInform->show();
     SetUnsupported();
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
@@ -234,6 +264,15 @@ void TForm1::NewArcBtnClick() {
     FPack->LoadConfigs();
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
     FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::OpenChosenArchive(const QString& FileName) {
+    // While a new archive is built, no other is opened for the rest of the run.
+    if (FWorkMode == 2) {
+        ShowStatus(QStringLiteral("Пока собирается новый архив, другой не открыть"));
+        return;
+    }
+    if (!FileName.isEmpty()) LoadBSA(FileName);
 }
 
 void TForm1::ReportMissingTextures() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/RecentArchives.h"
 #include "browser/BrowserHost.h"
 #include "platform/ProgramFolder.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -15,6 +17,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
+class QStringListModel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -96,6 +100,12 @@ public:
     QLineEdit* CalcHashEdit = nullptr;
     QPushButton* sSpeedButton6 = nullptr;
     QPushButton* MissingTexturesBtn = nullptr;
+    QListView* RecentList = nullptr;
+    QAction* OpenAction = nullptr;
+    // Asks for an archive to open (Ctrl+O); tests put their own in its place.
+    std::function<QString()> ChooseArchive;
+    // Opens an archive the user chose; refused while a new one is built.
+    void OpenChosenArchive(const QString& FileName);
     QWidget* InfoHolder = nullptr;
     TBSAInform* BSAInform = nullptr;
     TBSAPackInform* BSAPackInform = nullptr;
@@ -124,6 +134,8 @@ private:
     std::unique_ptr<TBSABrowser> FBrowser;
     std::unique_ptr<TBSAPack> FPack;
     TLogForm* LogForm = nullptr;
+    TRecentArchives FRecent;
+    QStringListModel* FRecentModel = nullptr;
     QList<QIcon> ImageList;
     QString FSkinName;
     quint8 FWorkMode = 0;

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +107,15 @@ void TForm1::BuildConfigPage() {
     Left->addWidget(sSpeedButton6);
     Left->addSpacing(12);
     Left->addWidget(MissingTexturesBtn);
+    Left->addSpacing(12);
+    auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — открыть другой)"));
+    RecentList = Named(new QListView, "RecentList");
+    RecentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RecentList->setMaximumHeight(140);
+    RecentList->setToolTip(QStringLiteral("Двойной щелчок или Enter открывает архив"));
+    RecentLabel->setBuddy(RecentList);
+    Left->addWidget(RecentLabel);
+    Left->addWidget(RecentList);
     Left->addStretch(1);
 
     InfoHolder = Named(new QWidget, "InfoHolder");

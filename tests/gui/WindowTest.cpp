@@ -480,3 +480,39 @@ TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
     EXPECT_EQ(Log.Memo->toPlainText(),
               "Недостающие текстуры: " + W.Archive + "\nmeshes\\a.nif\n    gone.dds");
 }
+
+TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
+    TWindow W(std::vector<TFixtureEntry>{{"meshes\\a.nif", "a"}});
+    const QString Other = W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", "b"}}));
+    auto Recent = [&] {
+        QStringList Files;
+        for (int r = 0; r < W.Form().RecentList->model()->rowCount(); ++r)
+            Files << W.Form().RecentList->model()->index(r, 0).data().toString();
+        return Files;
+    };
+    EXPECT_EQ(Recent(), QStringList{W.Archive});
+    W.Form().ChooseArchive = [&] { return Other; };
+    QTest::keyClick(&W.Form(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(W.Form().windowTitle(), Other);
+    EXPECT_EQ(Recent(), (QStringList{Other, W.Archive}));
+
+    // The recent list opens what it names, and keeps it across runs.
+    W.Form().RecentList->setCurrentIndex(W.Form().RecentList->model()->index(1, 0));
+    QTest::keyClick(W.Form().RecentList, Qt::Key_Return);
+    EXPECT_EQ(W.Form().windowTitle(), W.Archive);
+    W.Gui->Close();
+    TGuiDriver Again(W.Dir.Path("prog"));
+    QStringList Kept;
+    for (int r = 0; r < Again.Form().RecentList->model()->rowCount(); ++r)
+        Kept << Again.Form().RecentList->model()->index(r, 0).data().toString();
+    EXPECT_EQ(Kept, (QStringList{W.Archive, Other}));
+
+    // While a new archive is built, neither opens anything.
+    QTest::mouseClick(Again.Form().NewArcBtn, Qt::LeftButton);
+    Again.Form().ChooseArchive = [&] { return Other; };
+    QTest::keyClick(&Again.Form(), Qt::Key_O, Qt::ControlModifier);
+    Again.Form().RecentList->setCurrentIndex(Again.Form().RecentList->model()->index(0, 0));
+    QTest::keyClick(Again.Form().RecentList, Qt::Key_Return);
+    EXPECT_EQ(Again.Form().WorkMode(), 2);
+    EXPECT_TRUE(Again.Form().windowTitle().isEmpty());
+}
