@@ -108,7 +108,7 @@ void TForm1::BuildConfigPage() {
     Left->addSpacing(12);
     Left->addWidget(MissingTexturesBtn);
     Left->addSpacing(12);
-    auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — открыть другой)"));
+    auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — другой)"));
     RecentList = Named(new QListView, "RecentList");
     RecentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RecentList->setMaximumHeight(140);
