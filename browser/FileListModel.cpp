@@ -79,6 +79,7 @@ void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeI
     beginResetModel();
     FItems = std::move(Sorted);
     FPictures.clear();
+    ApplyFilter();
     FTypeIcons = TypeIcons;
     endResetModel();
 }
@@ -86,6 +87,7 @@ void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeI
 void TFileListModel::SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures) {
     beginResetModel();
     FItems = std::move(Items);
+    ApplyFilter();
     FPictures.clear();
     FPictures.reserve(Pictures.size());
     // Pictures in the screen's own format become pixmaps without a copy;
@@ -100,21 +102,23 @@ void TFileListModel::Clear() {
     beginResetModel();
     FItems.clear();
     FPictures.clear();
+    ApplyFilter();
     endResetModel();
 }
 
 int TFileListModel::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : int(FItems.size());
+    return Parent.isValid() ? 0 : Shown();
 }
 
 QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
-    if (!Index.isValid() || Index.row() >= int(FItems.size())) return {};
-    const TItem& I = FItems[size_t(Index.row())];
+    if (!Index.isValid() || Index.row() >= Shown()) return {};
+    const int Row = Source(Index.row());
+    const TItem& I = FItems[size_t(Row)];
     switch (Role) {
     case Qt::DisplayRole:
         return I.Name;
     case Qt::DecorationRole:
-        if (!FPictures.empty()) return FPictures[size_t(Index.row())];
+        if (!FPictures.empty()) return FPictures[size_t(Row)];
         if (FTypeIcons && I.Icon < FTypeIcons->size()) return FTypeIcons->at(I.Icon);
         return {};
     case EntryRole:
@@ -138,5 +142,21 @@ QStringList TFileListModel::mimeTypes() const {
 QMimeData* TFileListModel::mimeData(const QModelIndexList& Indexes) const {
     // One file a drag, the current one.
     if (!DragData || Indexes.isEmpty() || !Indexes.first().isValid()) return nullptr;
-    return DragData(FItems[size_t(Indexes.first().row())]);
+    return DragData(Item(Indexes.first().row()));
+}
+
+void TFileListModel::SetFilter(const TNameFilter& Filter) {
+    beginResetModel();
+    FFilter = Filter;
+    ApplyFilter();
+    endResetModel();
+}
+
+// Called inside a model reset.
+void TFileListModel::ApplyFilter() {
+    FFiltered = !FFilter.IsEmpty();
+    FShown.clear();
+    if (!FFiltered) return;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FFilter.Matches(FItems[i].Name)) FShown.push_back(int(i));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NameFilter.h"
+
 #include <QAbstractListModel>
 #include <QIcon>
 #include <QImage>
@@ -31,8 +33,12 @@ public:
     void SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures);
     void Clear();
 
-    const TItem& Item(int Row) const { return FItems[size_t(Row)]; }
-    int Count() const { return int(FItems.size()); }
+    // Shows only the items whose name the filter matches; an empty filter
+    // shows them all. Rows count among the shown items.
+    void SetFilter(const TNameFilter& Filter);
+
+    const TItem& Item(int Row) const { return FItems[size_t(Source(Row))]; }
+    int Count() const { return Shown(); }
 
     // Makes the drag data of one item: set by whoever offers drag-out.
     std::function<QMimeData*(const TItem&)> DragData;
@@ -45,7 +51,14 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
+    int Shown() const { return FFiltered ? int(FShown.size()) : int(FItems.size()); }
+    int Source(int Row) const { return FFiltered ? FShown[size_t(Row)] : Row; }
+    void ApplyFilter();
+
     std::vector<TItem> FItems;
+    TNameFilter FFilter;
+    bool FFiltered = false;
+    std::vector<int> FShown; // the items shown, while filtered
     std::vector<QPixmap> FPictures; // icon view only
     const QList<QIcon>* FTypeIcons = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QListView>
 #include <QScrollArea>
 #include <QSplitter>
@@ -77,8 +79,20 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
     PreviewLayout->addWidget(FSplitterNifList);
 
+    // The search field over the file list filters the shown folder's files.
+    FindEdit = Named(new QLineEdit, "FindEdit");
+    FindEdit->setPlaceholderText(QStringLiteral("Найти в папке (можно * и ?)"));
+    FindEdit->setClearButtonEnabled(true);
+    connect(FindEdit, &QLineEdit::textChanged, this,
+            [this](const QString& Text) { FilesModel->SetFilter(TNameFilter(Text)); });
+    auto* FilesColumn = Named(new QWidget, "FilesColumn");
+    auto* FilesLayout = new QVBoxLayout(FilesColumn);
+    FilesLayout->setContentsMargins(0, 0, 0, 0);
+    FilesLayout->setSpacing(2);
+    FilesLayout->addWidget(FindEdit);
+    FilesLayout->addWidget(Files, 1);
     FSplitterFiles = Splitter(Qt::Horizontal, "SplitterFiles");
-    FSplitterFiles->addWidget(Files);
+    FSplitterFiles->addWidget(FilesColumn);
     FSplitterFiles->addWidget(Preview);
     FSplitterFiles->setStretchFactor(0, 0);
     FSplitterFiles->setStretchFactor(1, 1);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QListView;
 class QScrollArea;
 class QSplitter;
@@ -47,6 +48,7 @@ public:
 
     QListView* Folders = nullptr;
     QListView* Files = nullptr;
+    QLineEdit* FindEdit = nullptr;
     TFileListModel* FilesModel = nullptr;
     QTextEdit* NifTextureList = nullptr;
     QLabel* Image = nullptr;

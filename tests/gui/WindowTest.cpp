@@ -516,3 +516,34 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(Again.Form().WorkMode(), 2);
     EXPECT_TRUE(Again.Form().windowTitle().isEmpty());
 }
+
+TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
+    TWindow W({{"textures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
+               {"textures\\iron_b.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})},
+               {"textures\\iron_c.tga", "c"},
+               {"textures\\d.dds", "d"}});
+    TPage* Page = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Page->Folders, "textures\\");
+    auto Rows = [&] {
+        QStringList Names;
+        for (int r = 0; r < Page->Files->model()->rowCount(); ++r)
+            Names << Page->Files->model()->index(r, 0).data().toString();
+        return Names;
+    };
+    const std::pair<const char*, QStringList> Cases[] = {
+        {"IRON", {"iron_b.dds", "iron_c.tga"}},
+        {"*.dds", {"a.dds", "d.dds", "iron_b.dds"}},
+        {"?.dds", {"a.dds", "d.dds"}},
+        {"nothing", {}},
+        {"", {"a.dds", "d.dds", "iron_b.dds", "iron_c.tga"}},
+    };
+    for (const auto& [Filter, Expected] : Cases) {
+        Page->FindEdit->clear();
+        QTest::keyClicks(Page->FindEdit, QString::fromUtf8(Filter));
+        EXPECT_EQ(Rows(), Expected) << Filter;
+    }
+    // A filtered row is its own entry: the preview shows iron_b, not a.
+    QTest::keyClicks(Page->FindEdit, "iron");
+    TGuiDriver::Select(*Page->Files, "iron_b.dds");
+    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+}
