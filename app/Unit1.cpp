@@ -13,6 +13,7 @@
 #include "browser/BSABrowserUnit.h"
 #include "browser/BSAInfoFrame.h"
 #include "browser/PageControl.h"
+#include "browser/SearchDialog.h"
 #include "browser/TypeIcons.h"
 #include "pack/BSAPackInfoFrame.h"
 #include "pack/BSAPackUnit.h"
@@ -106,6 +107,21 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
                                             FRecent.Files().value(0),
                                             QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
     };
+    // Ctrl+F: the whole archive's entries by path.
+    SearchDialog = new TSearchDialog(this);
+    connect(SearchDialog, &TSearchDialog::EntryChosen, this,
+            [this](int Index) { FBrowser->ShowEntry(Index); });
+    SearchAction = new QAction(QStringLiteral("Поиск по архиву"), this);
+    SearchAction->setObjectName(QStringLiteral("SearchAction"));
+    SearchAction->setShortcut(QKeySequence::Find);
+    addAction(SearchAction);
+    connect(SearchAction, &QAction::triggered, this, [this] {
+        if (FWorkMode != 1 || !FBrowser->Archive()) return;
+        SearchDialog->SetArchive(FBrowser->Archive());
+        SearchDialog->show();
+        SearchDialog->raise();
+        SearchDialog->SearchEdit->setFocus();
+    });
     OpenAction = new QAction(QStringLiteral("Открыть архив…"), this);
     OpenAction->setObjectName(QStringLiteral("OpenAction"));
     OpenAction->setShortcut(QKeySequence::Open);
@@ -226,6 +242,7 @@ void TForm1::LoadBSA(const QString& FileName) {
         // The archive shown before, if any, is still there; unless it was
         // the same file, which had to be closed to be opened again.
         if (!FBrowser->Archive()) {
+            SearchDialog->SetArchive(nullptr);
             setWindowTitle(QString());
             BSAInform->hide();
         }
@@ -233,6 +250,7 @@ void TForm1::LoadBSA(const QString& FileName) {
         return;
     }
     setWindowTitle(FileName);
+    SearchDialog->SetArchive(FBrowser->Archive());
     FRecent.Add(FileName);
     FRecent.Save(*AppIni);
     FRecentModel->setStringList(FRecent.Files());
@@ -254,6 +272,8 @@ void TForm1::NewArcBtnClick() {
         }
     } Resume{this};
     FBrowser->Clear();
+    SearchDialog->SetArchive(nullptr);
+    SearchDialog->hide();
     BSAInform->hide();
     setWindowTitle(QString());
     FPack->Clear();

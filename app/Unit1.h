@@ -25,6 +25,7 @@ class QRadioButton;
 class QToolButton;
 class TBSABrowser;
 class TBSAInform;
+class TSearchDialog;
 class TBSAPack;
 class TBSAPackInform;
 class TLogForm;
@@ -102,6 +103,8 @@ public:
     QPushButton* MissingTexturesBtn = nullptr;
     QListView* RecentList = nullptr;
     QAction* OpenAction = nullptr;
+    QAction* SearchAction = nullptr;
+    TSearchDialog* SearchDialog = nullptr;
     // Asks for an archive to open (Ctrl+O); tests put their own in its place.
     std::function<QString()> ChooseArchive;
     // Opens an archive the user chose; refused while a new one is built.

@@ -4,7 +4,9 @@
 // of 100,000 top-level folders. Runs offscreen.
 #include "app/ErrorDisplay.h"
 #include "app/Unit1.h"
+#include "archive/BSAFind.h"
 #include "archive/BSAUnit.h"
+#include "platform/NameFilter.h"
 #include "browser/BSABrowserUnit.h"
 #include "browser/FramePage.h"
 #include "browser/PageControl.h"
@@ -172,6 +174,18 @@ static void IconsFolderPainted(benchmark::State& State) {
     }
 }
 BENCHMARK(IconsFolderPainted)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the whole-archive search on 200,000 entries.
+static void SearchKeystroke(benchmark::State& State, const char* Text) {
+    TBSA Bsa(Large(), nullptr);
+    const TNameFilter Filter{QString::fromLatin1(Text)};
+    size_t Found = 0;
+    for (auto _ : State)
+        Found = FindEntries(Bsa, Filter).size();
+    State.counters["found"] = double(Found);
+}
+BENCHMARK_CAPTURE(SearchKeystroke, substring, "asset_1234")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, wildcard, "textures\\set1*\\*7.dds")->Unit(benchmark::kMillisecond);
 
 static void HundredThousandTopLevelFolders(benchmark::State& State) {
     const QString Path = Hostile();

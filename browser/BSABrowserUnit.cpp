@@ -92,6 +92,17 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     return Page;
 }
 
+bool TBSABrowser::ShowEntry(int Index) {
+    if (!BSA || Index < 0 || Index >= BSA->Count()) return false;
+    const QString Name = BSA->EntryName(Index);
+    const int Root = BSA->Root().GetRootIndex(TBSARootFolders::ExtractRootFolder(Name));
+    if (Root < 0) return false;
+    FPageControl->SetCurrentIndex(Root + FFirstTab);
+    TPage* Page = PageOfTab(Root + FFirstTab);
+    return Page && Page == APage && Page->SelectFolder(Name.left(Name.lastIndexOf(u'\\') + 1)) &&
+           Page->SelectEntry(Index);
+}
+
 void TBSABrowser::LoadBSA(const QString& BSAFile) {
     THideProgress Hide{FProgress};
     if (FProgress) FProgress->SetVisible(true);

@@ -46,6 +46,9 @@ public:
     void ShowAllFiles();
     void PaintPreviewImage();
     void ExtractBtnClick();
+    // Shows an entry as if the user went to it: its tab, its folder, its
+    // file selected (and so previewed). False when it cannot be shown.
+    bool ShowEntry(int Index);
 
     TBSA* Archive() const { return BSA.get(); }
     TPage* ActivePage() const { return APage; }

@@ -199,6 +199,30 @@ void TPage::SetFolders(const QStringList& List) {
     FFolderModel->setStringList(Shown);
 }
 
+bool TPage::SelectFolder(const QString& Path) {
+    for (int Row = 0; Row < FFolderPaths.size(); ++Row)
+        if (FFolderPaths[Row].compare(Path, Qt::CaseInsensitive) == 0) {
+            Folders->setCurrentIndex(FFolderModel->index(Row, 0));
+            return true;
+        }
+    return false;
+}
+
+bool TPage::SelectEntry(int BSAIndex) {
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        for (int Row = 0; Row < FilesModel->Count(); ++Row)
+            if (FilesModel->Item(Row).BSAIndex == BSAIndex) {
+                const QModelIndex Index = FilesModel->index(Row, 0);
+                Files->setCurrentIndex(Index);
+                Files->scrollTo(Index);
+                return true;
+            }
+        if (FindEdit->text().isEmpty()) break;
+        FindEdit->clear();
+    }
+    return false;
+}
+
 void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
     QPalette P = Files->palette();
     P.setColor(QPalette::Base, Background);

@@ -42,6 +42,11 @@ public:
     int SelectedEntry() const;
 
     void SetFolders(const QStringList& Folders);
+    // Selects the folder of that path (letter case ignored); false if none.
+    bool SelectFolder(const QString& Path);
+    // Selects the file of that archive entry, clearing the search field if
+    // it hides it; false if the shown folder has none.
+    bool SelectEntry(int BSAIndex);
     void SetFilesColors(const QColor& Background, const QColor& Text);
     void ClearImage();
     void Clear();

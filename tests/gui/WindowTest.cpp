@@ -9,6 +9,7 @@
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
 #include "browser/PageControl.h"
+#include "browser/SearchDialog.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 #include "fixtures/ImageFixtures.h"
@@ -545,5 +546,48 @@ TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
     // A filtered row is its own entry: the preview shows iron_b, not a.
     QTest::keyClicks(Page->FindEdit, "iron");
     TGuiDriver::Select(*Page->Files, "iron_b.dds");
+    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+}
+
+TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
+    TWindow W({{"meshes\\a.nif", "a"},
+               {"textures\\armor\\iron\\cuirass.dds",
+                MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})},
+               {"textures\\armor\\steel\\cuirass.dds", "s"},
+               {"textures\\sky\\clouds.dds", "c"}});
+    QTest::keyClick(&W.Form(), Qt::Key_F, Qt::ControlModifier);
+    TSearchDialog* Search = W.Form().SearchDialog;
+    ASSERT_TRUE(Search->isVisible());
+    auto Results = [&] {
+        QStringList Names;
+        for (int r = 0; r < Search->SearchResults->model()->rowCount(); ++r)
+            Names << Search->SearchResults->model()->index(r, 0).data().toString();
+        return Names;
+    };
+    const std::pair<const char*, QStringList> Cases[] = {
+        {"CUIRASS", {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
+        {"*\\iron\\*", {"textures\\armor\\iron\\cuirass.dds"}},
+        {"*.nif", {"meshes\\a.nif"}},
+        {"cuirass.dds", {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
+        {"textures\\?ky*", {"textures\\sky\\clouds.dds"}},
+        {"nothing", {}},
+    };
+    for (const auto& [Filter, Expected] : Cases) {
+        Search->SearchEdit->clear();
+        QTest::keyClicks(Search->SearchEdit, QString::fromUtf8(Filter));
+        EXPECT_EQ(Results(), Expected) << Filter;
+    }
+    EXPECT_EQ(Search->SearchCount->text(), "Найдено: 0");
+
+    // A chosen result: its tab, its folder, its file, its preview.
+    Search->SearchEdit->clear();
+    QTest::keyClicks(Search->SearchEdit, "iron");
+    Search->SearchResults->setCurrentIndex(Search->SearchResults->model()->index(0, 0));
+    QTest::keyClick(Search->SearchResults, Qt::Key_Return);
+    EXPECT_EQ(W.Form().Pages()->Caption(W.Form().Pages()->CurrentIndex()), "textures\\");
+    TPage* Page = W.Form().Browser()->ActivePage();
+    ASSERT_NE(Page, nullptr);
+    EXPECT_EQ(Page->SelectedFolder(), "textures\\armor\\iron\\");
+    EXPECT_EQ(Page->SelectedBSAFile(), "textures\\armor\\iron\\cuirass.dds");
     EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
 }

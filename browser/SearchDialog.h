@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class TBSA;
+
+// The entries a search found, by index into the archive; each row shows the
+// entry's full path, read when painted.
+class TEntryListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void SetEntries(const TBSA* Bsa, std::vector<int> Entries);
+    int Entry(int Row) const { return FEntries[size_t(Row)]; }
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+
+private:
+    const TBSA* FBsa = nullptr;
+    std::vector<int> FEntries;
+};
+
+// Ctrl+F: a search over the whole archive, as the page's field searches a
+// folder, against full paths. Activating a result asks for its entry.
+class TSearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchDialog(QWidget* Parent = nullptr);
+    // The archive searched; null when none is open.
+    void SetArchive(const TBSA* Bsa);
+
+    QLineEdit* SearchEdit = nullptr;
+    QListView* SearchResults = nullptr;
+    QLabel* SearchCount = nullptr;
+
+signals:
+    void EntryChosen(int Index);
+
+private:
+    void Search();
+
+    const TBSA* FBsa = nullptr;
+    TEntryListModel* FModel = nullptr;
+};
