@@ -8,9 +8,11 @@
 #include "app/Unit1.h"
 #include "archive/BSAUnit.h"
 #include "browser/FramePage.h"
+#include "browser/SearchDialog.h"
 #include "gui/GuiDriver.h"
 
 #include <QDir>
+#include <QAction>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -49,6 +51,14 @@ int main(int argc, char** argv) {
     TPage* Icons = Gui.ShowTab(QStringLiteral("icons\\"));
     TGuiDriver::Select(*Icons->Folders, QStringLiteral("icons\\armor\\"));
     Shot(Gui.Form(), "icons.png");
+
+    // The whole-archive search beside the window.
+    Gui.Form().SearchAction->trigger();
+    TSearchDialog* Search = Gui.Form().SearchDialog;
+    Search->move(Gui.Form().pos() + QPoint(300, 120));
+    QTest::keyClicks(Search->SearchEdit, QStringLiteral("iron"));
+    Shot(*Search, "search.png");
+    Search->hide();
 
     Gui.ShowTab(QStringLiteral("Config"));
     Gui.Form().sSpeedButton6->click();
