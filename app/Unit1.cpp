@@ -42,6 +42,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -107,6 +108,23 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
                                             FRecent.Files().value(0),
                                             QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
     };
+    // The preview's choices, as last left.
+    FPreview.Load(*AppIni);
+    FitBtn->setChecked(FPreview.Fit);
+    ChannelsList->setCurrentIndex(int(FPreview.Channels));
+    connect(FitBtn, &QToolButton::toggled, this, [this](bool On) {
+        FPreview.Fit = On;
+        PreviewOptionsChanged();
+    });
+    connect(ActualSizeBtn, &QToolButton::clicked, this, [this] {
+        FPreview.Zoom = 1.0;
+        FitBtn->setChecked(false); // repaints when it changes
+        PreviewOptionsChanged();
+    });
+    connect(ChannelsList, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        FPreview.Channels = TChannelView(qBound(0, Index, 2));
+        PreviewOptionsChanged();
+    });
     // Ctrl+F: the whole archive's entries by path.
     SearchDialog = new TSearchDialog(this);
     connect(SearchDialog, &TSearchDialog::EntryChosen, this,
@@ -284,6 +302,21 @@ void TForm1::NewArcBtnClick() {
     FPack->LoadConfigs();
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
     FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::ZoomPreview(int Steps) {
+    FPreview.Zoom = qBound(TPreviewOptions::MinZoom, FPreview.Zoom * std::pow(1.25, Steps),
+                           TPreviewOptions::MaxZoom);
+    if (FitBtn->isChecked())
+        FitBtn->setChecked(false); // repaints
+    else
+        PreviewOptionsChanged();
+}
+
+void TForm1::PreviewOptionsChanged() {
+    FPreview.Save(*AppIni);
+    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+    if (FWorkMode == 2) FPack->PaintPreviewImage();
 }
 
 void TForm1::OpenChosenArchive(const QString& FileName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecentArchives.h"
+#include "browser/PreviewPicture.h"
 #include "browser/BrowserHost.h"
 #include "platform/ProgramFolder.h"
 
@@ -76,6 +77,8 @@ public:
     void ShowStatus(const QString& Text) override;
     void ShowMessage(const QString& Text) override;
     void AddLogList(const QStringList& Lines) override;
+    const TPreviewOptions& PreviewOptions() const override { return FPreview; }
+    void ZoomPreview(int Steps) override;
 
     // Controls, named as their objectName.
     QWidget* ToolPanel = nullptr;
@@ -86,6 +89,9 @@ public:
     QToolButton* BtnPrev = nullptr;
     QToolButton* BtnNext = nullptr;
     QToolButton* ShowPageConfigBtn = nullptr;
+    QToolButton* FitBtn = nullptr;
+    QToolButton* ActualSizeBtn = nullptr;
+    QComboBox* ChannelsList = nullptr;
     TStickyMenu* PageConfigMenu = nullptr;
     QAction* PageConfigItems[2] = {nullptr, nullptr};
     TPageControl* PageControl = nullptr;
@@ -127,6 +133,8 @@ private:
     void ApplySkinNamed(const QString& Name);
     void ShowPageConfigBtnClick();
     void StepSubImage(int Delta);
+    // The preview again, after its options changed; they are saved.
+    void PreviewOptionsChanged();
     // The whole open archive's missing textures, written to the log window.
     void ReportMissingTextures();
     QString DroppedArchive(const QMimeData* Data) const;
@@ -138,6 +146,7 @@ private:
     std::unique_ptr<TBSAPack> FPack;
     TLogForm* LogForm = nullptr;
     TRecentArchives FRecent;
+    TPreviewOptions FPreview;
     QStringListModel* FRecentModel = nullptr;
     QList<QIcon> ImageList;
     QString FSkinName;

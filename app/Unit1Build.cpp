@@ -52,6 +52,19 @@ void TForm1::BuildToolPanel() {
         PageConfigItems[i]->setChecked(true);
     }
 
+    // The preview's own choices, apart from the information bar.
+    FitBtn = Named(new QToolButton, "FitBtn");
+    FitBtn->setText(QStringLiteral("Вписать"));
+    FitBtn->setCheckable(true);
+    FitBtn->setToolTip(QStringLiteral("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
+    ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
+    ActualSizeBtn->setText(QStringLiteral("100%"));
+    ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
+    ChannelsList = Named(new QComboBox, "ChannelsList");
+    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
+    ChannelsList->setToolTip(QStringLiteral(
+        "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
+
     auto* Bar = new QGridLayout;
     Bar->setVerticalSpacing(0);
     Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignRight);
@@ -63,6 +76,10 @@ void TForm1::BuildToolPanel() {
     Layout->setContentsMargins(4, 2, 4, 2);
     Layout->addWidget(NewArcBtn);
     Layout->addStretch(1);
+    Layout->addWidget(FitBtn);
+    Layout->addWidget(ActualSizeBtn);
+    Layout->addWidget(ChannelsList);
+    Layout->addSpacing(12);
     Layout->addLayout(Bar);
     Layout->addSpacing(12);
     Layout->addWidget(ShowPageConfigBtn);

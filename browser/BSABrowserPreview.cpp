@@ -72,7 +72,7 @@ void TBSABrowser::PreviewTexture() {
 }
 
 void TBSABrowser::PaintPreviewImage() {
-    PaintPreview(PreviewImage, APage);
+    PaintPreview(PreviewImage, APage, *FHost);
 }
 
 void TBSABrowser::OpenInShell() {

@@ -86,6 +86,7 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     connect(Page, &TPage::FolderSelected, this, &TBSABrowser::PageFoldersClick);
     connect(Page, &TPage::FileSelected, this, &TBSABrowser::PageFilesSelectItem);
     connect(Page, &TPage::FileOpened, this, &TBSABrowser::OpenInShell);
+    connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
     Page->LoadConfig();
     Pages[Index] = Page;
     FPageControl->SetPage(int(Index) + FFirstTab, Page);

@@ -5,6 +5,7 @@
 
 class TBSAInform;
 class TMultiImage;
+struct TPreviewOptions;
 
 // What the browser controller asks of the main window.
 class IBrowserHost {
@@ -33,4 +34,7 @@ public:
     virtual void ShowStatus(const QString& Text) = 0;
     virtual void ShowMessage(const QString& Text) = 0;
     virtual void AddLogList(const QStringList& Lines) = 0;
+    // How previews are shown, and Ctrl+wheel over a preview (steps up or down).
+    virtual const TPreviewOptions& PreviewOptions() const = 0;
+    virtual void ZoomPreview(int Steps) = 0;
 };

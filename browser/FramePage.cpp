@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -67,6 +68,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FImageScroll->setWidget(Image);
     FImageScroll->setWidgetResizable(true);
     FImageScroll->setFrameShape(QFrame::NoFrame);
+    FImageScroll->viewport()->installEventFilter(this);
 
     FSplitterNifList = Splitter(Qt::Vertical, "SplitterNifList");
     FSplitterNifList->addWidget(NifTextureList);
@@ -117,7 +119,19 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     connect(Files, &QListView::doubleClicked, this, [this] { emit FileOpened(); });
 }
 
+QSize TPage::ImageArea() const {
+    return FImageScroll->viewport()->size();
+}
+
 bool TPage::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FImageScroll->viewport() && Event->type() == QEvent::Wheel) {
+        auto* Wheel = static_cast<QWheelEvent*>(Event);
+        if (Wheel->modifiers() & Qt::ControlModifier) {
+            const int Delta = Wheel->angleDelta().y();
+            if (Delta != 0) emit ZoomRequested(Delta > 0 ? 1 : -1);
+            return true;
+        }
+    }
     if (Watched == Files && Event->type() == QEvent::KeyPress) {
         const int Key = static_cast<QKeyEvent*>(Event)->key();
         if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {

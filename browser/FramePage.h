@@ -33,6 +33,9 @@ public:
     bool ImageVisible() const { return FImageVisible; }
     void SetImageVisible(bool Visible);
 
+    // The room the preview picture has.
+    QSize ImageArea() const;
+
     // The selected folder path, or empty text.
     QString SelectedFolder() const;
     // The selected folder followed by the selected file's name: the entry's
@@ -62,6 +65,8 @@ signals:
     void FolderSelected();
     void FileSelected();
     void FileOpened();
+    // Ctrl+wheel over the picture: steps up (positive) or down.
+    void ZoomRequested(int Steps);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -3,6 +3,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/FramePage.h"
 #include "imaging/MultiImage.h"
+#include "platform/MemIniFile.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -14,12 +15,42 @@ void ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host
     }
     Image.SetActiveImage(0);
     Host.SetSupported(Image);
-    PaintPreview(Image, Page);
+    PaintPreview(Image, Page, Host);
 }
 
-void PaintPreview(const TMultiImage& Image, TPage* Page) {
+void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Host) {
     const int Active = Image.ActiveImage();
     if (!Page || Active < 0) return;
-    const QImage Picture = Image.ToQImage(Active);
-    if (!Picture.isNull()) Page->Image->setPixmap(QPixmap::fromImage(Picture));
+    const TPreviewOptions& Options = Host.PreviewOptions();
+    QImage Picture = ComposePreview(Image.ToQImage(Active), Options.Channels);
+    if (Picture.isNull()) return;
+    QSize Size = Picture.size();
+    if (Options.Fit)
+        Size.scale(Page->ImageArea().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    else if (Options.Zoom != 1.0)
+        Size = (QSizeF(Size) * Options.Zoom).toSize().expandedTo(QSize(1, 1));
+    // Enlarged pixels stay sharp, as texture artists want to see them.
+    if (Size != Picture.size())
+        Picture = Picture.scaled(Size, Qt::IgnoreAspectRatio,
+                                 Size.width() > Picture.width() ? Qt::FastTransformation
+                                                                : Qt::SmoothTransformation);
+    Page->Image->setPixmap(QPixmap::fromImage(std::move(Picture)));
+}
+
+namespace {
+const QString Section = QStringLiteral("Preview");
+}
+
+void TPreviewOptions::Load(const TMemIniFile& Ini) {
+    Fit = Ini.ReadBool(Section, QStringLiteral("Fit"), false);
+    const int Percent = Ini.ReadInteger(Section, QStringLiteral("Zoom"), 100);
+    Zoom = qBound(MinZoom, Percent / 100.0, MaxZoom);
+    const int View = Ini.ReadInteger(Section, QStringLiteral("Channels"), 0);
+    Channels = View == 1 ? TChannelView::Colour : View == 2 ? TChannelView::Alpha : TChannelView::All;
+}
+
+void TPreviewOptions::Save(TMemIniFile& Ini) const {
+    Ini.WriteBool(Section, QStringLiteral("Fit"), Fit);
+    Ini.WriteInteger(Section, QStringLiteral("Zoom"), qRound(Zoom * 100));
+    Ini.WriteInteger(Section, QStringLiteral("Channels"), int(Channels));
 }

@@ -74,6 +74,7 @@ int TBSAPack::AddPage(const QString& Caption) {
     connect(Page, &TPage::FolderSelected, this, &TBSAPack::PageFoldersClick);
     connect(Page, &TPage::FileSelected, this, &TBSAPack::PageFilesSelectItem);
     connect(Page, &TPage::FileOpened, this, &TBSAPack::PageFilesDblClick);
+    connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
     FPages.push_back(Page);
@@ -136,7 +137,7 @@ void TBSAPack::PageFoldersClick() {
 }
 
 void TBSAPack::PaintPreviewImage() {
-    PaintPreview(PreviewImage, APage);
+    PaintPreview(PreviewImage, APage, *FHost);
 }
 
 void TBSAPack::SetActivePageConfig() {

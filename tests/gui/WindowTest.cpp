@@ -16,6 +16,7 @@
 #include "gui/GuiDriver.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -590,4 +591,47 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
     EXPECT_EQ(Page->SelectedFolder(), "textures\\armor\\iron\\");
     EXPECT_EQ(Page->SelectedBSAFile(), "textures\\armor\\iron\\cuirass.dds");
     EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+}
+
+TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
+    // Colour and alpha differ: red where transparent, blue half covered.
+    QImage Picture(16, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            Picture.setPixel(x, y, x < 8 ? qRgba(255, 0, 0, 0) : qRgba(0, 0, 255, 128));
+    TWindow W({{"textures\\t.dds", MakeDDS(Picture, {TPixelFormat::A8R8G8B8, 1, false, false})}});
+    TPage* Page = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Page->Folders, "textures\\");
+    TGuiDriver::Select(*Page->Files, "t.dds");
+    TForm1& F = W.Form();
+    auto Shown = [&] { return Page->Image->pixmap().toImage(); };
+    EXPECT_EQ(Shown().pixel(0, 0), qRgb(255, 255, 255)); // the checkerboard under transparency
+
+    const std::pair<int, std::pair<QRgb, QRgb>> Views[] = {
+        {1, {qRgb(255, 0, 0), qRgb(0, 0, 255)}},       // colour alone
+        {2, {qRgb(0, 0, 0), qRgb(128, 128, 128)}},     // alpha alone, as grey
+    };
+    for (const auto& [Index, Expected] : Views) {
+        F.ChannelsList->setCurrentIndex(Index);
+        EXPECT_EQ(Shown().pixel(0, 0), Expected.first) << Index;
+        EXPECT_EQ(Shown().pixel(8, 0), Expected.second) << Index;
+    }
+    EXPECT_EQ(Shown().size(), QSize(16, 8));
+
+    // Ctrl+wheel over the picture zooms by steps of 1.25; 100% goes back.
+    QWheelEvent Wheel(QPointF(2, 2), QPointF(2, 2), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Page->Image->parentWidget(), &Wheel);
+    EXPECT_EQ(Shown().size(), QSize(20, 10));
+    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
+    EXPECT_EQ(Shown().width(), Page->ImageArea().width()); // 2:1, wider than tall
+    QTest::mouseClick(F.ActualSizeBtn, Qt::LeftButton);
+    EXPECT_FALSE(F.FitBtn->isChecked());
+    EXPECT_EQ(Shown().size(), QSize(16, 8));
+
+    // The choices are kept in Config.ini's "Preview" section.
+    F.ChannelsList->setCurrentIndex(2);
+    W.Gui->Close();
+    EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("[Preview]"));
+    EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("Channels=2"));
 }

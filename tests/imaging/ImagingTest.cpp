@@ -1,5 +1,6 @@
 #include "core/TestSupport.h"
 #include "fixtures/ImageFixtures.h"
+#include "imaging/PreviewCompose.h"
 #include "imaging/ImageResize.h"
 #include "imaging/InfoBarTexts.h"
 #include "imaging/MultiImage.h"
@@ -507,4 +508,22 @@ TEST(DDS, Bc4AndBc5BlocksDecodeToTheirExactValuesInBothModes) {
             EXPECT_EQ(qGreen(C), Two ? Fifths[i % 8] : Sevenths[i % 8]) << "pixel " << i;
         }
     }
+}
+
+TEST(PreviewCompose, ColourAloneAlphaAloneAndTheCheckerboard) {
+    QImage Picture(16, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 16; ++x)
+        Picture.setPixel(x, 0, x < 8 ? qRgba(200, 100, 50, 0) : qRgba(10, 20, 30, 128));
+    const QImage Colour = ComposePreview(Picture, TChannelView::Colour);
+    EXPECT_EQ(Colour.pixel(0, 0), qRgb(200, 100, 50)); // colour kept where fully transparent
+    EXPECT_EQ(Colour.pixel(8, 0), qRgb(10, 20, 30));
+    const QImage Alpha = ComposePreview(Picture, TChannelView::Alpha);
+    EXPECT_EQ(Alpha.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(Alpha.pixel(8, 0), qRgb(128, 128, 128));
+    const QImage All = ComposePreview(Picture, TChannelView::All);
+    EXPECT_EQ(All.pixel(0, 0), qRgb(255, 255, 255)); // the board's light square shows through
+    const QRgb Half = All.pixel(8, 0);                // half over the board's grey square
+    EXPECT_NEAR(qRed(Half), (10 + 204) / 2, 2);
+    EXPECT_NEAR(qBlue(Half), (30 + 204) / 2, 2);
+    EXPECT_EQ(ComposePreview(Picture, TChannelView::All).size(), Picture.size());
 }
