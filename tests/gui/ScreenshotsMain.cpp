@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     TGuiDriver::Select(*Textures->Folders, QStringLiteral("textures\\armor\\iron\\"));
     TGuiDriver::Select(*Textures->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "texture.png");
+    TGuiDriver::Select(*Textures->Files, QStringLiteral("cuirass_n.dds")); // DXT5, with alpha
+    Gui.Form().ChannelsList->setCurrentIndex(2); // the alpha channel alone
+    Shot(Gui.Form(), "alpha.png");
+    Gui.Form().ChannelsList->setCurrentIndex(0);
 
     TPage* Meshes = Gui.ShowTab(QStringLiteral("meshes\\"));
     TGuiDriver::Select(*Meshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
