@@ -570,6 +570,11 @@ int TCli::Thumbnail(const QStringList& Args) {
     if (!Ok || Size < 1 || Size > 4096)
         throw TUsageError{QStringLiteral("SIZE must be a number from 1 to 4096")};
     const QString In = P.Positional[0], Out = P.Positional[1];
+    // Nor is a file read whole past what any texture holds.
+    constexpr qint64 MaxInput = qint64(1) << 30;
+    if (QFileInfo(In).size() > MaxInput)
+        ThrowFileError(QStringLiteral("cannot read"), In,
+                       QStringLiteral("more than 1 GiB is too large for a thumbnail"));
     TMultiImage Image;
     if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
         ThrowFileError(QStringLiteral("cannot read"), In, Image.Error());

@@ -375,6 +375,13 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
     ASSERT_EQ(Cli({"thumbnail", Face, Dir.Path("face.png"), "32"}).Status, 0);
     EXPECT_EQ(QImage(Dir.Path("cube.png")), QImage(Dir.Path("face.png")));
     EXPECT_EQ(Cli({"thumbnail", Face, Dir.Path("x.png"), "0"}).Status, 2);
+    // A file past 1 GiB is not read at all (a sparse one here).
+    const QString Big = Dir.Put("big.dds", Dir.Read("face.dds"));
+    ASSERT_EQ(::truncate(QFile::encodeName(Big).constData(), (qint64(1) << 30) + 1), 0);
+    const TRun Refused = Cli({"thumbnail", Big, Dir.Path("big.png"), "32"});
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_THAT(Refused.Err.toStdString(), HasSubstr("too large"));
+    EXPECT_FALSE(QFile::exists(Dir.Path("big.png")));
 }
 
 TEST(Cli, DiffNamesWhatIsOnlyOnOneSideAndWhatDiffersAndExitsAsDiffDoes) {
