@@ -12,7 +12,7 @@ namespace {
 
 QString Home(const char* Variable, const char* Fallback) {
     const QString Given = qEnvironmentVariable(Variable);
-    // The specification ignores a relative path.
+    // A relative path there is ignored, as the XDG base directory rules say.
     if (!Given.isEmpty() && QDir::isAbsolutePath(Given)) return QDir::cleanPath(Given);
     return QDir::homePath() + QLatin1String(Fallback);
 }
