@@ -77,9 +77,11 @@ void TBSABrowser::PaintPreviewImage() {
 
 void TBSABrowser::OpenInShell() {
     TPage* Page = qobject_cast<TPage*>(sender());
-    if (!Page || !BSA) return;
-    const int Index = Page->SelectedEntry();
-    if (Index < 0) return;
+    if (Page) OpenEntry(Page->SelectedEntry());
+}
+
+void TBSABrowser::OpenEntry(int Index) {
+    if (!BSA || Index < 0) return;
     const QString Temp = FHost->TempFolder();
     try {
         ForceFolder(Temp);
@@ -95,13 +97,18 @@ void TBSABrowser::OpenInShell() {
     }
 }
 
-QMimeData* TBSABrowser::DragData(qint32 Index, const QString& Name) {
+QMimeData* TBSABrowser::DragData(const std::vector<std::pair<qint32, QString>>& Entries) {
     const quint64 Generation = FGeneration;
-    auto Extract = [this, Generation, Index, Name]() -> QString {
+    // The files of one folder, each under its own name in the drag's folder.
+    auto Extract = [this, Generation, Entries]() -> QStringList {
         if (!BSA || Generation != FGeneration)
-            ThrowFileError(QStringLiteral("cannot extract"), Name,
+            ThrowFileError(QStringLiteral("cannot extract"), Entries.front().second,
                            QStringLiteral("the archive is no longer open"));
-        return BSA->ExtractFileBelow(Index, FDragOut->NewFolder(), Name);
+        const QString Folder = FDragOut->NewFolder();
+        QStringList Files;
+        for (const auto& [Index, Name] : Entries)
+            Files << BSA->ExtractFileBelow(Index, Folder, Name);
+        return Files;
     };
     return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });
 }

@@ -12,6 +12,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/StringLists.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
 #include <sys/stat.h>
@@ -55,6 +56,9 @@ TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
     PaintIcons = Config->ReadBool(Form1, QStringLiteral("PaintIcons"), true);
     IconSize = Config->ReadInteger(Form1, QStringLiteral("IconSize"), 32) == 48 ? 48 : 32;
     connect(FPageControl, &TPageControl::PageNeeded, this, [this](int Tab) { PageOfTab(Tab); });
+    ChooseFolder = [this] {
+        return QFileDialog::getExistingDirectory(FPageControl, QStringLiteral("Извлечь в"));
+    };
 }
 
 TBSABrowser::~TBSABrowser() {
@@ -80,13 +84,24 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
         Root.GetRootFolder(R)->GetFolderList(Folders);
     SortUniqueIgnoreCase(Folders);
     Page->SetFolders(Folders);
-    Page->FilesModel->DragData = [this](const TFileListModel::TItem& Item) {
-        return DragData(Item.BSAIndex, Item.Name);
+    Page->FilesModel->DragData = [this](const std::vector<TFileListModel::TItem>& Items) {
+        std::vector<std::pair<qint32, QString>> Entries;
+        for (const auto& Item : Items)
+            Entries.emplace_back(Item.BSAIndex, Item.Name);
+        return DragData(Entries);
     };
     connect(Page, &TPage::FolderSelected, this, &TBSABrowser::PageFoldersClick);
     connect(Page, &TPage::FileSelected, this, &TBSABrowser::PageFilesSelectItem);
     connect(Page, &TPage::FileOpened, this, &TBSABrowser::OpenInShell);
     connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
+    for (QListView* List : {Page->Folders, Page->Files}) {
+        List->setContextMenuPolicy(Qt::CustomContextMenu);
+        const bool FolderList = List == Page->Folders;
+        connect(List, &QListView::customContextMenuRequested, this,
+                [this, Page, List, FolderList](const QPoint& At) {
+                    ShowContextMenu(Page, FolderList, List->viewport()->mapToGlobal(At));
+                });
+    }
     Page->LoadConfig();
     Pages[Index] = Page;
     FPageControl->SetPage(int(Index) + FFirstTab, Page);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,16 @@ public:
     // file selected (and so previewed). False when it cannot be shown.
     bool ShowEntry(int Index);
 
+    // The context menu's work: the entries a list's selection stands for
+    // (the selected files; or the selected folder's files, subfolders
+    // included), written below a folder at their archive paths with
+    // progress, and their paths for the clipboard.
+    QList<int> ContextEntries(TPage* Page, bool FolderList) const;
+    void ExtractEntriesTo(const QList<int>& Entries, const QString& Folder);
+    QString ContextPaths(TPage* Page, bool FolderList) const;
+    // Asks for the folder "Извлечь в…" writes to; tests put their own here.
+    std::function<QString()> ChooseFolder;
+
     TBSA* Archive() const { return BSA.get(); }
     TPage* ActivePage() const { return APage; }
     // The page of the tab at TabIndex, built when first asked for; null for
@@ -71,7 +82,9 @@ private:
     void ShowTextures(TPage* Page);
     void PreviewTexture();
     void OpenInShell();
-    QMimeData* DragData(qint32 Index, const QString& Name);
+    void OpenEntry(int Index);
+    void ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At);
+    QMimeData* DragData(const std::vector<std::pair<qint32, QString>>& Entries);
 
     IProgress* FProgress;
     TPageControl* FPageControl;

@@ -22,7 +22,7 @@ QString TDragOutStore::NewFolder() {
     return Folder;
 }
 
-TDragOutMimeData::TDragOutMimeData(std::function<QString()> Extract,
+TDragOutMimeData::TDragOutMimeData(std::function<QStringList()> Extract,
                                    std::function<void(const QString&)> Failed)
     : FExtract(std::move(Extract)), FFailed(std::move(Failed)) {}
 
@@ -34,23 +34,30 @@ bool TDragOutMimeData::hasFormat(const QString& MimeType) const {
     return MimeType == QLatin1String("text/uri-list");
 }
 
-QString TDragOutMimeData::Path() const {
-    if (FDone) return FPath;
+QStringList TDragOutMimeData::Paths() const {
+    if (FDone) return FPaths;
     FDone = true;
     try {
-        FPath = FExtract();
+        FPaths = FExtract();
     } catch (const std::exception& E) { // the drop target's request must not unwind the toolkit
+        FPaths.clear();
         if (FFailed) FFailed(QString::fromUtf8(E.what()));
     }
-    return FPath;
+    return FPaths;
 }
 
 QVariant TDragOutMimeData::retrieveData(const QString& MimeType, QMetaType Type) const {
     if (!hasFormat(MimeType)) return {};
-    const QString File = Path();
-    if (File.isEmpty()) return {};
-    const QUrl Url = QUrl::fromLocalFile(File);
-    if (Type.id() == QMetaType::QVariantList) return QVariantList{Url};
-    if (Type.id() == QMetaType::QUrl) return Url;
-    return Url.toEncoded() + "\r\n";
+    const QStringList Files = Paths();
+    if (Files.isEmpty()) return {};
+    QVariantList Urls;
+    QByteArray Text;
+    for (const QString& File : Files) {
+        const QUrl Url = QUrl::fromLocalFile(File);
+        Urls << Url;
+        Text += Url.toEncoded() + "\r\n";
+    }
+    if (Type.id() == QMetaType::QVariantList) return Urls;
+    if (Type.id() == QMetaType::QUrl) return Urls.first();
+    return Text;
 }

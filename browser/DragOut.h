@@ -23,14 +23,14 @@ private:
     int FCount = 0;
 };
 
-// The data of one file dragged out of a list: offered as a local file URL,
-// its bytes written only when the drop target asks for them, and once per
-// drag however often it asks. Extract returns the written file's path and
+// The data of the files dragged out of a list: offered as local file URLs,
+// their bytes written only when the drop target asks for them, and once per
+// drag however often it asks. Extract returns the written files' paths and
 // may raise; a failure goes to Failed and the target gets nothing.
 class TDragOutMimeData : public QMimeData {
     Q_OBJECT
 public:
-    TDragOutMimeData(std::function<QString()> Extract,
+    TDragOutMimeData(std::function<QStringList()> Extract,
                      std::function<void(const QString& Message)> Failed);
 
     QStringList formats() const override;
@@ -40,10 +40,10 @@ protected:
     QVariant retrieveData(const QString& MimeType, QMetaType Type) const override;
 
 private:
-    QString Path() const;
+    QStringList Paths() const;
 
-    std::function<QString()> FExtract;
+    std::function<QStringList()> FExtract;
     std::function<void(const QString&)> FFailed;
     mutable bool FDone = false;
-    mutable QString FPath;
+    mutable QStringList FPaths;
 };

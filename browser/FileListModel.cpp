@@ -141,8 +141,11 @@ QStringList TFileListModel::mimeTypes() const {
 
 QMimeData* TFileListModel::mimeData(const QModelIndexList& Indexes) const {
     // One file a drag, the current one.
-    if (!DragData || Indexes.isEmpty() || !Indexes.first().isValid()) return nullptr;
-    return DragData(Item(Indexes.first().row()));
+    if (!DragData || Indexes.isEmpty()) return nullptr;
+    std::vector<TItem> Items;
+    for (const QModelIndex& Index : Indexes)
+        if (Index.isValid() && Index.row() < Count()) Items.push_back(Item(Index.row()));
+    return Items.empty() ? nullptr : DragData(Items);
 }
 
 void TFileListModel::SetFilter(const TNameFilter& Filter) {

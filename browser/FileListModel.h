@@ -40,8 +40,9 @@ public:
     const TItem& Item(int Row) const { return FItems[size_t(Source(Row))]; }
     int Count() const { return Shown(); }
 
-    // Makes the drag data of one item: set by whoever offers drag-out.
-    std::function<QMimeData*(const TItem&)> DragData;
+    // Makes the drag data of the dragged items: set by whoever offers
+    // drag-out.
+    std::function<QMimeData*(const std::vector<TItem>&)> DragData;
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;

@@ -5,6 +5,7 @@
 #include "platform/MemIniFile.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -48,7 +49,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FilesModel = new TFileListModel(this);
     Files->setModel(FilesModel);
     Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Files->setSelectionMode(QAbstractItemView::SingleSelection);
+    Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Files->setUniformItemSizes(true);
     Files->setFlow(QListView::TopToBottom);
     Files->setWrapping(true);
@@ -194,15 +195,32 @@ QString TPage::SelectedFolder() const {
 // The folder of root entries has an empty path: a selection is told by
 // the selection, not by the text.
 int TPage::SelectedEntry() const {
+    const QModelIndex File = CurrentFile();
+    if (!File.isValid() || !Folders->selectionModel()->hasSelection()) return -1;
+    return File.data(TFileListModel::EntryRole).toInt();
+}
+
+// With several files selected, the one-file actions take the current one.
+QModelIndex TPage::CurrentFile() const {
+    const QModelIndex Current = Files->currentIndex();
+    if (Current.isValid() && Files->selectionModel()->isSelected(Current)) return Current;
     const QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
-    if (Selected.isEmpty() || !Folders->selectionModel()->hasSelection()) return -1;
-    return Selected.first().data(TFileListModel::EntryRole).toInt();
+    return Selected.isEmpty() ? QModelIndex() : Selected.first();
+}
+
+QList<int> TPage::SelectedEntries() const {
+    QList<int> Entries;
+    if (!Folders->selectionModel()->hasSelection()) return Entries;
+    for (const QModelIndex& Index : Files->selectionModel()->selectedIndexes())
+        Entries << Index.data(TFileListModel::EntryRole).toInt();
+    std::sort(Entries.begin(), Entries.end());
+    return Entries;
 }
 
 QString TPage::SelectedBSAFile() const {
-    const QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
-    if (Selected.isEmpty() || !Folders->selectionModel()->hasSelection()) return {};
-    return SelectedFolder() + Selected.first().data().toString();
+    const QModelIndex File = CurrentFile();
+    if (!File.isValid() || !Folders->selectionModel()->hasSelection()) return {};
+    return SelectedFolder() + File.data().toString();
 }
 
 void TPage::SetFolders(const QStringList& List) {

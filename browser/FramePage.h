@@ -41,8 +41,11 @@ public:
     // The selected folder followed by the selected file's name: the entry's
     // full archive name; empty unless both are selected.
     QString SelectedBSAFile() const;
-    // The archive entry of the selected file, or -1.
+    // The archive entry of the selected file (the current one of several),
+    // or -1.
     int SelectedEntry() const;
+    // The archive entries of every selected file, in table order.
+    QList<int> SelectedEntries() const;
 
     void SetFolders(const QStringList& Folders);
     // Selects the folder of that path (letter case ignored); false if none.
@@ -72,6 +75,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    QModelIndex CurrentFile() const;
     QString Section() const { return CaptionID.toLower(); }
     int FilesWidth() const;
     int NifListHeight() const;

@@ -635,3 +635,50 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("[Preview]"));
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("Channels=2"));
 }
+
+TEST(Window, SeveralFilesDragOutTogetherAndAFolderExtractsWithItsSubfolders) {
+    TWindow W({{"textures\\a.dds", "aaa"},
+               {"textures\\b.dds", "bbbb"},
+               {"textures\\c.dds", "c"},
+               {"textures\\sub\\d.dds", "dd"},
+               {"textures\\..\\up.dds", "up"},
+               {"other.txt", "o"}});
+    TPage* Page = W.Gui->ShowTab("textures\\");
+    TGuiDriver::Select(*Page->Folders, "textures\\");
+    // a and c selected, as Ctrl+click does.
+    TGuiDriver::Select(*Page->Files, "a.dds");
+    Page->Files->selectionModel()->select(Page->FilesModel->index(2, 0), QItemSelectionModel::Select);
+    ASSERT_EQ(Page->SelectedEntries().size(), 2);
+    std::unique_ptr<QMimeData> Data(
+        Page->FilesModel->mimeData(Page->Files->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(Data);
+    QStringList Got;
+    for (const QUrl& Url : Data->urls()) {
+        QFile File(Url.toLocalFile());
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        Got << Url.fileName() + u'=' + QString::fromLatin1(File.readAll());
+    }
+    Got.sort();
+    EXPECT_EQ(Got, (QStringList{"a.dds=aaa", "c.dds=c"}));
+
+    // "Копировать путь" and "Извлечь в…" of the file list's selection.
+    TBSABrowser* Browser = W.Form().Browser();
+    EXPECT_EQ(Browser->ContextPaths(Page, false), "textures\\a.dds\ntextures\\c.dds");
+    Browser->ExtractEntriesTo(Browser->ContextEntries(Page, false), W.Dir.Path("out1"));
+    EXPECT_EQ(W.Dir.Read("out1/textures/a.dds"), "aaa");
+    EXPECT_EQ(W.Dir.Read("out1/textures/c.dds"), "c");
+    EXPECT_FALSE(W.Dir.Exists("out1/textures/b.dds"));
+
+    // The folder list: the folder with its subfolders; a name that would
+    // leave the target is refused as extract-all refuses it.
+    EXPECT_EQ(Browser->ContextPaths(Page, true), "textures\\");
+    W.Gui->Messages.clear();
+    Browser->ExtractEntriesTo(Browser->ContextEntries(Page, true), W.Dir.Path("out2/in"));
+    EXPECT_EQ(W.Dir.Read("out2/in/textures/b.dds"), "bbbb");
+    EXPECT_EQ(W.Dir.Read("out2/in/textures/sub/d.dds"), "dd");
+    EXPECT_FALSE(W.Dir.Exists("out2/in/other.txt"));
+    EXPECT_FALSE(W.Dir.Exists("out2/up.dds"));
+    EXPECT_FALSE(W.Dir.Exists("out2/in/up.dds"));
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("up.dds"));
+}
