@@ -3,7 +3,9 @@
 #include "archive/BSAUnit.h"
 #include "browser/BSABrowserUnit.h"
 #include "browser/BrowserHost.h"
+#include "browser/DragOut.h"
 #include "browser/FramePage.h"
+#include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
 #include "platform/Progress.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 
@@ -18,7 +21,10 @@ QList<int> TBSABrowser::ContextEntries(TPage* Page, bool FolderList) const {
     if (!BSA || !Page) return {};
     if (!FolderList) return Page->SelectedEntries();
     if (!Page->Folders->selectionModel()->hasSelection()) return {};
-    const QString Folder = Page->SelectedFolder();
+    return EntriesBelow(Page->SelectedFolder());
+}
+
+QList<int> TBSABrowser::EntriesBelow(const QString& Folder) const {
     QList<int> Entries;
     for (int i = 0; i < BSA->Count(); ++i) {
         const QStringView Name = BSA->Items(i).FileName;
@@ -76,15 +82,62 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At
     QMenu Menu;
     Menu.setObjectName(QStringLiteral("ListMenu"));
     QAction* Extract = Menu.addAction(QStringLiteral("Извлечь в…"));
-    QAction* Open = FolderList ? nullptr : Menu.addAction(QStringLiteral("Открыть"));
+    QAction* Open = Menu.addAction(QStringLiteral("Открыть"));
     QAction* Copy = Menu.addAction(QStringLiteral("Копировать путь"));
     QAction* Chosen = Menu.exec(At);
     if (Chosen == Extract) {
         const QString Folder = ChooseFolder ? ChooseFolder() : QString();
         ExtractEntriesTo(Entries, Folder);
-    } else if (Chosen && Chosen == Open) {
-        OpenEntry(Page->SelectedEntry());
+    } else if (Chosen == Open) {
+        if (FolderList)
+            OpenFolder(Page->SelectedFolder());
+        else
+            OpenEntry(Page->SelectedEntry());
     } else if (Chosen == Copy) {
         QApplication::clipboard()->setText(ContextPaths(Page, FolderList));
     }
+}
+
+// A folder opened: copied into Temp/ at its archive path, with the folders
+// below it, and shown by the desktop's file manager.
+QString TBSABrowser::OpenFolder(const QString& Folder) {
+    const QList<int> Entries = EntriesBelow(Folder);
+    if (!BSA || Entries.isEmpty()) return {};
+    const QString Temp = FHost->TempFolder();
+    ExtractEntriesTo(Entries, Temp);
+    QString Path = Temp + QString(Folder).replace(u'\\', u'/');
+    if (Path.endsWith(u'/') && Path.size() > Temp.size()) Path.chop(1);
+    OpenWithDesktop(Path, Temp);
+    return Path;
+}
+
+QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
+    if (!BSA) return nullptr;
+    const QList<int> Entries = EntriesBelow(Folder);
+    if (Entries.isEmpty()) return nullptr;
+    // The folder arrives under its own name (the archive's for its root),
+    // with its files and the folders below it.
+    QString Own = Folder.chopped(Folder.isEmpty() ? 0 : 1);
+    Own = Own.mid(Own.lastIndexOf(u'\\') + 1);
+    if (Own.isEmpty()) Own = QFileInfo(BSA->BSAPathFileName).completeBaseName();
+    const quint64 Generation = FGeneration;
+    auto Extract = [this, Generation, Entries, Folder, Own]() -> QStringList {
+        if (!BSA || Generation != FGeneration)
+            ThrowFileError(QStringLiteral("cannot extract"), Folder,
+                           QStringLiteral("the archive is no longer open"));
+        const QString Base = FDragOut->NewFolder();
+        QStringList Failed;
+        for (const int Index : Entries) {
+            try {
+                BSA->ExtractFileBelow(Index, Base, Own + u'\\' + BSA->EntryName(Index).mid(Folder.size()));
+            } catch (const TFileError& E) {
+                Failed << E.Message();
+            }
+        }
+        if (!Failed.isEmpty())
+            FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
+                             Failed.mid(0, 30).join(u'\n'));
+        return {Base + u'/' + Own};
+    };
+    return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });
 }

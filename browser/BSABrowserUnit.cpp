@@ -84,6 +84,7 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
         Root.GetRootFolder(R)->GetFolderList(Folders);
     SortUniqueIgnoreCase(Folders);
     Page->SetFolders(Folders);
+    Page->FolderDragData = [this](const QString& Folder) { return FolderDragData(Folder); };
     Page->FilesModel->DragData = [this](const std::vector<TFileListModel::TItem>& Items) {
         std::vector<std::pair<qint32, QString>> Entries;
         for (const auto& Item : Items)

@@ -58,6 +58,13 @@ public:
     QList<int> ContextEntries(TPage* Page, bool FolderList) const;
     void ExtractEntriesTo(const QList<int>& Entries, const QString& Folder);
     QString ContextPaths(TPage* Page, bool FolderList) const;
+    // Every entry of a folder path and of the folders below it.
+    QList<int> EntriesBelow(const QString& Folder) const;
+    // "Открыть" on a folder: it is copied into Temp/ with the folders below
+    // it and shown by the desktop; returns the folder shown.
+    QString OpenFolder(const QString& Folder);
+    // The drag data of a folder dragged out of a folder list.
+    QMimeData* FolderDragData(const QString& Folder);
     // Asks for the folder "Извлечь в…" writes to; tests put their own here.
     std::function<QString()> ChooseFolder;
 

@@ -5,6 +5,7 @@
 #include "platform/MemIniFile.h"
 
 #include <QEvent>
+#include <QMimeData>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,11 +34,34 @@ QSplitter* Splitter(Qt::Orientation Orientation, const char* Name) {
 
 } // namespace
 
+// The folder list's model: its rows can be dragged out when the page offers
+// folder drag data.
+class TFolderListModel final : public QStringListModel {
+public:
+    TFolderListModel(TPage* Page) : QStringListModel(Page), FPage(Page) {}
+    Qt::ItemFlags flags(const QModelIndex& Index) const override {
+        Qt::ItemFlags Flags = QStringListModel::flags(Index) & ~Qt::ItemIsDropEnabled;
+        if (FPage->FolderDragData && Index.isValid()) Flags |= Qt::ItemIsDragEnabled;
+        return Flags;
+    }
+    QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+    QMimeData* mimeData(const QModelIndexList& Indexes) const override {
+        if (!FPage->FolderDragData || Indexes.isEmpty()) return nullptr;
+        return FPage->FolderDragData(FPage->FolderPath(Indexes.first().row()));
+    }
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+private:
+    TPage* FPage;
+};
+
 TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("TPage"));
     Folders = Named(new QListView, "Folders");
-    FFolderModel = new QStringListModel(this);
+    FFolderModel = new TFolderListModel(this);
     Folders->setModel(FFolderModel);
+    Folders->setDragDropMode(QAbstractItemView::DragOnly);
+    Folders->setDefaultDropAction(Qt::CopyAction);
     Folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Folders->setUniformItemSizes(true);
     QFont FolderFont = Folders->font();
@@ -229,6 +253,10 @@ void TPage::SetFolders(const QStringList& List) {
     for (QString& Path : Shown)
         if (Path.isEmpty()) Path = QStringLiteral("\\"); // the archive's root
     FFolderModel->setStringList(Shown);
+}
+
+QString TPage::FolderPath(int Row) const {
+    return FFolderPaths.value(Row);
 }
 
 bool TPage::SelectFolder(const QString& Path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -10,6 +11,7 @@ class QSplitter;
 class QStringListModel;
 class QTextEdit;
 class TFileListModel;
+class QMimeData;
 class TMemIniFile;
 
 // The frame of one tab: the folders of a top-level folder, the files of the
@@ -48,6 +50,8 @@ public:
     QList<int> SelectedEntries() const;
 
     void SetFolders(const QStringList& Folders);
+    // The path of the folder list's row (empty for the archive's root).
+    QString FolderPath(int Row) const;
     // Selects the folder of that path (letter case ignored); false if none.
     bool SelectFolder(const QString& Path);
     // Selects the file of that archive entry, clearing the search field if
@@ -60,6 +64,9 @@ public:
     QListView* Folders = nullptr;
     QListView* Files = nullptr;
     QLineEdit* FindEdit = nullptr;
+    // Makes the drag data of a folder dragged out of the folder list: set
+    // by whoever offers it (the browser; a pack takes drops instead).
+    std::function<QMimeData*(const QString& FolderPath)> FolderDragData;
     TFileListModel* FilesModel = nullptr;
     QTextEdit* NifTextureList = nullptr;
     QLabel* Image = nullptr;
@@ -80,7 +87,7 @@ private:
     int FilesWidth() const;
     int NifListHeight() const;
 
-    QStringListModel* FFolderModel = nullptr;
+    class TFolderListModel* FFolderModel = nullptr;
     QStringList FFolderPaths; // the model shows the root folder's empty path as "\\"
     QSplitter* FSplitterFolders = nullptr;
     QSplitter* FSplitterFiles = nullptr;

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -681,4 +682,41 @@ TEST(Window, SeveralFilesDragOutTogetherAndAFolderExtractsWithItsSubfolders) {
     EXPECT_FALSE(W.Dir.Exists("out2/in/up.dds"));
     ASSERT_EQ(W.Gui->Messages.size(), 1);
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("up.dds"));
+}
+
+TEST(Window, AFolderDraggedOutArrivesWithItsFilesAndSubfoldersAndNothingOutside) {
+    TWindow W({{"textures\\a.dds", "aaa"},
+               {"textures\\sub\\d.dds", "dd"},
+               {"textures\\..\\..\\up.dds", "up"},
+               {"meshes\\m.nif", "m"}});
+    TPage* Page = W.Gui->ShowTab("textures\\");
+    ASSERT_TRUE(TGuiDriver::Select(*Page->Folders, "textures\\"));
+    QAbstractItemModel* Folders = Page->Folders->model();
+    EXPECT_TRUE(Folders->flags(Page->Folders->currentIndex()) & Qt::ItemIsDragEnabled);
+    std::unique_ptr<QMimeData> Data(Folders->mimeData({Page->Folders->currentIndex()}));
+    ASSERT_TRUE(Data);
+    const QList<QUrl> Urls = Data->urls();
+    ASSERT_EQ(Urls.size(), 1);
+    const QString Dropped = Urls.first().toLocalFile();
+    EXPECT_EQ(QFileInfo(Dropped).fileName(), "textures");
+    QStringList Files;
+    QDirIterator It(QFileInfo(Dropped).path(), QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Files << QDir(QFileInfo(Dropped).path()).relativeFilePath(It.next());
+    Files.sort();
+    EXPECT_EQ(Files, (QStringList{"textures/a.dds", "textures/sub/d.dds"})); // nothing else, nowhere else
+    QFile A(Dropped + "/a.dds");
+    ASSERT_TRUE(A.open(QIODevice::ReadOnly));
+    EXPECT_EQ(A.readAll(), "aaa");
+    ASSERT_EQ(W.Gui->Messages.size(), 1); // the name that would leave the folder
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("up.dds"));
+    QDirIterator Everywhere(W.Dir.Path(), QDir::Files, QDirIterator::Subdirectories);
+    while (Everywhere.hasNext())
+        EXPECT_FALSE(Everywhere.next().endsWith("up.dds"));
+
+    // "Открыть" on the folder: copied into Temp/ and shown by the desktop.
+    W.Gui->Opened.clear();
+    const QString Shown = W.Form().Browser()->OpenFolder(QStringLiteral("textures\\sub\\"));
+    EXPECT_EQ(W.Gui->Opened, QStringList{Shown});
+    EXPECT_EQ(W.Dir.Read(QStringLiteral("prog/Temp/textures/sub/d.dds")), "dd");
 }
