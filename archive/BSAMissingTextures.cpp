@@ -25,21 +25,11 @@ TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
         if (Bsa.EntryName(i).endsWith(QLatin1String(".nif"), Qt::CaseInsensitive))
             Models.emplace_back(Bsa.EntryName(i), i);
     std::sort(Models.begin(), Models.end());
-    struct THide {
-        IProgress* P;
-        ~THide() {
-            if (P) P->SetVisible(false);
-        }
-    } Hide{Progress};
-    if (Progress) {
-        Progress->SetMax(int(Models.size()));
-        Progress->SetPosition(0);
-        Progress->SetVisible(true);
-    }
+    const TShownProgress Shown(Progress, int(Models.size()));
     TMissingTextures Report;
     QByteArray Bytes;
     for (size_t m = 0; m < Models.size(); ++m) {
-        if (Progress) Progress->SetPosition(int(m));
+        Shown.SetPosition(int(m));
         const auto& [Name, Index] = Models[m];
         try {
             Bsa.ExtractFileToStream(Bytes, Index);

@@ -47,17 +47,7 @@ QString TBSABrowser::ContextPaths(TPage* Page, bool FolderList) const {
 
 void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Folder) {
     if (!BSA || Entries.isEmpty() || Folder.isEmpty()) return;
-    struct THide {
-        IProgress* P;
-        ~THide() {
-            if (P) P->SetVisible(false);
-        }
-    } Hide{FProgress};
-    if (FProgress) {
-        FProgress->SetMax(int(Entries.size()));
-        FProgress->SetPosition(0);
-        FProgress->SetVisible(true);
-    }
+    const TShownProgress Shown(FProgress, int(Entries.size()));
     // Each entry at its archive path below the folder, through the one safe
     // check: a name that would leave the folder is refused, the rest written.
     QStringList Failed;
@@ -67,7 +57,7 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
         } catch (const TFileError& E) {
             Failed << E.Message();
         }
-        if (FProgress) FProgress->SetPosition(int(k + 1));
+        Shown.SetPosition(int(k + 1));
     }
     const qsizetype Written = Entries.size() - Failed.size();
     FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2").arg(Written).arg(Folder));

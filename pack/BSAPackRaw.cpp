@@ -198,17 +198,7 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
 
     const TInterruptible Interruptible;
     TSaveFile Out(ExplorerBSAFile);
-    struct THide {
-        IProgress* P;
-        ~THide() {
-            if (P) P->SetVisible(false);
-        }
-    } Hide{FProgress};
-    if (FProgress) {
-        FProgress->SetMax(int(N));
-        FProgress->SetPosition(0);
-        FProgress->SetVisible(true);
-    }
+    const TShownProgress Shown(FProgress, int(N));
 
     // The data goes first, behind room for the tables, which are written in
     // front once every size is known. Two workers open, measure and read

@@ -10,3 +10,26 @@ public:
     virtual void SetPosition(int Position) = 0;
     virtual void SetVisible(bool Visible) = 0;
 };
+
+// A bar shown from 0 of Max for the length of one operation, and hidden
+// again however the operation ends. A null bar is allowed.
+class TShownProgress {
+public:
+    TShownProgress(IProgress* Bar, int Max) : FBar(Bar) {
+        if (!FBar) return;
+        FBar->SetMax(Max);
+        FBar->SetPosition(0);
+        FBar->SetVisible(true);
+    }
+    ~TShownProgress() {
+        if (FBar) FBar->SetVisible(false);
+    }
+    TShownProgress(const TShownProgress&) = delete;
+    TShownProgress& operator=(const TShownProgress&) = delete;
+    void SetPosition(int Position) const {
+        if (FBar) FBar->SetPosition(Position);
+    }
+
+private:
+    IProgress* FBar;
+};
