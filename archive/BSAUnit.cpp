@@ -27,13 +27,6 @@ bool EqualIgnoreCase(QStringView A, QStringView B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// Hides the progress bar if opening fails half way.
-struct TProgressGuard {
-    IProgress* Progress = nullptr;
-    ~TProgressGuard() {
-        if (Progress) Progress->SetVisible(false);
-    }
-};
 
 } // namespace
 
@@ -88,7 +81,7 @@ void TBSA::ReadDirectory() {
     const qint64 HashTable = SectionPos.HashTable5;
     const qint64 TablesEnd = SectionPos.BlodData6;
 
-    TProgressGuard Guard{FProgress};
+    const TProgressHider Guard{FProgress}; // hidden again if opening fails half way
     const int Max = int(3 * N);
     if (FProgress) {
         FProgress->SetMax(Max);

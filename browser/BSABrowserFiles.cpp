@@ -54,18 +54,8 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         return;
     }
     const int N = Folder->Count();
-    struct THide {
-        IProgress* P;
-        bool Shown;
-        ~THide() {
-            if (P && Shown) P->SetVisible(false);
-        }
-    } Hide{FProgress, N > 48};
-    if (FProgress && Hide.Shown) {
-        FProgress->SetMax(N - 1);
-        FProgress->SetPosition(0);
-        FProgress->SetVisible(true);
-    }
+    // Progress only for folders of more than 48 files.
+    const TShownProgress Shown(N > 48 ? FProgress : nullptr, N - 1);
     // One decoder and one buffer for every file; an entry that gives no
     // picture (empty, not an image, damaged, unreadable) gets the
     // placeholder, never the picture before it, and the painting goes on.
@@ -85,7 +75,7 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         }
         Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
         Pictures.push_back(Picture.isNull() ? Placeholder : Picture);
-        if (FProgress && Hide.Shown) FProgress->SetPosition(i);
+        Shown.SetPosition(i);
     }
     Page->FilesModel->SetPictures(std::move(Items), std::move(Pictures));
 }

@@ -5,6 +5,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/DragOut.h"
 #include "browser/FramePage.h"
+#include "browser/ListedLines.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
 #include "platform/Progress.h"
@@ -63,7 +64,7 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
     FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2").arg(Written).arg(Folder));
     if (!Failed.isEmpty())
         FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
-                         Failed.mid(0, 30).join(u'\n'));
+                         Listed(Failed));
 }
 
 void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At) {
@@ -126,7 +127,7 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
         }
         if (!Failed.isEmpty())
             FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
-                             Failed.mid(0, 30).join(u'\n'));
+                             Listed(Failed));
         return {Base + u'/' + Own};
     };
     return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });

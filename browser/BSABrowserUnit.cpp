@@ -8,8 +8,10 @@
 #include "browser/DragOut.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/ListedLines.h"
 #include "browser/PageControl.h"
 #include "platform/MemIniFile.h"
+#include "platform/Progress.h"
 #include "platform/StringLists.h"
 
 #include <QFileDialog>
@@ -21,20 +23,6 @@ namespace {
 
 const QString Form1 = QStringLiteral("Form1");
 
-// Hides the progress bar on every way out.
-struct THideProgress {
-    IProgress* P;
-    ~THideProgress() {
-        if (P) P->SetVisible(false);
-    }
-};
-
-// At most Max lines of a list, then how many more there are.
-QString Listed(const QStringList& Lines, qsizetype Max = 30) {
-    QStringList Shown = Lines.mid(0, Max);
-    if (Lines.size() > Max) Shown << QStringLiteral("… и ещё %1").arg(Lines.size() - Max);
-    return Shown.join(u'\n');
-}
 
 // Whether two paths name one file.
 bool SameFile(const QString& A, const QString& B) {
@@ -121,7 +109,7 @@ bool TBSABrowser::ShowEntry(int Index) {
 }
 
 void TBSABrowser::LoadBSA(const QString& BSAFile) {
-    THideProgress Hide{FProgress};
+    const TProgressHider Hide{FProgress};
     if (FProgress) FProgress->SetVisible(true);
     if (BSA && SameFile(BSA->BSAPathFileName, BSAFile)) Clear();
     auto Opened = std::make_unique<TBSA>(BSAFile, FProgress);
@@ -224,7 +212,7 @@ void TBSABrowser::ExtractBtnClick() {
     const QString Target = FHost->InfoPanel()->SelectedSavePath();
     QStringList Skipped;
     {
-        THideProgress Hide{FProgress};
+        const TProgressHider Hide{FProgress};
         if (FProgress) FProgress->SetVisible(true);
         try {
             Skipped = BSA->ExtractAll(Target);

@@ -4,6 +4,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/ListedLines.h"
 #include "browser/PreviewPicture.h"
 #include "pack/BSAPackUnit.h"
 #include "platform/DesktopOpen.h"
@@ -35,8 +36,6 @@ QStringList LocalPaths(const QMimeData* Data) {
 }
 
 
-// A message names at most this many things that could not be added.
-constexpr qsizetype ProblemsShown = 30;
 
 } // namespace
 
@@ -119,10 +118,8 @@ void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
     }
     FHost->ShowStatus(QStringLiteral("Добавлено файлов: %1").arg(Added));
     if (Problems.isEmpty()) return;
-    QString Detail = Problems.mid(0, ProblemsShown).join(u'\n');
-    if (Problems.size() > ProblemsShown)
-        Detail += QStringLiteral("\n… и ещё %1").arg(Problems.size() - ProblemsShown);
-    FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()), Detail);
+    FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()),
+                     Listed(Problems));
 }
 
 void TBSAPack::RefreshAfterDrop() {

@@ -11,18 +11,23 @@ public:
     virtual void SetVisible(bool Visible) = 0;
 };
 
+// Hides a bar on every way out of the operation that showed it.
+struct TProgressHider {
+    IProgress* Bar = nullptr;
+    ~TProgressHider() {
+        if (Bar) Bar->SetVisible(false);
+    }
+};
+
 // A bar shown from 0 of Max for the length of one operation, and hidden
 // again however the operation ends. A null bar is allowed.
 class TShownProgress {
 public:
-    TShownProgress(IProgress* Bar, int Max) : FBar(Bar) {
+    TShownProgress(IProgress* Bar, int Max) : FBar(Bar), FHider{Bar} {
         if (!FBar) return;
         FBar->SetMax(Max);
         FBar->SetPosition(0);
         FBar->SetVisible(true);
-    }
-    ~TShownProgress() {
-        if (FBar) FBar->SetVisible(false);
     }
     TShownProgress(const TShownProgress&) = delete;
     TShownProgress& operator=(const TShownProgress&) = delete;
@@ -32,4 +37,5 @@ public:
 
 private:
     IProgress* FBar;
+    TProgressHider FHider;
 };

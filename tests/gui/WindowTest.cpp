@@ -487,12 +487,7 @@ TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
 TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     TWindow W(std::vector<TFixtureEntry>{{"meshes\\a.nif", "a"}});
     const QString Other = W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", "b"}}));
-    auto Recent = [&] {
-        QStringList Files;
-        for (int r = 0; r < W.Form().RecentList->model()->rowCount(); ++r)
-            Files << W.Form().RecentList->model()->index(r, 0).data().toString();
-        return Files;
-    };
+    auto Recent = [&] { return W.Items(*W.Form().RecentList); };
     EXPECT_EQ(Recent(), QStringList{W.Archive});
     W.Form().ChooseArchive = [&] { return Other; };
     QTest::keyClick(&W.Form(), Qt::Key_O, Qt::ControlModifier);
@@ -505,10 +500,7 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
     W.Gui->Close();
     TGuiDriver Again(W.Dir.Path("prog"));
-    QStringList Kept;
-    for (int r = 0; r < Again.Form().RecentList->model()->rowCount(); ++r)
-        Kept << Again.Form().RecentList->model()->index(r, 0).data().toString();
-    EXPECT_EQ(Kept, (QStringList{W.Archive, Other}));
+    EXPECT_EQ(W.Items(*Again.Form().RecentList), (QStringList{W.Archive, Other}));
 
     // While a new archive is built, neither opens anything.
     QTest::mouseClick(Again.Form().NewArcBtn, Qt::LeftButton);
@@ -527,12 +519,7 @@ TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
                {"textures\\d.dds", "d"}});
     TPage* Page = W.Gui->ShowTab("textures\\");
     TGuiDriver::Select(*Page->Folders, "textures\\");
-    auto Rows = [&] {
-        QStringList Names;
-        for (int r = 0; r < Page->Files->model()->rowCount(); ++r)
-            Names << Page->Files->model()->index(r, 0).data().toString();
-        return Names;
-    };
+    auto Rows = [&] { return W.Items(*Page->Files); };
     const std::pair<const char*, QStringList> Cases[] = {
         {"IRON", {"iron_b.dds", "iron_c.tga"}},
         {"*.dds", {"a.dds", "d.dds", "iron_b.dds"}},
@@ -560,12 +547,7 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
     QTest::keyClick(&W.Form(), Qt::Key_F, Qt::ControlModifier);
     TSearchDialog* Search = W.Form().SearchDialog;
     ASSERT_TRUE(Search->isVisible());
-    auto Results = [&] {
-        QStringList Names;
-        for (int r = 0; r < Search->SearchResults->model()->rowCount(); ++r)
-            Names << Search->SearchResults->model()->index(r, 0).data().toString();
-        return Names;
-    };
+    auto Results = [&] { return W.Items(*Search->SearchResults); };
     const std::pair<const char*, QStringList> Cases[] = {
         {"CUIRASS", {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
         {"*\\iron\\*", {"textures\\armor\\iron\\cuirass.dds"}},
