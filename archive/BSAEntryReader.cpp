@@ -19,11 +19,11 @@ std::atomic<bool> KernelCopies{true};
 void TEntryReader::CheckRange(const TFileData& E) const {
     if (E.FileSize < 0)
         ThrowFileError(
-            QStringLiteral("read error in"), FSource.Name(),
+            TFileAction::ReadError, FSource.Name(), TFailure::DamagedHeader,
             QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
     if (E.FilePosInBlob < 0 || E.FilePosInBlob + E.FileSize > FSource.Size())
         ThrowFileError(
-            QStringLiteral("read error in"), FSource.Name(),
+            TFileAction::ReadError, FSource.Name(), TFailure::DataPastEnd,
             QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
                 .arg(E.FileName)
                 .arg(E.FileSize)
@@ -39,7 +39,7 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     if (FSource.Handle() >= 0 && KernelCopies.load(std::memory_order_relaxed)) {
         if (Out.CopyFrom(FSource.Handle(), Start, E.FileSize, Copied)) {
             if (Copied != E.FileSize)
-                ThrowFileError(QStringLiteral("read error in"), FSource.Name(),
+                ThrowFileError(TFileAction::ReadError, FSource.Name(), TFailure::Changed,
                                QStringLiteral("the data of entry %1 ends early: the file has "
                                               "changed")
                                    .arg(E.FileName));

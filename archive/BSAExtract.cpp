@@ -27,13 +27,13 @@ void WriteEntry(TEntryReader& Reader, const TFileData& Entry, TEntryTarget Targe
     Out.Commit();
 }
 
-QString ExceptionReason(const std::exception_ptr& Error) {
+TReason ExceptionReason(const std::exception_ptr& Error) {
     try {
         std::rethrow_exception(Error);
     } catch (const TFileError& E) {
-        return E.Reason();
+        return {E.Failure(), E.Reason()};
     } catch (const std::exception& E) {
-        return QString::fromUtf8(E.what());
+        return {TFailure::Other, QString::fromUtf8(E.what())};
     }
 }
 
@@ -119,22 +119,25 @@ QStringList TExtractPlan::Folders() const {
 TExtractError::TExtractError(const QString& Archive, qint64 Total,
                              std::vector<TExtractFailure> Failures, QStringList Skipped)
     : TFileError(
+          TFileAction::ExtractAll,
           QStringLiteral("could not extract %1 of the %2 entries of")
               .arg(Failures.size())
               .arg(Total),
           Archive,
-          [&] {
-              QStringList Lines;
-              for (size_t i = 0; i < Failures.size() && i < ListedFailures; ++i)
-                  Lines << QStringLiteral("%1 to \"%2\": %3")
-                               .arg(Failures[i].Entry, Failures[i].Target, Failures[i].Reason);
-              if (Failures.size() > ListedFailures)
-                  Lines << QStringLiteral("and %1 more").arg(Failures.size() - ListedFailures);
-              if (!Skipped.isEmpty())
-                  Lines << QStringLiteral("%1 names that would leave the folder were skipped")
-                               .arg(Skipped.size());
-              return Lines.join(QStringLiteral("; "));
-          }()),
+          TReason{
+              TFailure::Other,
+              [&] {
+                  QStringList Lines;
+                  for (size_t i = 0; i < Failures.size() && i < ListedFailures; ++i)
+                      Lines << QStringLiteral("%1 to \"%2\": %3")
+                                   .arg(Failures[i].Entry, Failures[i].Target, Failures[i].Reason);
+                  if (Failures.size() > ListedFailures)
+                      Lines << QStringLiteral("and %1 more").arg(Failures.size() - ListedFailures);
+                  if (!Skipped.isEmpty())
+                      Lines << QStringLiteral("%1 names that would leave the folder were skipped")
+                                   .arg(Skipped.size());
+                  return Lines.join(QStringLiteral("; "));
+              }()}),
       FFailures(std::move(Failures)), FSkipped(std::move(Skipped)) {}
 
 bool TBSA::ExtractFile(const QString& BSAFile, const QString& ExplorerPathName) {
@@ -162,22 +165,27 @@ QString TBSA::ExtractFileBelow(int Index, const QString& Folder, const QString& 
 
 QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     if (ExplorerPath.isEmpty())
-        ThrowFileError(QStringLiteral("cannot extract"), F->Name(),
+        ThrowFileError(TFileAction::Extract, F->Name(), TFailure::Other,
                        QStringLiteral("no target folder was given"));
     const TInterruptible Interruptible;
     ForceFolder(ExplorerPath);
 
     const TExtractPlan Plan(A);
     std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries
-    auto Fail = [&](size_t i, const QString& Relative, const QString& Reason) {
-        Failures.emplace_back(
-            i, TExtractFailure{EntryName(int(i)), JoinFolder(ExplorerPath, Relative), Reason});
+    auto Fail = [&](size_t i, const QString& Relative, const TReason& Reason) {
+        Failures.emplace_back(i,
+                              TExtractFailure{EntryName(int(i)), JoinFolder(ExplorerPath, Relative),
+                                              Reason.Text, Reason.Failure});
     };
     for (const TExtractPlan::TClash& C : Plan.Clashes)
         Fail(C.Entry, SafeRelativePath(A[C.Entry].FileName),
-             (C.WinnerIsFile ? QStringLiteral("the entry %1 is a file where it needs a folder")
-                             : QStringLiteral("the entry %1 needs a folder of that name"))
-                 .arg(EntryName(C.Winner)));
+             C.WinnerIsFile
+                 ? TReason{TFailure::NotFolder,
+                           QStringLiteral("the entry %1 is a file where it needs a folder")
+                               .arg(EntryName(C.Winner))}
+                 : TReason{TFailure::IsFolder,
+                           QStringLiteral("the entry %1 needs a folder of that name")
+                               .arg(EntryName(C.Winner))});
 
     // The tree is written into a hidden staging folder inside the target
     // and then put in place, a whole folder in one step where the target
@@ -187,13 +195,13 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         QString Path;
         ~TRemove() { RemoveStaging(Path); }
     } Remove{Staging};
-    QHash<QString, QString> FolderFaults; // folders that could not be made, and why
+    QHash<QString, TReason> FolderFaults; // folders that could not be made, and why
     for (const QString& Folder : Plan.Folders()) {
-        const QString Inherited = FolderFaults.value(ParentFolder(Folder));
-        if (!Inherited.isEmpty())
-            FolderFaults.insert(Folder, Inherited);
+        const auto Inherited = FolderFaults.constFind(ParentFolder(Folder));
+        if (Inherited != FolderFaults.cend())
+            FolderFaults.insert(Folder, *Inherited);
         else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
-            FolderFaults.insert(Folder, ErrnoText(errno));
+            FolderFaults.insert(Folder, ErrnoReason(errno));
     }
 
     if (FProgress) {
@@ -207,7 +215,8 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
             const QString& Relative = Plan.Relative[i];
             if (Relative.isEmpty()) return;
             const auto Fault = FolderFaults.constFind(ParentFolder(Relative));
-            if (Fault != FolderFaults.cend()) ThrowFileError(QString(), Relative, *Fault);
+            if (Fault != FolderFaults.cend())
+                ThrowFileError(TFileAction::Other, QString(), Relative, *Fault);
             TAtomicFile Out(JoinFolder(Staging, Relative), Folders[Worker]);
             Readers[Worker].CopyTo(A[i], Out);
             Out.Commit();
@@ -218,7 +227,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     for (const TMergeProblem& Problem : MoveTreeInto(Staging, ExplorerPath)) {
         const auto Path = Plan.Paths.constFind(Problem.Relative);
         if (Path != Plan.Paths.cend() && !Path->Folder) {
-            Fail(size_t(Path->Last), Problem.Relative, Problem.Reason);
+            Fail(size_t(Path->Last), Problem.Relative, {Problem.Failure, Problem.Reason});
             continue;
         }
         // A folder: every entry below it stays out.
@@ -226,8 +235,9 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         for (size_t i = 0; i < A.size(); ++i)
             if (Plan.Relative[i].startsWith(Prefix))
                 Fail(i, Plan.Relative[i],
-                     QStringLiteral("\"%1\": %2")
-                         .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason));
+                     {Problem.Failure,
+                      QStringLiteral("\"%1\": %2")
+                          .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason)});
     }
 
     QStringList Skipped;

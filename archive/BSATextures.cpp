@@ -39,9 +39,9 @@ QString AsDds(const QString& Name) {
 
 // Copies the loose file From to the archive path Name below Folder.
 void CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
-    QString Reason;
+    TReason Reason;
     const int Handle = OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason);
-    if (Handle < 0) ThrowFileError(QStringLiteral("cannot read"), From, Reason);
+    if (Handle < 0) ThrowFileError(TFileAction::Read, From, Reason);
     struct TCloser {
         int H;
         ~TCloser() { ::close(H); }
@@ -51,7 +51,7 @@ void CopyLooseBelow(const QString& From, const QString& Folder, const QString& N
     for (;;) {
         const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
         if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) ThrowFileError(QStringLiteral("cannot read"), From, errno);
+        if (Got < 0) ThrowFileError(TFileAction::Read, From, errno);
         if (Got == 0) break;
         Out.Write(Buffer.data(), Got);
     }

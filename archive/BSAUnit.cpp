@@ -57,7 +57,12 @@ void TBSA::AssertOwnerThread() const {
 }
 
 void TBSA::ThrowBadArchive(const QString& Reason) const {
-    ThrowFileError(QStringLiteral("not a valid archive:"), F->Name(), Reason);
+    // Nothing else is refused for its version, but a file whose header
+    // neither gives the format's version nor describes the file was never
+    // an archive of this format; one that gives the version is damaged.
+    const TFailure Failure =
+        Header.VersionNumber == BSAVersion ? TFailure::DamagedHeader : TFailure::NotArchive;
+    ThrowFileError(TFileAction::OpenArchive, F->Name(), Failure, Reason);
 }
 
 void TBSA::ReadHeader() {

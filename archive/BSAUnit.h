@@ -14,11 +14,12 @@
 #include <vector>
 
 // An entry that extraction could not write: its name, where it was to go,
-// and why.
+// and why, with the reason's kind.
 struct TExtractFailure {
     QString Entry;
     QString Target;
     QString Reason;
+    TFailure Failure = TFailure::Other;
 };
 
 // Extracting every entry wrote all it could, but not these entries. The

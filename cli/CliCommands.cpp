@@ -350,7 +350,7 @@ int TCli::Create(const QStringList& Args) {
     const QString Archive = P.Positional.first();
     const QDir Base(P.Options.value(QStringLiteral("-C"), QStringLiteral(".")));
     if (!Base.exists())
-        ThrowFileError(QStringLiteral("cannot read folder"), Base.path(),
+        ThrowFileError(TFileAction::ReadFolder, Base.path(), TFailure::NotFound,
                        QStringLiteral("no such folder"));
 
     // The archive being written is never one of its own sources, as tar
@@ -385,7 +385,7 @@ int TCli::Create(const QStringList& Args) {
             QDir::isAbsolutePath(Path) ? QDir(Base.absolutePath()).relativeFilePath(Path) : Path);
         if (Relative.startsWith(QStringLiteral("../")) || Relative == u".." ||
             QDir::isAbsolutePath(Relative))
-            ThrowFileError(QStringLiteral("cannot pack"), Disk,
+            ThrowFileError(TFileAction::Pack, Disk, TFailure::LeavesFolder,
                            QStringLiteral("it lies outside the folder \"%1\"").arg(Base.path()));
         const QFileInfo Info(Disk);
         const QByteArray DiskBytes = QFile::encodeName(Disk);
@@ -407,12 +407,12 @@ int TCli::Create(const QStringList& Args) {
         } else if (Info.exists()) {
             Warning(QStringLiteral("%1: not a file or folder, skipped").arg(Disk));
         } else {
-            ThrowFileError(QStringLiteral("cannot pack"), Disk,
+            ThrowFileError(TFileAction::Pack, Disk, TFailure::NotFound,
                            QStringLiteral("no such file or folder"));
         }
     }
     if (!Problems.isEmpty())
-        ThrowFileError(QStringLiteral("cannot create"), Archive,
+        ThrowFileError(TFileAction::Create, Archive, TFailure::Other,
                        QStringLiteral("these cannot be packed: ") +
                            Problems.join(QStringLiteral("; ")));
     // Each name once, when several paths may have named a file twice.
@@ -573,16 +573,16 @@ int TCli::Thumbnail(const QStringList& Args) {
     // Nor is a file read whole past what any texture holds.
     constexpr qint64 MaxInput = qint64(1) << 30;
     if (QFileInfo(In).size() > MaxInput)
-        ThrowFileError(QStringLiteral("cannot read"), In,
+        ThrowFileError(TFileAction::Read, In, TFailure::Other,
                        QStringLiteral("more than 1 GiB is too large for a thumbnail"));
     TMultiImage Image;
     if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
-        ThrowFileError(QStringLiteral("cannot read"), In, Image.Error());
+        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture, Image.Error());
     // A file manager waits on this: a picture that would take long to
     // decode (a texture without small levels past 4096 x 4096) is refused.
     const int Level = ThumbnailLevel(Image, Size);
     if (qint64(Image.Width(Level)) * Image.Height(Level) > qint64(4096) * 4096)
-        ThrowFileError(QStringLiteral("cannot read"), In,
+        ThrowFileError(TFileAction::Read, In, TFailure::Other,
                        QStringLiteral("%1 x %2 is too large for a thumbnail")
                            .arg(Image.Width(Level))
                            .arg(Image.Height(Level)));
@@ -590,12 +590,14 @@ int TCli::Thumbnail(const QStringList& Args) {
     // face's levels.
     const QImage Picture = ::Thumbnail(Image, Size);
     if (Picture.isNull())
-        ThrowFileError(QStringLiteral("cannot read"), In, QStringLiteral("the picture cannot be decoded"));
+        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture,
+                       QStringLiteral("the picture cannot be decoded"));
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
     if (!Picture.save(&Buffer, "png"))
-        ThrowFileError(QStringLiteral("cannot write"), Out, QStringLiteral("PNG encoding failed"));
+        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
+                       QStringLiteral("PNG encoding failed"));
     WriteWholeFile(Out, Png);
     return 0;
 }
@@ -622,7 +624,8 @@ int TCli::ImageExport(const QStringList& Args) {
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
     if (!Image.ToQImage(Number - 1).save(&Buffer, "png"))
-        ThrowFileError(QStringLiteral("cannot write"), Out, QStringLiteral("PNG encoding failed"));
+        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
+                       QStringLiteral("PNG encoding failed"));
     WriteWholeFile(Out, Png);
     return 0;
 }

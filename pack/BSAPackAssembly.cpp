@@ -174,18 +174,19 @@ void TBSAPackAssembly::RemoveFolder(const QString& OwnerName, const QString& Inn
         FFilesSize += Each->GetFoldersSize();
 }
 
-void TBSAPackAssembly::RemoveFile(const QString& OwnerName, const QString& InnerFolder,
+bool TBSAPackAssembly::RemoveFile(const QString& OwnerName, const QString& InnerFolder,
                                   const QString& BSAFile) {
     TFoldersOwner* Owner = FindOwner(OwnerName);
     const TDiskFile* File = Owner ? Owner->FindExplorerFile(InnerFolder, BSAFile) : nullptr;
-    if (!File) return;
+    if (!File) return false;
     const qint64 Size = FileSizeByName(File->Path);
     const TFolder* Folder = Owner->GetFolder(InnerFolder);
     FNames.Remove(Folder->InnerPath.toLower() +
                   Folder->Files[Folder->IndexOfFile(LastComponent(BSAFile))]);
     Owner->RemoveFile(InnerFolder, BSAFile);
-    FFilesSize -= Size;
+    FFilesSize -= qMax<qint64>(Size, 0); // a source gone since counts nothing
     --FFilesCount;
+    return true;
 }
 
 qint64 TBSAPackAssembly::GetFilesCount() const {
@@ -215,15 +216,15 @@ std::vector<TPackWarning> TBSAPackAssembly::Warnings() const {
 void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const {
     const qsizetype Slash = ExplorerBSAFile.lastIndexOf(u'/');
     if (Slash < 0)
-        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::Other,
                        QStringLiteral("the path names no folder"));
     if (Slash == ExplorerBSAFile.size() - 1)
-        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::Other,
                        QStringLiteral("the path names no file"));
     try {
         ForceFolder(Slash == 0 ? QStringLiteral("/") : ExplorerBSAFile.left(Slash));
     } catch (const TFileError& E) {
-        ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+        ThrowFileError(TFileAction::Save, ExplorerBSAFile, E.Failure(),
                        QStringLiteral("its folder cannot be made: ") + E.Reason());
     }
 
@@ -232,7 +233,7 @@ void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* P
     std::unique_ptr<TBSAPackWriter> Writer;
     try {
         if (Count > std::numeric_limits<qint32>::max())
-            ThrowFileError(QStringLiteral("cannot save"), ExplorerBSAFile,
+            ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::TooLarge,
                            QStringLiteral("%1 files are more than an archive can hold").arg(Count));
         Writer = std::make_unique<TBSAPackWriter>(qint32(Count));
         Writer->FProgress = Progress;
@@ -245,13 +246,13 @@ void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* P
                 }
         Writer->FinalizeHeader();
     } catch (const TFileError& E) {
-        throw TPackSaveError(TPackSaveError::Gathering, E.Message());
+        throw TPackSaveError(TPackSaveError::Gathering, E);
     } catch (const std::exception& E) {
         throw TPackSaveError(TPackSaveError::Gathering, QString::fromLocal8Bit(E.what()));
     }
     try {
         Writer->WriteBSAFile(ExplorerBSAFile);
     } catch (const TFileError& E) {
-        throw TPackSaveError(TPackSaveError::Writing, E.Message());
+        throw TPackSaveError(TPackSaveError::Writing, E);
     }
 }

@@ -2,10 +2,12 @@
 
 #include "pack/BSAPackFolders.h"
 #include "pack/PackWarnings.h"
+#include "platform/FileLayer.h"
 #include "platform/Progress.h"
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // The four top-level folders of every new archive, in the order they are
@@ -29,14 +31,20 @@ struct TAddResult {
 };
 
 // A save that failed in one of its two steps; Detail is the cause (file and
-// reason).
+// reason), and Cause the file layer's error it came from, when it came
+// from one, for the window to word.
 class TPackSaveError : public std::runtime_error {
 public:
     enum TStep { Gathering, Writing };
     TPackSaveError(TStep AStep, const QString& ADetail)
         : std::runtime_error(ADetail.toStdString()), Step(AStep), Detail(ADetail) {}
+    TPackSaveError(TStep AStep, const TFileError& ACause)
+        : TPackSaveError(AStep, ACause.Message()) {
+        Cause = ACause;
+    }
     TStep Step;
     QString Detail;
+    std::optional<TFileError> Cause;
 };
 
 // A new archive while it is gathered by hand: one owner per asset folder,
@@ -73,9 +81,10 @@ public:
     const TDiskFile* FindExplorerFile(const QString& OwnerName, const QString& InnerFolder,
                                       const QString& BSAFile) const;
     // Both recount the totals: a folder by measuring the whole pack again,
-    // a file by its size now.
+    // a file by its size now. RemoveFile takes the first file of that name
+    // (a name may be there twice); false when there is none.
     void RemoveFolder(const QString& OwnerName, const QString& InnerFolder);
-    void RemoveFile(const QString& OwnerName, const QString& InnerFolder, const QString& BSAFile);
+    bool RemoveFile(const QString& OwnerName, const QString& InnerFolder, const QString& BSAFile);
 
     // The files of the whole pack, counted now.
     qint64 GetFilesCount() const;

@@ -33,11 +33,11 @@ void PutInt(QByteArray& Out, qint64& At, qint32 Value) {
 class TSourceFile {
 public:
     TSourceFile(const TFileDataEx& E, TFolderHandles& Folders) : FName(E.ExplorerFile) {
-        QString Reason;
+        TReason Reason;
         FHandle = Folders.OpenFile(E.ExplorerPath, E.ExplorerIsLink, Reason, FSize);
-        if (FHandle < 0) ThrowFileError(QStringLiteral("cannot read source file"), FName, Reason);
+        if (FHandle < 0) ThrowFileError(TFileAction::ReadSource, FName, Reason);
         if (FSize > BSAMaxPosition)
-            ThrowFileError(QStringLiteral("cannot pack"), FName,
+            ThrowFileError(TFileAction::Pack, FName, TFailure::TooLarge,
                            QStringLiteral("files of 2 GiB or more do not fit the archive format"));
     }
     TSourceFile(const TSourceFile&) = delete;
@@ -51,8 +51,7 @@ public:
         for (;;) {
             const ssize_t Got = ::read(FHandle, Buffer, size_t(Count));
             if (Got >= 0) return Got;
-            if (errno != EINTR)
-                ThrowFileError(QStringLiteral("cannot read source file"), FName, errno);
+            if (errno != EINTR) ThrowFileError(TFileAction::ReadSource, FName, errno);
         }
     }
     // Reads the whole file into Buffer, asking for one byte more than its
@@ -64,7 +63,7 @@ public:
         if (Got != FSize) ThrowChanged();
     }
     [[noreturn]] void ThrowChanged() const {
-        ThrowFileError(QStringLiteral("cannot pack"), FName,
+        ThrowFileError(TFileAction::Pack, FName, TFailure::Changed,
                        QStringLiteral("the file changed size while the archive was written"));
     }
 
@@ -162,7 +161,7 @@ void TBSAPackWriter::QSort(TTFileDataExArray& ar, qint32 low, qint32 high) {
 bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     const qint64 N = qint64(A.size());
     if (LastIndex + 1 != N)
-        ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
+        ThrowFileError(TFileAction::Write, ExplorerBSAFile, TFailure::Other,
                        QStringLiteral("%1 of %2 entries were added").arg(LastIndex + 1).arg(N));
 
     // Every name must come back from its bytes as it was hashed.
@@ -180,7 +179,7 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         QStringList Listed = Unfit.mid(0, ListedNames);
         if (Unfit.size() > ListedNames)
             Listed << QStringLiteral("and %1 more").arg(Unfit.size() - ListedNames);
-        ThrowFileError(QStringLiteral("cannot write"), ExplorerBSAFile,
+        ThrowFileError(TFileAction::Write, ExplorerBSAFile, TFailure::CodePage,
                        QStringLiteral("%1 names have characters that archive names cannot hold "
                                       "(Windows-1251): %2")
                            .arg(Unfit.size())
@@ -189,7 +188,7 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
     auto TooLarge = [&](qint64 Bytes) {
         ThrowFileError(
-            QStringLiteral("cannot write"), ExplorerBSAFile,
+            TFileAction::Write, ExplorerBSAFile, TFailure::TooLarge,
             QStringLiteral("the archive would be %1 bytes or more; the format addresses at most %2")
                 .arg(Bytes)
                 .arg(BSAMaxPosition));

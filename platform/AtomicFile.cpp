@@ -61,10 +61,10 @@ TAtomicFile::TAtomicFile(const QString& FileName, TFolderHandles& Folders)
     : FFileName(FileName), FInStaging(true) {
     QByteArray Base;
     FStagingFolder = Folders.FolderOf(FileName, Base);
-    if (FStagingFolder == -1) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    if (FStagingFolder == -1) ThrowFileError(TFileAction::Create, FileName, errno);
     FHandle =
         ::openat(FStagingFolder, Base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FHandle < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    if (FHandle < 0) ThrowFileError(TFileAction::Create, FileName, errno);
     FTempName = Base; // removed unless completed
 }
 
@@ -75,14 +75,14 @@ void TAtomicFile::CheckTarget() {
     const char* Name = FTarget.Name().constData();
     if (::fstatat(FTarget.Folder(), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return;
-        ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
+        ThrowFileError(TFileAction::Create, FFileName, errno);
     }
     if (S_ISDIR(St.st_mode))
-        ThrowFileError(QStringLiteral("cannot create"), FFileName,
+        ThrowFileError(TFileAction::Create, FFileName, TFailure::IsFolder,
                        QStringLiteral("a folder of that name is in the way"));
     if (!S_ISREG(St.st_mode)) return;
     if (IsReadOnly(FTarget.Folder(), Name, St.st_mode))
-        ThrowFileError(QStringLiteral("cannot replace"), FFileName,
+        ThrowFileError(TFileAction::Replace, FFileName, TFailure::ReadOnlyFile,
                        QStringLiteral("the file is read-only"));
     FKeepMode = int(St.st_mode & 07777);
 }
@@ -94,7 +94,7 @@ void TAtomicFile::Create() {
     if (CanLinkUnnamed()) {
         FHandle = ::openat(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (FHandle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
+            ThrowFileError(TFileAction::Create, FFileName, errno);
     }
     // Else a short hidden name beside the target, created exclusively.
     for (int Attempt = 0; FHandle < 0; ++Attempt) {
@@ -103,7 +103,7 @@ void TAtomicFile::Create() {
             ::openat(Folder, FTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FHandle < 0 && (errno != EEXIST || Attempt > 100)) {
             FTempName.clear();
-            ThrowFileError(QStringLiteral("cannot create"), FFileName, errno);
+            ThrowFileError(TFileAction::Create, FFileName, errno);
         }
     }
     if (FKeepMode >= 0) ::fchmod(FHandle, mode_t(FKeepMode));
@@ -123,14 +123,15 @@ void TAtomicFile::Discard() {
 
 void TAtomicFile::Write(const char* Data, qint64 Count) {
     if (FHandle < 0)
-        ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+        ThrowFileError(TFileAction::WriteError, FFileName, TFailure::Other,
+                       QStringLiteral("file closed"));
     while (Count > 0) {
         const ssize_t Done = ::write(FHandle, Data, size_t(Count));
         if (Done < 0) {
             if (errno == EINTR) continue;
             const int Err = errno;
             Discard();
-            ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+            ThrowFileError(TFileAction::WriteError, FFileName, Err);
         }
         Data += Done;
         Count -= Done;
@@ -139,7 +140,8 @@ void TAtomicFile::Write(const char* Data, qint64 Count) {
 
 bool TAtomicFile::CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copied) {
     if (FHandle < 0)
-        ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+        ThrowFileError(TFileAction::WriteError, FFileName, TFailure::Other,
+                       QStringLiteral("file closed"));
     Copied = 0;
     while (Copied < Count) {
         loff_t At = Position + Copied;
@@ -153,7 +155,7 @@ bool TAtomicFile::CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copi
                 return false;
             const int Err = errno;
             Discard();
-            ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+            ThrowFileError(TFileAction::WriteError, FFileName, Err);
         }
         if (Done == 0) break; // the source ended
         Copied += Done;
@@ -163,12 +165,13 @@ bool TAtomicFile::CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copi
 
 void TAtomicFile::Commit() {
     if (FHandle < 0)
-        ThrowFileError(QStringLiteral("write error in"), FFileName, QStringLiteral("file closed"));
+        ThrowFileError(TFileAction::WriteError, FFileName, TFailure::Other,
+                       QStringLiteral("file closed"));
     if (FInStaging) {
         const int Err = ::close(std::exchange(FHandle, -1)) == 0 ? 0 : errno;
         if (Err != 0) {
             ::unlinkat(FStagingFolder, FTempName.constData(), 0);
-            ThrowFileError(QStringLiteral("write error in"), FFileName, Err);
+            ThrowFileError(TFileAction::WriteError, FFileName, Err);
         }
         return;
     }
@@ -191,13 +194,13 @@ void TAtomicFile::Commit() {
         if (FTempName.isEmpty()) {
             const int Err = errno;
             Discard();
-            ThrowFileError(QStringLiteral("cannot create"), FFileName, Err);
+            ThrowFileError(TFileAction::Create, FFileName, Err);
         }
     }
     int Err = ::close(std::exchange(FHandle, -1)) == 0 ? 0 : errno;
     if (Err == 0 && ::renameat(Folder, FTempName.constData(), Folder, Name) != 0) Err = errno;
     if (Err != 0) {
         ::unlinkat(Folder, FTempName.constData(), 0);
-        ThrowFileError(QStringLiteral("cannot replace"), FFileName, Err);
+        ThrowFileError(TFileAction::Replace, FFileName, Err);
     }
 }

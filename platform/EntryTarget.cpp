@@ -36,14 +36,24 @@ namespace {
 constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // What stands at Name in Folder where a folder should be.
-QString InTheWay(int Folder, const char* Name, int Err) {
+TReason InTheWay(int Folder, const char* Name, int Err) {
     struct stat St {};
     if (Err == ENOTDIR && ::fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(St.st_mode)) return QStringLiteral("a link is in the way");
-        if (S_ISREG(St.st_mode)) return QStringLiteral("a file is in the way");
-        return QStringLiteral("something that is not a folder is in the way");
+        if (S_ISLNK(St.st_mode))
+            return {TFailure::NotFolder, QStringLiteral("a link is in the way")};
+        if (S_ISREG(St.st_mode))
+            return {TFailure::NotFolder, QStringLiteral("a file is in the way")};
+        return {TFailure::NotFolder,
+                QStringLiteral("something that is not a folder is in the way")};
     }
-    return ErrnoText(Err);
+    return ErrnoReason(Err);
+}
+
+// The entry's name is part of the action's text; the target folder is the
+// file the error names.
+[[noreturn]] void ThrowExtractTo(const QString& Action, const QString& Folder,
+                                 const TReason& Reason) {
+    ThrowFileError(TFileAction::ExtractTo, Action, Folder, Reason);
 }
 
 } // namespace
@@ -51,10 +61,12 @@ QString InTheWay(int Folder, const char* Name, int Err) {
 TEntryTarget OpenEntryTarget(const QString& Folder, const QString& ArchiveName) {
     const QString Action = QStringLiteral("cannot extract %1 to").arg(ArchiveName);
     if (Folder.isEmpty())
-        ThrowFileError(Action, Folder, QStringLiteral("no target folder was given"));
+        ThrowExtractTo(Action, Folder,
+                       {TFailure::Other, QStringLiteral("no target folder was given")});
     const QString Relative = SafeRelativePath(ArchiveName);
     if (Relative.isEmpty())
-        ThrowFileError(Action, Folder, QStringLiteral("its name would leave the folder"));
+        ThrowExtractTo(Action, Folder,
+                       {TFailure::LeavesFolder, QStringLiteral("its name would leave the folder")});
     ForceFolder(Folder);
     // The folder reached so far, closed on every way out.
     struct THeld {
@@ -63,7 +75,7 @@ TEntryTarget OpenEntryTarget(const QString& Folder, const QString& ArchiveName) 
             if (H >= 0) ::close(H);
         }
     } Dir{::open(QFile::encodeName(Folder).constData(), FolderFlags)};
-    if (Dir.H < 0) ThrowFileError(Action, Folder, errno);
+    if (Dir.H < 0) ThrowExtractTo(Action, Folder, ErrnoReason(errno));
 
     const QStringList Parts = Relative.split(u'/');
     QString Reached = Folder;
@@ -73,10 +85,10 @@ TEntryTarget OpenEntryTarget(const QString& Folder, const QString& ArchiveName) 
         int Sub = ::openat(Dir.H, Name.constData(), FolderFlags | O_NOFOLLOW);
         if (Sub < 0 && errno == ENOENT) {
             if (::mkdirat(Dir.H, Name.constData(), 0777) != 0 && errno != EEXIST)
-                ThrowFileError(Action, Reached, errno);
+                ThrowExtractTo(Action, Reached, ErrnoReason(errno));
             Sub = ::openat(Dir.H, Name.constData(), FolderFlags | O_NOFOLLOW);
         }
-        if (Sub < 0) ThrowFileError(Action, Reached, InTheWay(Dir.H, Name.constData(), errno));
+        if (Sub < 0) ThrowExtractTo(Action, Reached, InTheWay(Dir.H, Name.constData(), errno));
         ::close(std::exchange(Dir.H, Sub));
     }
     return TEntryTarget(std::exchange(Dir.H, -1), QFile::encodeName(Parts.last()),
@@ -88,10 +100,10 @@ TEntryTarget OpenPathTarget(const QString& FileName) {
     const qsizetype Slash = Native.lastIndexOf('/');
     const QByteArray Base = Native.mid(Slash + 1);
     if (Base.isEmpty() || Base == "." || Base == "..")
-        ThrowFileError(QStringLiteral("cannot create"), FileName,
+        ThrowFileError(TFileAction::Create, FileName, TFailure::Other,
                        QStringLiteral("not a file name"));
     const QByteArray Folder = Slash < 0 ? QByteArray(".") : Native.left(Slash + 1);
     const int Handle = ::open(Folder.constData(), FolderFlags);
-    if (Handle < 0) ThrowFileError(QStringLiteral("cannot create"), FileName, errno);
+    if (Handle < 0) ThrowFileError(TFileAction::Create, FileName, errno);
     return TEntryTarget(Handle, Base, FileName);
 }

@@ -39,7 +39,7 @@ void RunIfInstalled(const QString& Program, const QString& Folder) {
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process.start(Path, {Folder});
     if (!Process.waitForFinished(60000) || Process.exitCode() != 0)
-        ThrowFileError(QStringLiteral("cannot refresh"), Folder,
+        ThrowFileError(TFileAction::Refresh, Folder, TFailure::Other,
                        QStringLiteral("%1 failed").arg(Program));
 }
 

@@ -5,16 +5,94 @@
 #include <memory>
 #include <stdexcept>
 
+// What was being done when a file operation failed. Each kind has one
+// English text (FileActionText) that the command line prints and one
+// wording in the window; Other is an action known by its text alone.
+enum class TFileAction : quint8 {
+    Other,
+    Open,          // "cannot open"
+    OpenArchive,   // "not a valid archive:"
+    Read,          // "cannot read"
+    ReadError,     // "read error in": a read of an open file failed
+    ReadFolder,    // "cannot read folder"
+    ReadSource,    // "cannot read source file": a file being packed
+    Lock,          // "cannot lock"
+    Create,        // "cannot create"
+    CreateFolder,  // "cannot create folder"
+    Replace,       // "cannot replace"
+    Write,         // "cannot write": a whole file refused before writing
+    WriteError,    // "write error in": a write into an open file failed
+    MoveIntoPlace, // "cannot move into place"
+    Extract,       // "cannot extract"
+    ExtractTo,     // "cannot extract ENTRY to", naming the target folder
+    ExtractAll,    // "could not extract N of the M entries of"
+    Save,          // "cannot save"
+    Pack,          // "cannot pack"
+    Refresh,       // "cannot refresh"; the last kind
+};
+
+// Why a file operation failed. The first group stands for the system's
+// errno values (FailureOfErrno); the rest are this program's own refusals.
+// Other is a reason known by its English text alone.
+enum class TFailure : quint8 {
+    Other,
+    NotFound,           // ENOENT
+    PermissionDenied,   // EACCES, EPERM
+    NoSpace,            // ENOSPC, EDQUOT
+    ReadOnlyFileSystem, // EROFS
+    IsFolder,           // EISDIR, or a folder where a file goes
+    NotFolder,          // ENOTDIR, or something else where a folder goes
+    Exists,             // EEXIST, ENOTEMPTY
+    NameTooLong,        // ENAMETOOLONG
+    TooManyOpenFiles,   // EMFILE, ENFILE
+    InputOutput,        // EIO
+    InUse,              // another process holds the file (its lock, a lease)
+    NotRegularFile,     // a pipe, a device or a socket where a file was expected
+    ReadOnlyFile,       // a file without write permission where one is written
+    LeavesFolder,       // a name that would land outside its target folder
+    NotArchive,         // the header does not describe a version-256 archive
+    DamagedHeader,      // counts, offsets or sections the file cannot hold
+    DataPastEnd,        // bytes asked for lie past the end of the file
+    CodePage,           // a name that Windows-1251 cannot hold
+    TooLarge,           // an archive too large for the format's 32-bit fields
+    Changed,            // a file changed while it was read
+    BadPicture,         // the image decoder refused the picture; the last kind
+};
+
+// The kind of an errno value; Other for those without a kind of their own.
+TFailure FailureOfErrno(int Errno);
+// The English text of an action kind, as every message has always said it;
+// empty for Other.
+QString FileActionText(TFileAction Action);
+
+// A reason as the file layer gives it: its kind and the English text.
+struct TReason {
+    TFailure Failure = TFailure::Other;
+    QString Text;
+};
+// The kind and the system's text of an errno value.
+TReason ErrnoReason(int Errno);
+
 // A failure of the file layer: what was being done, the file it was done
-// to and the reason, each kept whole. what() is the message with control
-// characters shown as "?", so that it can be printed as it is.
+// to and the reason, each kept whole, the action and the reason each with
+// its kind, so that the window can word them in its own language. what()
+// is the English message with control characters shown as "?", so that it
+// can be printed as it is.
 class TFileError : public std::runtime_error {
 public:
+    // Action and reason known by their texts: the action's kind is the one
+    // whose text Action is (Other when none), the reason's is Other.
     TFileError(const QString& Action, const QString& FileName, const QString& Reason);
+    TFileError(TFileAction Action, const QString& FileName, const TReason& Reason);
+    // An action whose text says more than its kind does (an entry's name).
+    TFileError(TFileAction Action, const QString& ActionText, const QString& FileName,
+               const TReason& Reason);
 
     const QString& Action() const { return FAction; }
+    TFileAction ActionKind() const { return FActionKind; }
     const QString& FileName() const { return FFileName; }
     const QString& Reason() const { return FReason; }
+    TFailure Failure() const { return FFailure; }
     // "<action> "<file>": <reason>", nothing shortened.
     QString Message() const;
 
@@ -22,11 +100,20 @@ private:
     QString FAction;
     QString FFileName;
     QString FReason;
+    TFileAction FActionKind = TFileAction::Other;
+    TFailure FFailure = TFailure::Other;
 };
 
 [[noreturn]] void ThrowFileError(const QString& Action, const QString& FileName, int Errno);
 [[noreturn]] void ThrowFileError(const QString& Action, const QString& FileName,
                                  const QString& Reason);
+[[noreturn]] void ThrowFileError(TFileAction Action, const QString& FileName, int Errno);
+[[noreturn]] void ThrowFileError(TFileAction Action, const QString& FileName,
+                                 const TReason& Reason);
+[[noreturn]] void ThrowFileError(TFileAction Action, const QString& FileName, TFailure Failure,
+                                 const QString& Reason);
+[[noreturn]] void ThrowFileError(TFileAction Action, const QString& ActionText,
+                                 const QString& FileName, const TReason& Reason);
 // The system's text for an errno value.
 QString ErrnoText(int Errno);
 
@@ -43,11 +130,12 @@ public:
     virtual int Handle() const { return -1; }
 };
 
-// An existing regular file opened for reading and locked against every
-// other open that locks (a second reader of this program included) while it
-// lives. Anything that is not a regular file (a pipe, a device, a folder) is
-// refused without waiting on it. Where the file system cannot lock a file
-// open for reading (some network shares), a shared lock or none is taken.
+// An existing regular file opened for reading under a shared lock while it
+// lives: any number of readers, of this program or others, read it at once,
+// and a file that another process holds under an exclusive lock is refused
+// as in use. Anything that is not a regular file (a pipe, a device, a
+// folder) is refused without waiting on it. Where the file system cannot
+// lock (some network shares), the file is read without a lock.
 class TLockedFile final : public TByteSource {
 public:
     explicit TLockedFile(const QString& FileName);
@@ -88,8 +176,8 @@ private:
 // | O_CLOEXEC (O_NOFOLLOW, say), and Name is relative to the folder
 // descriptor Folder (AT_FDCWD for a path). Returns the descriptor, with the
 // file's size in Size when asked, or -1 with the reason in Reason: the
-// system's, or "not a regular file".
-int OpenRegularFile(int Folder, const char* Name, int Flags, QString& Reason,
+// system's, or "not a regular file"; errno is kept for the system's.
+int OpenRegularFile(int Folder, const char* Name, int Flags, TReason& Reason,
                     qint64* Size = nullptr);
 
 // Whether the existing file Name (relative to the folder descriptor Folder,

@@ -63,17 +63,18 @@ int TFolderHandles::FolderOf(const QString& Path, QByteArray& Name) {
     return FolderOf(QFile::encodeName(Path), Name);
 }
 
-int TFolderHandles::OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason,
+int TFolderHandles::OpenFile(const QByteArray& Path, bool FollowLink, TReason& Reason,
                              qint64& Size) {
     QByteArray Name;
     const int Dir = FolderOf(Path, Name);
     if (Dir == -1) {
-        Reason = ErrnoText(errno);
+        Reason = ErrnoReason(errno);
         return -1;
     }
     const int Handle =
         OpenRegularFile(Dir, Name.constData(), FollowLink ? 0 : O_NOFOLLOW, Reason, &Size);
     if (Handle < 0 && !FollowLink && errno == ELOOP)
-        Reason = QStringLiteral("it is a link now, and was none when its folder was read");
+        Reason = {TFailure::Changed,
+                  QStringLiteral("it is a link now, and was none when its folder was read")};
     return Handle;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -18,7 +20,7 @@ public:
     // A regular file opened for reading without waiting on it, its size in
     // Size; a final link is followed only when FollowLink is set. -1 with
     // the reason in Reason.
-    int OpenFile(const QByteArray& Path, bool FollowLink, QString& Reason, qint64& Size);
+    int OpenFile(const QByteArray& Path, bool FollowLink, TReason& Reason, qint64& Size);
 
     // The descriptor of Path's folder and, in Name, the file's name within
     // it; -1 with errno set when the folder cannot be opened. The

@@ -30,7 +30,7 @@ struct THandle {
 std::vector<QByteArray> ListNames(int Folder, const QString& Path) {
     THandle ListHandle{::dup(Folder)};
     DIR* List = ListHandle.H >= 0 ? ::fdopendir(ListHandle.H) : nullptr;
-    if (!List) ThrowFileError(QStringLiteral("cannot read folder"), Path, errno);
+    if (!List) ThrowFileError(TFileAction::ReadFolder, Path, errno);
     ListHandle.H = -1; // the listing owns it now
     std::vector<QByteArray> Names;
     while (const dirent* Entry = ::readdir(List))
@@ -40,11 +40,16 @@ std::vector<QByteArray> ListNames(int Folder, const QString& Path) {
     return Names;
 }
 
-QString WhatIsInTheWay(mode_t Mode) {
-    if (S_ISDIR(Mode)) return QStringLiteral("a folder of that name is in the way");
-    if (S_ISLNK(Mode)) return QStringLiteral("a link of that name is in the way");
-    if (S_ISREG(Mode)) return QStringLiteral("a file of that name is in the way");
-    return QStringLiteral("something of that name is in the way");
+// What stands in Target where the staged entry goes; the staged entry is a
+// folder exactly when the target is not one.
+TReason WhatIsInTheWay(mode_t Mode) {
+    if (S_ISDIR(Mode))
+        return {TFailure::IsFolder, QStringLiteral("a folder of that name is in the way")};
+    if (S_ISLNK(Mode))
+        return {TFailure::NotFolder, QStringLiteral("a link of that name is in the way")};
+    if (S_ISREG(Mode))
+        return {TFailure::NotFolder, QStringLiteral("a file of that name is in the way")};
+    return {TFailure::NotFolder, QStringLiteral("something of that name is in the way")};
 }
 
 // Moves the entries of the open folder From into the open folder To.
@@ -57,27 +62,29 @@ void Merge(int From, int To, const QString& Below, const QString& Path,
         if (::renameat2(From, Name, To, Name, RENAME_NOREPLACE) == 0) continue;
         const QString Relative = Below + QFile::decodeName(Entry);
         const QString Here = Path + QFile::decodeName(Entry);
-        if (errno != EEXIST) ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
+        if (errno != EEXIST) ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
         struct stat Staged {
         }, Target{};
         if (::fstatat(From, Name, &Staged, AT_SYMLINK_NOFOLLOW) != 0 ||
             ::fstatat(To, Name, &Target, AT_SYMLINK_NOFOLLOW) != 0)
-            ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
+            ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
         if (S_ISDIR(Staged.st_mode) && S_ISDIR(Target.st_mode)) {
             const THandle Sub{::openat(From, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
             const THandle TargetSub{
                 ::openat(To, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
             if (Sub.H < 0 || TargetSub.H < 0)
-                ThrowFileError(QStringLiteral("cannot move into place"), Here, errno);
+                ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
             Merge(Sub.H, TargetSub.H, Relative + u'/', Here + u'/', Problems);
         } else if (S_ISDIR(Staged.st_mode) || S_ISDIR(Target.st_mode)) {
-            Problems.push_back(TMergeProblem{Relative, WhatIsInTheWay(Target.st_mode)});
+            const TReason Why = WhatIsInTheWay(Target.st_mode);
+            Problems.push_back(TMergeProblem{Relative, Why.Text, Why.Failure});
         } else if (S_ISREG(Target.st_mode) && IsReadOnly(To, Name, Target.st_mode)) {
-            Problems.push_back(TMergeProblem{Relative, QStringLiteral("the file is read-only")});
+            Problems.push_back(TMergeProblem{Relative, QStringLiteral("the file is read-only"),
+                                             TFailure::ReadOnlyFile});
         } else {
             if (S_ISREG(Target.st_mode)) ::fchmodat(From, Name, Target.st_mode & 07777, 0);
             if (::renameat(From, Name, To, Name) != 0)
-                ThrowFileError(QStringLiteral("cannot replace"), Here, errno);
+                ThrowFileError(TFileAction::Replace, Here, errno);
         }
     }
 }
@@ -110,7 +117,7 @@ QString MakeStagingFolder(const QString& Target) {
                                         .arg(StagingCounter.fetch_add(1));
         if (::mkdir(QFile::encodeName(Path).constData(), 0777) == 0) return Path;
         if (errno != EEXIST || Attempt > 100)
-            ThrowFileError(QStringLiteral("cannot create folder"), Path, errno);
+            ThrowFileError(TFileAction::CreateFolder, Path, errno);
     }
 }
 
@@ -132,10 +139,10 @@ std::vector<TMergeProblem> MoveTreeInto(const QString& Staging, const QString& T
     } Remove{Staging};
     const THandle From{
         ::open(QFile::encodeName(Staging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (From.H < 0) ThrowFileError(QStringLiteral("cannot read folder"), Staging, errno);
+    if (From.H < 0) ThrowFileError(TFileAction::ReadFolder, Staging, errno);
     const THandle To{
         ::open(QFile::encodeName(Target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (To.H < 0) ThrowFileError(QStringLiteral("cannot read folder"), Target, errno);
+    if (To.H < 0) ThrowFileError(TFileAction::ReadFolder, Target, errno);
     Merge(From.H, To.H, QString(), Target.endsWith(u'/') ? Target : Target + u'/', Problems);
     return Problems;
 }

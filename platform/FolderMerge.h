@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+
 #include <QString>
 #include <vector>
 
@@ -13,10 +15,11 @@ QString MakeStagingFolder(const QString& Target);
 void RemoveStaging(const QString& Staging);
 
 // An entry of the staged tree that could not be put in place: its path
-// below the target ("/"-separated) and why.
+// below the target ("/"-separated) and why, with the reason's kind.
 struct TMergeProblem {
     QString Relative;
     QString Reason;
+    TFailure Failure = TFailure::Other;
 };
 
 // Moves everything below Staging into Target and removes Staging. A folder

@@ -100,9 +100,9 @@ void Append(TWalkResult& To, TWalkResult& From) {
 void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result, bool Sizes) {
     struct stat St {};
     if (::stat(Folder.constData(), &St) != 0)
-        ThrowFileError(QStringLiteral("cannot read folder"), DecodeDiskName(Folder), errno);
+        ThrowFileError(TFileAction::ReadFolder, DecodeDiskName(Folder), errno);
     if (!S_ISDIR(St.st_mode))
-        ThrowFileError(QStringLiteral("cannot read folder"), DecodeDiskName(Folder),
+        ThrowFileError(TFileAction::ReadFolder, DecodeDiskName(Folder), TFailure::NotFolder,
                        QStringLiteral("not a folder"));
     // The first levels one by one, until there are folders enough to share
     // between two threads; then each thread walks whole subtrees, and their

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
@@ -24,7 +26,7 @@ public:
     void Commit();
 
 private:
-    [[noreturn]] void Fail(const QString& Action);
+    [[noreturn]] void Fail(TFileAction Action);
 
     QString FFileName;
     QSaveFile FFile;

@@ -1,4 +1,5 @@
 #include "archive/BSATypes.h"
+#include "archive/BSAUnit.h"
 #include "cli/CliCommands.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
@@ -406,6 +407,43 @@ TEST(Cli, DiffNamesWhatIsOnlyOnOneSideAndWhatDiffersAndExitsAsDiffDoes) {
     const TRun Trouble = Cli({"diff", A, Dir.Path("missing.bsa")});
     EXPECT_EQ(Trouble.Status, 2);
     EXPECT_THAT(Trouble.Err.toStdString(), HasSubstr("missing.bsa"));
+}
+
+TEST(Cli, DiffOfAnArchiveWithItselfByAnyNameFindsNothing) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive(Entries));
+    const QString Hard = Dir.Path("hard.bsa"), Soft = Dir.Path("soft.bsa");
+    ASSERT_EQ(::link(QFile::encodeName(A).constData(), QFile::encodeName(Hard).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(A).constData(), QFile::encodeName(Soft).constData()), 0);
+    for (const QString& B : {A, Hard, Soft}) {
+        const TRun R = Cli({"diff", A, B});
+        EXPECT_EQ(R.Status, 0) << B.toStdString() << ": " << R.Err.toStdString();
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, "");
+    }
+}
+
+TEST(Cli, ReadsAnArchiveThatIsOpenElsewhereUnlessItIsHeldExclusively) {
+    TScratch Dir;
+    const QString Archive = Dir.Put("a.bsa", BuildArchive(Entries));
+    {
+        const TBSA Open(Archive, nullptr); // as the window holds the archive it shows
+        const TRun Listed = Cli({"list", Archive});
+        EXPECT_EQ(Listed.Status, 0) << Listed.Err.toStdString();
+        EXPECT_EQ(Listed.Out, QStringLiteral("meshes\\a.nif\ntextures\\Др.dds\nreadme.txt\n"));
+        EXPECT_EQ(Cli({"verify", Archive}).Err, ""); // read, its findings on stdout
+    }
+    const TExclusiveLock Writer(Archive);
+    ASSERT_TRUE(Writer.Held());
+    for (const char* Command : {"list", "info", "verify"}) {
+        const TRun R = Cli({Command, Archive});
+        EXPECT_EQ(R.Status, 1) << Command;
+        EXPECT_EQ(R.Err,
+                  QStringLiteral("arcwright-cli: cannot open \"%1\": the file is in use by another "
+                                 "process\n")
+                      .arg(Archive))
+            << Command;
+    }
 }
 
 TEST(Cli, MissingTexturesListsEachModelWithTheNamesFoundNowhere) {

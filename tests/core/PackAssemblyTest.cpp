@@ -176,6 +176,9 @@ TEST_F(PackAssembly, TotalsAre64Bit) {
     } catch (const TPackSaveError& E) {
         EXPECT_EQ(E.Step, TPackSaveError::Writing);
         EXPECT_THAT(E.Detail.toStdString(), HasSubstr("big.bsa"));
+        ASSERT_TRUE(E.Cause); // the writer's own error, for the window to word
+        EXPECT_EQ(E.Cause->Failure(), TFailure::TooLarge);
+        EXPECT_EQ(E.Cause->Message(), E.Detail);
     }
     EXPECT_FALSE(Dir.Exists("out/big.bsa"));
 }

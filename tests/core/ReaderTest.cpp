@@ -2,8 +2,10 @@
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 
+#include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -108,20 +110,43 @@ TEST(Reader, LookupTableHoldsManyNames) {
             Bsa->GetBSAIndexIgnoreCase(QString::fromLatin1(Entries[size_t(i)].Name).toUpper()), i);
 }
 
-TEST(Reader, SecondReaderOfAnOpenArchiveIsRefused) {
+TEST(Reader, ReadersShareAnArchiveByEveryNameItHas) {
+    TScratch Dir;
+    const QString Path = Dir.Put("a.bsa", BuildArchive({{"a.txt", "abc"}}));
+    const QString Hard = Dir.Path("hard.bsa"), Soft = Dir.Path("soft.bsa");
+    ASSERT_EQ(::link(QFile::encodeName(Path).constData(), QFile::encodeName(Hard).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(Path).constData(), QFile::encodeName(Soft).constData()),
+              0);
+    TBSA First(Path, nullptr);
+    TBSA Second(Path, nullptr);
+    TBSA ByHardLink(Hard, nullptr);
+    TBSA BySymLink(Soft, nullptr);
+    for (TBSA* Bsa : {&First, &Second, &ByHardLink, &BySymLink}) {
+        QByteArray Bytes;
+        ASSERT_TRUE(Bsa->ExtractFileToStream(Bytes, 0)) << Bsa->BSAPathFileName.toStdString();
+        EXPECT_EQ(Bytes, "abc");
+    }
+    // The readers' locks are shared ones: a writer is still kept out.
+    EXPECT_FALSE(TExclusiveLock(Path).Held());
+}
+
+TEST(Reader, AnArchiveHeldExclusivelyElsewhereIsRefusedAsInUse) {
     TScratch Dir;
     const QString Path = Dir.Put("a.bsa", BuildArchive({{"a.txt", "a"}}));
     {
-        TBSA First(Path, nullptr);
+        const TExclusiveLock Writer(Path);
+        ASSERT_TRUE(Writer.Held());
         try {
-            TBSA Second(Path, nullptr);
-            FAIL() << "second open succeeded";
+            TBSA Bsa(Path, nullptr);
+            FAIL() << "an archive held exclusively was opened";
         } catch (const TFileError& E) {
-            EXPECT_THAT(E.what(), HasSubstr(Path.toStdString()));
-            EXPECT_THAT(E.what(), HasSubstr("in use"));
+            EXPECT_EQ(E.Failure(), TFailure::InUse);
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("cannot open \"%1\": the file is in use by another process")
+                          .arg(Path));
         }
     }
-    TBSA Again(Path, nullptr); // closing the first released the lock
+    TBSA Again(Path, nullptr); // the writer let go
     EXPECT_EQ(Again.Count(), 1);
 }
 

@@ -190,30 +190,58 @@ TEST(FileLayer, ErrorTextsKeepEveryCharacterAndPrintControlsAsQuestionMarks) {
     EXPECT_STREQ(E.what(), "cannot open \"a?b?c.bsa\": reason");
 }
 
-TEST(FileLayer, ArchivesOpenWhereTheFileSystemCannotLockThemExclusively) {
+namespace {
+
+// The lock operations a reader asked for, and the answer the stand-in gives.
+std::vector<int> AskedLocks;
+int LockAnswer = 0;
+
+int RecordLock(int Handle, int Operation) {
+    AskedLocks.push_back(Operation);
+    if (LockAnswer == 0) return ::flock(Handle, Operation);
+    errno = LockAnswer;
+    return -1;
+}
+
+} // namespace
+
+TEST(FileLayer, AReaderAsksForASharedLockOnlyAndReadsUnlockedWhereThereAreNoLocks) {
     TScratch Dir;
     const QString Archive = Dir.Put("a.bsa", QByteArray(12, '\0'));
     struct TCase {
         const char* Label;
-        int (*Call)(int, int);
+        int Answer;
         bool Opens;
+        TFileAction Action;
+        TFailure Failure;
+        const char* Reason;
     };
     const TCase Cases[] = {
-        {"shared locks only (EBADF)",
-         [](int H, int Op) { return Op & LOCK_EX ? (errno = EBADF, -1) : ::flock(H, Op); }, true},
-        {"no locks at all (ENOLCK)", [](int, int) { return errno = ENOLCK, -1; }, true},
-        {"in use", [](int, int) { return errno = EWOULDBLOCK, -1; }, false},
+        {"locked", 0, true, {}, {}, ""},
+        {"no locks at all (ENOLCK)", ENOLCK, true, {}, {}, ""},
+        {"locks not supported (EOPNOTSUPP)", EOPNOTSUPP, true, {}, {}, ""},
+        {"locks not supported (EINVAL)", EINVAL, true, {}, {}, ""},
+        {"emulated locks refuse the descriptor (EBADF)", EBADF, true, {}, {}, ""},
+        {"held exclusively elsewhere", EWOULDBLOCK, false, TFileAction::Open, TFailure::InUse,
+         "the file is in use by another process"},
+        {"the lock itself fails", EIO, false, TFileAction::Lock, TFailure::InputOutput,
+         "Input/output error"},
     };
+    SetLockCall(RecordLock);
     for (const TCase& C : Cases) {
-        SetLockCall(C.Call);
+        AskedLocks.clear();
+        LockAnswer = C.Answer;
         try {
             TLockedFile File(Archive);
             EXPECT_TRUE(C.Opens) << C.Label;
             EXPECT_EQ(File.Size(), 12);
         } catch (const TFileError& E) {
             EXPECT_FALSE(C.Opens) << C.Label;
-            EXPECT_THAT(E.Reason().toStdString(), HasSubstr("in use"));
+            EXPECT_EQ(E.ActionKind(), C.Action) << C.Label;
+            EXPECT_EQ(E.Failure(), C.Failure) << C.Label;
+            EXPECT_EQ(E.Reason(), C.Reason) << C.Label;
         }
+        EXPECT_EQ(AskedLocks, std::vector<int>{LOCK_SH | LOCK_NB}) << C.Label;
     }
     SetLockCall(nullptr);
 }

@@ -5,6 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 std::vector<std::string> TRecordingProgress::Positions() const {
     std::vector<std::string> Result;
@@ -47,4 +51,24 @@ QStringList TScratch::Files() const {
         Result << It.next().mid(FDir.path().size() + 1);
     Result.sort();
     return Result;
+}
+
+TExclusiveLock::TExclusiveLock(const QString& Path)
+    : FHandle(::open(QFile::encodeName(Path).constData(), O_RDWR | O_CLOEXEC)) {
+    if (FHandle < 0) throw std::runtime_error("cannot open " + Path.toStdString());
+    FHeld = ::flock(FHandle, LOCK_EX | LOCK_NB) == 0;
+}
+
+TExclusiveLock::~TExclusiveLock() {
+    ::close(FHandle);
+}
+
+TFileError CaughtFileError(const std::function<void()>& Provoke) {
+    try {
+        Provoke();
+    } catch (const TFileError& E) {
+        return E;
+    }
+    ADD_FAILURE() << "no TFileError was raised";
+    return TFileError(QString(), QString(), QString());
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -51,3 +52,25 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// An exclusive flock on a file, held through a descriptor of its own until
+// destroyed, as another program that writes the file holds it: flock locks
+// belong to open files, so this conflicts with this process's own readers
+// too. Held() is false when a reader's shared lock kept it out.
+class TExclusiveLock {
+public:
+    explicit TExclusiveLock(const QString& Path);
+    ~TExclusiveLock();
+    TExclusiveLock(const TExclusiveLock&) = delete;
+    TExclusiveLock& operator=(const TExclusiveLock&) = delete;
+    bool Held() const { return FHeld; }
+
+private:
+    int FHandle = -1;
+    bool FHeld = false;
+};
+
+class TFileError;
+// The file layer's error that Provoke raises; a test failure, and an empty
+// error, when it raises none.
+TFileError CaughtFileError(const std::function<void()>& Provoke);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/FileLayer.h"
+
+#include <QString>
+
+// The window's Russian wording of the file layer's failures. The command
+// line keeps the English message (TFileError::Message).
+
+// "<action> «<file>»: <reason>", the action and the reason in Russian; an
+// action or a reason of kind Other keeps its own text.
+QString WindowMessage(const TFileError& E);
+// The reason alone, in Russian; empty for Other, which has no wording of
+// its own.
+QString FailureText(TFailure Failure);
+// The action alone, in Russian; empty for Other.
+QString ActionWording(TFileAction Action);

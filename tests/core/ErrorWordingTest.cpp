@@ -1,0 +1,100 @@
+// The window's Russian wording of the core's real failures.
+#include "app/ErrorWording.h"
+#include "core/ProvokedFailures.h"
+#include "core/TestSupport.h"
+
+#include <QSet>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(ErrorWording, RealFailuresReadInRussian) {
+    TScratch Dir;
+    const auto P = [&](const char* Name) { return Dir.Path(QString::fromUtf8(Name)); };
+    struct TCase {
+        TProvoke Provoke;
+        TFileAction Action;
+        TFailure Failure;
+        QString Wording;
+        bool RootPasses = false; // the superuser passes permission checks
+    };
+    const TCase Cases[] = {
+        {OpenMissingArchive, TFileAction::Open, TFailure::NotFound,
+         QStringLiteral("Не удалось открыть «%1»: файл не найден").arg(P("none.bsa"))},
+        {OpenFolderAsArchive, TFileAction::Open, TFailure::IsFolder,
+         QStringLiteral("Не удалось открыть «%1»: это папка").arg(P("folder.bsa"))},
+        {OpenUnreadableArchive, TFileAction::Open, TFailure::PermissionDenied,
+         QStringLiteral("Не удалось открыть «%1»: нет доступа").arg(P("unreadable.bsa")), true},
+        {CreateInReadOnlyFolder, TFileAction::Create, TFailure::PermissionDenied,
+         QStringLiteral("Не удалось создать «%1»: нет доступа").arg(P("readonly/new.ini")), true},
+        {ReplaceReadOnlyFile, TFileAction::Replace, TFailure::ReadOnlyFile,
+         QStringLiteral("Не удалось заменить «%1»: файл только для чтения").arg(P("kept.ini"))},
+        {CreateFolderBelowAFile, TFileAction::CreateFolder, TFailure::NotFolder,
+         QStringLiteral("Не удалось создать папку «%1»: это не папка").arg(P("file/sub"))},
+        {OpenTextAsArchive, TFileAction::OpenArchive, TFailure::NotArchive,
+         QStringLiteral("Не удалось открыть архив «%1»: не архив BSA").arg(P("text.bsa"))},
+        {OpenDamagedArchive, TFileAction::OpenArchive, TFailure::DamagedHeader,
+         QStringLiteral("Не удалось открыть архив «%1»: повреждён заголовок архива")
+             .arg(P("damaged.bsa"))},
+        {ReadPastTheEnd, TFileAction::ReadError, TFailure::DataPastEnd,
+         QStringLiteral("Ошибка чтения «%1»: данные за концом файла").arg(P("cut.bsa"))},
+        {OpenHeldArchive, TFileAction::Open, TFailure::InUse,
+         QStringLiteral("Не удалось открыть «%1»: файл занят другой программой")
+             .arg(P("held.bsa"))},
+        {PackNameOutsideCodePage, TFileAction::Write, TFailure::CodePage,
+         QStringLiteral("Не удалось записать «%1»: имя нельзя записать в кодировке Windows-1251")
+             .arg(P("new.bsa"))},
+        {PackPast2GiB, TFileAction::Pack, TFailure::TooLarge,
+         QStringLiteral("Не удалось упаковать «%1»: архив слишком велик для формата")
+             .arg(P("big.bin"))},
+        {ExtractOutsideTheFolder, TFileAction::ExtractTo, TFailure::LeavesFolder,
+         QStringLiteral("Не удалось извлечь в «%1»: имя выводит за пределы папки").arg(P("out"))},
+        // A reason of no kind of its own keeps its English text.
+        {SaveWithoutFolder, TFileAction::Save, TFailure::Other,
+         QStringLiteral("Не удалось сохранить «pack.bsa»: the path names no folder")},
+    };
+    for (const TCase& C : Cases) {
+        if (C.RootPasses && ::geteuid() == 0) continue;
+        const TFileError E = C.Provoke(Dir);
+        EXPECT_EQ(WindowMessage(E), C.Wording) << E.what();
+        EXPECT_EQ(E.ActionKind(), C.Action) << E.what();
+        EXPECT_EQ(E.Failure(), C.Failure) << E.what();
+    }
+}
+
+TEST(ErrorWording, AnActionOfNoKindKeepsItsOwnText) {
+    const std::pair<TFileError, QString> Cases[] = {
+        {TFileError(QStringLiteral("no entry named a.nif in"), QStringLiteral("a.bsa"),
+                    QStringLiteral("not in the archive")),
+         QStringLiteral("no entry named a.nif in «a.bsa»: not in the archive")},
+        // An extraction job's failure names the entry's path alone.
+        {TFileError(TFileAction::Other, QString(), QStringLiteral("meshes/a.nif"),
+                    ErrnoReason(ENOSPC)),
+         QStringLiteral("«meshes/a.nif»: на диске нет места")},
+        // The window's own callers that name an action by its text.
+        {TFileError(QStringLiteral("cannot extract"), QStringLiteral("a.bsa"),
+                    QStringLiteral("no folder")),
+         QStringLiteral("Не удалось извлечь «a.bsa»: no folder")},
+    };
+    for (const auto& [E, Wording] : Cases)
+        EXPECT_EQ(WindowMessage(E), Wording);
+}
+
+TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
+    QSet<QString> Reasons;
+    for (int K = 1; K <= int(TFailure::BadPicture); ++K) {
+        const QString Text = FailureText(TFailure(K));
+        EXPECT_FALSE(Text.isEmpty()) << K;
+        EXPECT_FALSE(Reasons.contains(Text)) << Text.toStdString();
+        Reasons.insert(Text);
+    }
+    EXPECT_TRUE(FailureText(TFailure::Other).isEmpty());
+    QSet<QString> Actions;
+    for (int K = 1; K <= int(TFileAction::Refresh); ++K) {
+        const QString Text = ActionWording(TFileAction(K));
+        EXPECT_FALSE(Text.isEmpty()) << K;
+        EXPECT_FALSE(Actions.contains(Text)) << Text.toStdString();
+        Actions.insert(Text);
+        EXPECT_FALSE(FileActionText(TFileAction(K)).isEmpty()) << K;
+    }
+}
