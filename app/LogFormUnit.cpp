@@ -17,7 +17,7 @@ TLogForm::TLogForm(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::WindowSta
     resize(424, 230);
     Memo = new QPlainTextEdit;
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setAccessibleName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(QStringLiteral("Строки журнала"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ClearButton = new QPushButton(QStringLiteral("Clear"));
     ClearButton->setObjectName(QStringLiteral("sSpeedButton1"));

@@ -63,7 +63,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     PageControl->AddTab(QStringLiteral("Config"), ConfigPage);
     Progress = new QProgressBar;
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(QStringLiteral("Ход работы"));
     Progress->setTextVisible(false);
     Progress->hide();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -234,7 +234,7 @@ void TForm1::SaveMainConfig() {
         AppIni->WriteInteger(Form1, QStringLiteral("Width"), width());
     }
     AppIni->WriteString(Form1, QStringLiteral("LastPageName"),
-                        PageControl->Caption(PageControl->CurrentIndex()));
+                        PageControl->ShownCaption(PageControl->CurrentIndex()));
     AppIni->WriteString(Form1, QStringLiteral("SkinName"), FSkinName);
     AppIni->WriteBool(Form1, QStringLiteral("OnTop"), OnTopCheck->isChecked());
 }
@@ -345,14 +345,16 @@ void TForm1::ReportMissingTextures() {
 }
 
 void TForm1::ActivateLastPage() {
+    // Tabs are named as they show ("\\" for the root's empty caption); with
+    // no stored name, or one no tab has, the window opens on "Config".
     const QString Name = AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
-    for (int i = 0; i < PageControl->Count(); ++i) {
-        const QString Caption = PageControl->Caption(i).toLower();
-        if (Caption != Name) continue;
+    for (int i = 0; !Name.isEmpty() && i < PageControl->Count(); ++i) {
+        if (PageControl->ShownCaption(i).toLower() != Name) continue;
         PageControl->SetCurrentIndex(i);
-        FBrowser->UpdateActivePage(Caption);
+        FBrowser->UpdateActivePage(PageControl->Caption(i));
         return;
     }
+    PageControl->SetCurrentIndex(0);
 }
 
 void TForm1::SetOnTop(bool Value) {

@@ -34,17 +34,17 @@ void TForm1::BuildToolPanel() {
     LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
     LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
     LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
-    BtnPrev = Named(new QToolButton, "BtnPrev");
+    BtnPrev = Named(new QToolButton, "BtnPrev", QStringLiteral("Предыдущее подизображение"));
     BtnPrev->setText(QStringLiteral("<"));
-    BtnNext = Named(new QToolButton, "BtnNext");
+    BtnNext = Named(new QToolButton, "BtnNext", QStringLiteral("Следующее подизображение"));
     BtnNext->setText(QStringLiteral(">"));
     for (QToolButton* B : {BtnPrev, BtnNext})
         B->setFixedSize(23, 22);
 
-    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn");
+    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
     ShowPageConfigBtn->setIcon(ImageList.value(5));
     ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
-    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu");
+    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", QStringLiteral("Вид страницы"));
     const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
     for (int i = 0; i < 2; ++i) {
         PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
@@ -60,7 +60,7 @@ void TForm1::BuildToolPanel() {
     ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
     ActualSizeBtn->setText(QStringLiteral("100%"));
     ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
-    ChannelsList = Named(new QComboBox, "ChannelsList");
+    ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
     ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
     ChannelsList->setToolTip(QStringLiteral(
         "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
@@ -105,7 +105,7 @@ void TForm1::BuildConfigPage() {
     auto* SkinLabel = new QLabel(QStringLiteral("Оформление"));
     SkinList = Named(new QComboBox, "SkinList");
     SkinLabel->setBuddy(SkinList);
-    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit");
+    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", QStringLiteral("Имя для хэша"));
     sSpeedButton6 = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
     MissingTexturesBtn =
         Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
@@ -126,7 +126,7 @@ void TForm1::BuildConfigPage() {
     Left->addWidget(MissingTexturesBtn);
     Left->addSpacing(12);
     auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — другой)"));
-    RecentList = Named(new QListView, "RecentList");
+    RecentList = Named(new QListView, "RecentList", QStringLiteral("Недавние архивы"));
     RecentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RecentList->setMaximumHeight(140);
     RecentList->setToolTip(QStringLiteral("Двойной щелчок или Enter открывает архив"));

@@ -9,10 +9,9 @@
 
 #include <QListView>
 
-void TBSABrowser::PageFoldersClick() {
-    TPage* Page = qobject_cast<TPage*>(sender());
-    if (!Page || !BSA || !Page->Folders->selectionModel()->hasSelection()) return;
-    const TBSAFolder* Folder = BSA->Root().GetBSAFolder(Page->CaptionID, Page->SelectedFolder());
+void TBSABrowser::PageFoldersClick(TPage* Page, const QString& Path) {
+    if (!BSA) return;
+    const TBSAFolder* Folder = BSA->Root().GetBSAFolder(Page->CaptionID, Path);
     if (Page->CaptionID.toLower() == QLatin1String("icons\\") && PaintIcons)
         PaintIconz(Page, Folder);
     else

@@ -4,6 +4,7 @@
 #include "browser/BSABrowserUnit.h"
 #include "browser/BrowserHost.h"
 #include "browser/DragOut.h"
+#include "browser/FileListModel.h"
 #include "browser/FramePage.h"
 #include "browser/ListedLines.h"
 #include "platform/DesktopOpen.h"
@@ -21,7 +22,7 @@
 QList<int> TBSABrowser::ContextEntries(TPage* Page, bool FolderList) const {
     if (!BSA || !Page) return {};
     if (!FolderList) return Page->SelectedEntries();
-    if (!Page->Folders->selectionModel()->hasSelection()) return {};
+    if (!Page->HasSelectedFolder()) return {};
     return EntriesBelow(Page->SelectedFolder());
 }
 
@@ -39,7 +40,7 @@ QList<int> TBSABrowser::EntriesBelow(const QString& Folder) const {
 
 QString TBSABrowser::ContextPaths(TPage* Page, bool FolderList) const {
     if (!BSA || !Page) return {};
-    if (FolderList) return Page->Folders->selectionModel()->hasSelection() ? Page->SelectedFolder() : QString();
+    if (FolderList) return Page->HasSelectedFolder() ? Page->SelectedFolder() : QString();
     QStringList Paths;
     for (const int Index : Page->SelectedEntries())
         Paths << BSA->EntryName(Index);
@@ -67,7 +68,11 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
                          Listed(Failed));
 }
 
-void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At) {
+void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item,
+                                  const QPoint& At) {
+    // The press under the pointer went to its item first: the menu is
+    // about that item (and the files selected with it); none off the items.
+    if (!Item.isValid()) return;
     const QList<int> Entries = ContextEntries(Page, FolderList);
     if (Entries.isEmpty()) return;
     QMenu Menu;
@@ -83,7 +88,7 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At
         if (FolderList)
             OpenFolder(Page->SelectedFolder());
         else
-            OpenEntry(Page->SelectedEntry());
+            OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
     } else if (Chosen == Copy) {
         QApplication::clipboard()->setText(ContextPaths(Page, FolderList));
     }

@@ -17,11 +17,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-void TBSABrowser::PageFilesSelectItem() {
-    TPage* Page = qobject_cast<TPage*>(sender());
-    if (!Page || Page != APage || !BSA || FSelecting) return;
-    const int Index = Page->SelectedEntry();
-    if (Index < 0) return;
+void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
+    if (Page != APage || !BSA || FSelecting || Index < 0 || Index >= BSA->Count()) return;
     FSelecting = true;
     struct TDone {
         bool& Flag;
@@ -36,7 +33,7 @@ void TBSABrowser::PageFilesSelectItem() {
     Page->NifTextureList->clear();
     const QString Ext = GetLowerExt(BSA->EntryName(Index));
     if (Ext == QLatin1String(".nif")) ShowTextures(Page);
-    if (!Ext.isEmpty() && QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext)) PreviewTexture();
+    if (!Ext.isEmpty() && QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext)) PreviewTexture(Page);
 }
 
 void TBSABrowser::ShowTextures(TPage* Page) {
@@ -67,17 +64,12 @@ void TBSABrowser::ShowTextures(TPage* Page) {
     }
 }
 
-void TBSABrowser::PreviewTexture() {
-    ShowPreview(PreviewImage, BSA->PreviewBuffer, *FHost, APage);
+void TBSABrowser::PreviewTexture(TPage* Page) {
+    ShowPreview(PreviewImage, BSA->PreviewBuffer, *FHost, Page);
 }
 
 void TBSABrowser::PaintPreviewImage() {
     PaintPreview(PreviewImage, APage, *FHost);
-}
-
-void TBSABrowser::OpenInShell() {
-    TPage* Page = qobject_cast<TPage*>(sender());
-    if (Page) OpenEntry(Page->SelectedEntry());
 }
 
 void TBSABrowser::OpenEntry(int Index) {

@@ -79,16 +79,22 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
             Entries.emplace_back(Item.BSAIndex, Item.Name);
         return DragData(Entries);
     };
-    connect(Page, &TPage::FolderSelected, this, &TBSABrowser::PageFoldersClick);
-    connect(Page, &TPage::FileSelected, this, &TBSABrowser::PageFilesSelectItem);
-    connect(Page, &TPage::FileOpened, this, &TBSABrowser::OpenInShell);
+    connect(Page, &TPage::FolderSelected, this,
+            [this, Page](const QString& Folder) { PageFoldersClick(Page, Folder); });
+    connect(Page, &TPage::FileSelected, this, [this, Page](const QModelIndex& Item) {
+        PageFilesSelectItem(Page, Item.data(TFileListModel::EntryRole).toInt());
+    });
+    connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
+        OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
+    });
     connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
     for (QListView* List : {Page->Folders, Page->Files}) {
         List->setContextMenuPolicy(Qt::CustomContextMenu);
         const bool FolderList = List == Page->Folders;
         connect(List, &QListView::customContextMenuRequested, this,
                 [this, Page, List, FolderList](const QPoint& At) {
-                    ShowContextMenu(Page, FolderList, List->viewport()->mapToGlobal(At));
+                    ShowContextMenu(Page, FolderList, List->indexAt(At),
+                                    List->viewport()->mapToGlobal(At));
                 });
     }
     Page->LoadConfig();
@@ -168,6 +174,10 @@ void TBSABrowser::UpdateActivePage(const QString& PageCaption) {
 }
 
 void TBSABrowser::PageControlChange() {
+    // The information bar is reset: the picture it described goes with it,
+    // and a click on the file shows both again.
+    if (APage) APage->ClearImage();
+    PreviewImage.Clear();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
     FHost->SetUnsupported();
 }
@@ -184,15 +194,6 @@ void TBSABrowser::SetPagesColor(const QColor& Background, const QColor& Text) {
     FText = Text;
     for (TPage* Page : Pages)
         if (Page) Page->SetFilesColors(Background, Text);
-}
-
-void TBSABrowser::ShowAllFiles() {
-    if (!BSA) return;
-    QStringList Names;
-    for (int i = 0; i < BSA->Count(); ++i)
-        Names << BSA->EntryName(i);
-    SortUniqueIgnoreCase(Names);
-    FHost->AddLogList(Names);
 }
 
 void TBSABrowser::FillBSAInfo() {

@@ -44,7 +44,6 @@ public:
     void PageControlChange();
     void SetActivePageConfig();
     void SetPagesColor(const QColor& Background, const QColor& Text);
-    void ShowAllFiles();
     void PaintPreviewImage();
     void ExtractBtnClick();
     // Shows an entry as if the user went to it: its tab, its folder, its
@@ -82,15 +81,14 @@ public:
 private:
     TPage* BuildPage(size_t Index);
     void FillBSAInfo();
-    void PageFoldersClick();
+    void PageFoldersClick(TPage* Page, const QString& Folder);
     void PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder);
     void PaintIconz(TPage* Page, const TBSAFolder* Folder);
-    void PageFilesSelectItem();
+    void PageFilesSelectItem(TPage* Page, int Index);
     void ShowTextures(TPage* Page);
-    void PreviewTexture();
-    void OpenInShell();
+    void PreviewTexture(TPage* Page);
     void OpenEntry(int Index);
-    void ShowContextMenu(TPage* Page, bool FolderList, const QPoint& At);
+    void ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item, const QPoint& At);
     QMimeData* DragData(const std::vector<std::pair<qint32, QString>>& Entries);
 
     IProgress* FProgress;

@@ -36,6 +36,8 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
         auto* Label = Named(new QLabel(QLatin1String(Captions[i])), LabelNames[i]);
         *Edits[i] = Named(new QLineEdit, EditNames[i]);
         (*Edits[i])->setMaximumWidth(120);
+        (*Edits[i])->setReadOnly(true); // facts of the archive, not settings
+        Label->setBuddy(*Edits[i]);     // read by its label's caption
         Grid->addWidget(Label, 1 + i, 2, Qt::AlignRight);
         Grid->addWidget(*Edits[i], 1 + i, 3);
     }
@@ -43,10 +45,10 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     ExtractBtn = Named(new QPushButton(QStringLiteral("Извлечь всё в")), "ExtractBtn");
     SavePath1Radio = Named(new QRadioButton(QStringLiteral("SavePath1Radio")), "SavePath1Radio");
     SavePath2Radio = Named(new QRadioButton(QStringLiteral("SavePath2Radio")), "SavePath2Radio");
-    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio");
-    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit");
+    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Своя папка"));
+    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь своей папки"));
     CustomSaveEdit->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse");
+    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать папку"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
     CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать папку"));
     SavePath1Radio->setChecked(true);

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
-// A control under its name: the objectName that the code and the tests find
-// it by, and the accessible name that screen readers announce for controls
-// without a caption of their own.
+// A control under its name: the objectName that the code, the skins and
+// the tests find it by. A control with a caption is read by screen readers
+// by that caption, which stays current as its text changes; one without a
+// caption gets a short Russian name that says what it is.
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QLatin1String(Name));
-    Widget->setAccessibleName(QLatin1String(Name));
+    return Widget;
+}
+
+template <typename T> T* Named(T* Widget, const char* Name, const QString& Spoken) {
+    Widget->setObjectName(QLatin1String(Name));
+    Widget->setAccessibleName(Spoken);
     return Widget;
 }

@@ -6,9 +6,9 @@
 
 int FileTypeIconIndex(const QString& Name) {
     const qsizetype Dot = Name.lastIndexOf(u'.');
-    if (Dot < 0) return 0;
+    if (Dot < 0) return GenericIcon;
     const QStringView Ext = QStringView(Name).mid(Dot);
-    int Icon = 0;
+    int Icon = GenericIcon;
     const char16_t* const Kinds[] = {u".dds", u".tga", u".jpg", u".bmp", u".nif"};
     for (int i = 0; i < 5; ++i)
         if (Ext.contains(QStringView(Kinds[i]), Qt::CaseInsensitive)) Icon = i;

@@ -66,5 +66,6 @@ private:
 
 // The file-type icon of a name, by the extension from its last dot,
 // lower-cased: ".dds" 0, ".tga" 1, ".jpg" 2, ".bmp" 3, ".nif" 4, each
-// tested as a substring, a later hit winning; 0 when none is hit.
+// tested as a substring, a later hit winning; GenericIcon when none is hit.
+constexpr int GenericIcon = 6;
 int FileTypeIconIndex(const QString& Name);

@@ -57,7 +57,7 @@ private:
 
 TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("TPage"));
-    Folders = Named(new QListView, "Folders");
+    Folders = Named(new QListView, "Folders", QStringLiteral("Папки"));
     FFolderModel = new TFolderListModel(this);
     Folders->setModel(FFolderModel);
     Folders->setDragDropMode(QAbstractItemView::DragOnly);
@@ -69,7 +69,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FolderFont.setWeight(QFont::DemiBold);
     Folders->setFont(FolderFont);
 
-    Files = Named(new QListView, "Files");
+    Files = Named(new QListView, "Files", QStringLiteral("Файлы"));
     FilesModel = new TFileListModel(this);
     Files->setModel(FilesModel);
     Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -82,12 +82,12 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Files->setDefaultDropAction(Qt::CopyAction);
     Files->installEventFilter(this);
 
-    NifTextureList = Named(new QTextEdit, "NifTextureList");
+    NifTextureList = Named(new QTextEdit, "NifTextureList", QStringLiteral("Текстуры модели"));
     NifTextureList->setReadOnly(true);
     QFont NifFont(QStringLiteral("Tahoma"));
     NifFont.setPointSize(8);
     NifTextureList->setFont(NifFont);
-    Image = Named(new QLabel, "Image");
+    Image = Named(new QLabel, "Image", QStringLiteral("Картинка"));
     Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FImageScroll = new QScrollArea;
     FImageScroll->setWidget(Image);
@@ -107,7 +107,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     PreviewLayout->addWidget(FSplitterNifList);
 
     // The search field over the file list filters the shown folder's files.
-    FindEdit = Named(new QLineEdit, "FindEdit");
+    FindEdit = Named(new QLineEdit, "FindEdit", QStringLiteral("Найти в папке"));
     FindEdit->setPlaceholderText(QStringLiteral("Найти в папке (можно * и ?)"));
     FindEdit->setClearButtonEnabled(true);
     connect(FindEdit, &QLineEdit::textChanged, this,
@@ -135,13 +135,43 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(FSplitterFolders);
 
+    // Each list acts on the item a click or a key reached, as the signals
+    // give it: a press moves the current item before the selection, so the
+    // selection is never read back here. A click on the current item that
+    // is not selected yet (a page of one folder, an item Ctrl+click took
+    // out) reaches it through the selection or the press.
     connect(Folders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { emit FolderSelected(); });
-    connect(Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& Current) {
-                if (Current.isValid()) emit FileSelected();
+            &TPage::FolderReached);
+    connect(Folders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& Selected) {
+                if (Selected.indexes().size() == 1) FolderReached(Selected.indexes().first());
             });
-    connect(Files, &QListView::doubleClicked, this, [this] { emit FileOpened(); });
+    connect(Folders, &QListView::pressed, this, &TPage::FolderReached);
+    connect(Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TPage::FileReached);
+    connect(Files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& Selected) {
+                if (Selected.indexes().size() == 1) FileReached(Selected.indexes().first());
+            });
+    connect(Files, &QListView::pressed, this, [this](const QModelIndex& Item) {
+        // A press that took the item out of the selection (Ctrl) leaves it.
+        if (Files->selectionModel()->isSelected(Item)) FileReached(Item);
+    });
+    connect(Files, &QListView::doubleClicked, this,
+            [this](const QModelIndex& Item) { emit FileOpened(Item); });
+}
+
+void TPage::FolderReached(const QModelIndex& Item) {
+    if (!Item.isValid() || Item.row() == FShownFolderRow) return;
+    FShownFolderRow = Item.row();
+    FShownFile = QPersistentModelIndex();
+    emit FolderSelected(FFolderPaths.value(Item.row()));
+}
+
+void TPage::FileReached(const QModelIndex& Item) {
+    if (!Item.isValid() || Item == FShownFile) return;
+    FShownFile = Item;
+    emit FileSelected(Item);
 }
 
 QSize TPage::ImageArea() const {
@@ -160,7 +190,7 @@ bool TPage::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == Files && Event->type() == QEvent::KeyPress) {
         const int Key = static_cast<QKeyEvent*>(Event)->key();
         if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-            emit FileOpened();
+            if (Files->currentIndex().isValid()) emit FileOpened(Files->currentIndex());
             return true;
         }
     }
@@ -212,43 +242,41 @@ void TPage::SaveConfig() {
 }
 
 QString TPage::SelectedFolder() const {
-    const QModelIndexList Selected = Folders->selectionModel()->selectedIndexes();
-    return Selected.isEmpty() ? QString() : FFolderPaths.value(Selected.first().row());
+    return FFolderPaths.value(FShownFolderRow);
 }
 
-// The folder of root entries has an empty path: a selection is told by
-// the selection, not by the text.
-int TPage::SelectedEntry() const {
-    const QModelIndex File = CurrentFile();
-    if (!File.isValid() || !Folders->selectionModel()->hasSelection()) return -1;
-    return File.data(TFileListModel::EntryRole).toInt();
-}
-
-// With several files selected, the one-file actions take the current one.
-QModelIndex TPage::CurrentFile() const {
-    const QModelIndex Current = Files->currentIndex();
-    if (Current.isValid() && Files->selectionModel()->isSelected(Current)) return Current;
-    const QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
-    return Selected.isEmpty() ? QModelIndex() : Selected.first();
+QString TPage::SelectedBSAFile() const {
+    const QModelIndex File = Files->currentIndex();
+    if (!File.isValid() || FShownFolderRow < 0) return {};
+    return SelectedFolder() + File.data().toString();
 }
 
 QList<int> TPage::SelectedEntries() const {
     QList<int> Entries;
-    if (!Folders->selectionModel()->hasSelection()) return Entries;
-    for (const QModelIndex& Index : Files->selectionModel()->selectedIndexes())
+    if (FShownFolderRow < 0) return Entries;
+    QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
+    std::sort(Selected.begin(), Selected.end(),
+              [](const QModelIndex& L, const QModelIndex& R) { return L.row() < R.row(); });
+    for (const QModelIndex& Index : Selected)
         Entries << Index.data(TFileListModel::EntryRole).toInt();
-    std::sort(Entries.begin(), Entries.end());
     return Entries;
 }
 
-QString TPage::SelectedBSAFile() const {
-    const QModelIndex File = CurrentFile();
-    if (!File.isValid() || !Folders->selectionModel()->hasSelection()) return {};
-    return SelectedFolder() + File.data().toString();
+QStringList TPage::SelectedNames() const {
+    QStringList Names;
+    if (FShownFolderRow < 0) return Names;
+    QModelIndexList Selected = Files->selectionModel()->selectedIndexes();
+    std::sort(Selected.begin(), Selected.end(),
+              [](const QModelIndex& L, const QModelIndex& R) { return L.row() < R.row(); });
+    for (const QModelIndex& Index : Selected)
+        Names << Index.data().toString();
+    return Names;
 }
 
 void TPage::SetFolders(const QStringList& List) {
     FFolderPaths = List;
+    FShownFolderRow = -1;
+    FShownFile = QPersistentModelIndex();
     QStringList Shown = List;
     for (QString& Path : Shown)
         if (Path.isEmpty()) Path = QStringLiteral("\\"); // the archive's root
@@ -262,7 +290,10 @@ QString TPage::FolderPath(int Row) const {
 bool TPage::SelectFolder(const QString& Path) {
     for (int Row = 0; Row < FFolderPaths.size(); ++Row)
         if (FFolderPaths[Row].compare(Path, Qt::CaseInsensitive) == 0) {
-            Folders->setCurrentIndex(FFolderModel->index(Row, 0));
+            const QModelIndex Item = FFolderModel->index(Row, 0);
+            Folders->setCurrentIndex(Item);
+            Folders->scrollTo(Item);
+            FolderReached(Item); // when it was current already
             return true;
         }
     return false;
@@ -275,6 +306,7 @@ bool TPage::SelectEntry(int BSAIndex) {
                 const QModelIndex Index = FilesModel->index(Row, 0);
                 Files->setCurrentIndex(Index);
                 Files->scrollTo(Index);
+                FileReached(Index); // when it was current already
                 return true;
             }
         if (FindEdit->text().isEmpty()) break;
@@ -293,6 +325,7 @@ void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
 
 void TPage::ClearImage() {
     Image->clear();
+    FShownFile = QPersistentModelIndex(); // a click on the file shows it again
 }
 
 void TPage::Clear() {

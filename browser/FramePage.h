@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 
@@ -38,24 +39,28 @@ public:
     // The room the preview picture has.
     QSize ImageArea() const;
 
-    // The selected folder path, or empty text.
+    // The folder whose files the list shows: the one the user went to
+    // last. Empty text for none, and for the archive's root folder.
     QString SelectedFolder() const;
-    // The selected folder followed by the selected file's name: the entry's
-    // full archive name; empty unless both are selected.
+    bool HasSelectedFolder() const { return FShownFolderRow >= 0; }
+    int SelectedFolderRow() const { return FShownFolderRow; }
+    // The shown folder followed by the current file's name: the entry's
+    // full archive name; empty unless both are there.
     QString SelectedBSAFile() const;
-    // The archive entry of the selected file (the current one of several),
-    // or -1.
-    int SelectedEntry() const;
-    // The archive entries of every selected file, in table order.
+    // The archive entries of every selected file, in the order shown.
     QList<int> SelectedEntries() const;
+    // The names of every selected file, in the order shown.
+    QStringList SelectedNames() const;
 
     void SetFolders(const QStringList& Folders);
     // The path of the folder list's row (empty for the archive's root).
     QString FolderPath(int Row) const;
-    // Selects the folder of that path (letter case ignored); false if none.
+    // Goes to the folder of that path (letter case ignored) as a click on
+    // it does; false if none.
     bool SelectFolder(const QString& Path);
-    // Selects the file of that archive entry, clearing the search field if
-    // it hides it; false if the shown folder has none.
+    // Goes to the file of that archive entry as a click on it does,
+    // clearing the search field if it hides it; false if the shown folder
+    // has none.
     bool SelectEntry(int BSAIndex);
     void SetFilesColors(const QColor& Background, const QColor& Text);
     void ClearImage();
@@ -72,9 +77,13 @@ public:
     QLabel* Image = nullptr;
 
 signals:
-    void FolderSelected();
-    void FileSelected();
-    void FileOpened();
+    // The user went to a folder (click, keys, or a search result): its
+    // files are to be listed. Folder is the path the item stands for.
+    void FolderSelected(const QString& Folder);
+    // The user went to a file item: it is to be previewed.
+    void FileSelected(const QModelIndex& Item);
+    // A double click or Enter on a file item.
+    void FileOpened(const QModelIndex& Item);
     // Ctrl+wheel over the picture: steps up (positive) or down.
     void ZoomRequested(int Steps);
 
@@ -82,13 +91,19 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    QModelIndex CurrentFile() const;
+    // The item a click, a key or a selection reached. Each acts once on an
+    // item: a press makes its item current before it selects it, and both
+    // steps report the same item.
+    void FolderReached(const QModelIndex& Item);
+    void FileReached(const QModelIndex& Item);
     QString Section() const { return CaptionID.toLower(); }
     int FilesWidth() const;
     int NifListHeight() const;
 
     class TFolderListModel* FFolderModel = nullptr;
     QStringList FFolderPaths; // the model shows the root folder's empty path as "\\"
+    int FShownFolderRow = -1;            // the folder whose files are listed
+    QPersistentModelIndex FShownFile;   // the file previewed; invalid after a refill
     QSplitter* FSplitterFolders = nullptr;
     QSplitter* FSplitterFiles = nullptr;
     QSplitter* FSplitterNifList = nullptr;

@@ -1,5 +1,7 @@
 #include "browser/PageControl.h"
 
+#include "browser/TabStrip.h"
+
 #include <QListView>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -26,9 +28,8 @@ QString Shown(const QString& Caption) {
 
 TPageControl::TPageControl(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("PageControl"));
-    FStrip = new QListView;
+    FStrip = new TTabStrip;
     FStrip->setObjectName(QStringLiteral("PageTabs"));
-    FStrip->setAccessibleName(QStringLiteral("PageControl"));
     FModel = new QStringListModel(this);
     FStrip->setModel(FModel);
     FStrip->setFlow(QListView::LeftToRight);
@@ -53,6 +54,7 @@ TPageControl::TPageControl(QWidget* Parent) : QWidget(Parent) {
                 if (!Index.isValid() || Index.row() == FCurrent) return;
                 FCurrent = Index.row();
                 Show(FCurrent);
+                FStrip->AnnounceCurrent(FCurrent);
                 emit CurrentChanged(FCurrent);
             });
 }
@@ -76,6 +78,7 @@ void TPageControl::SyncStrip() {
     for (const QString& Caption : std::as_const(FCaptions))
         Texts << Shown(Caption);
     const QSignalBlocker Quiet(FStrip->selectionModel());
+    FStrip->ForgetTabs();
     FModel->setStringList(Texts);
     if (FCurrent >= 0 && FCurrent < Count()) FStrip->setCurrentIndex(FModel->index(FCurrent));
 }
@@ -97,6 +100,7 @@ void TPageControl::SetCurrentIndex(int Index) {
     if (FCurrent != Index) {                       // the strip's selection was there already
         FCurrent = Index;
         Show(Index);
+        FStrip->AnnounceCurrent(Index);
         emit CurrentChanged(Index);
     }
 }
@@ -119,4 +123,12 @@ void TPageControl::RemoveTabsFrom(int First) {
     if (FCurrent >= First) FCurrent = First > 0 ? 0 : -1;
     SyncStrip();
     Show(FCurrent);
+}
+
+QString TPageControl::ShownCaption(int Index) const {
+    return Index >= 0 && Index < Count() ? Shown(FCaptions[Index]) : QString();
+}
+
+QListView* TPageControl::TabStrip() const {
+    return FStrip;
 }

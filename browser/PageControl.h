@@ -5,6 +5,7 @@
 #include <vector>
 
 class QListView;
+class TTabStrip;
 class QStackedWidget;
 class QStringListModel;
 
@@ -26,11 +27,13 @@ public:
     QWidget* Page(int Index) const;
     int Count() const { return int(FPages.size()); }
     QString Caption(int Index) const { return FCaptions.value(Index); }
+    // The caption as the strip shows it: "\\" for the archive's root.
+    QString ShownCaption(int Index) const;
     int CurrentIndex() const { return FCurrent; }
     void SetCurrentIndex(int Index);
     // Removes every tab from index First on, with its page.
     void RemoveTabsFrom(int First);
-    QListView* TabStrip() const { return FStrip; }
+    QListView* TabStrip() const;
 
 signals:
     void PageNeeded(int Index);
@@ -40,7 +43,7 @@ private:
     void SyncStrip();
     void Show(int Index);
 
-    QListView* FStrip;
+    TTabStrip* FStrip;
     QStringListModel* FModel;
     QStackedWidget* FStack;
     QWidget* FBlank; // shown for a tab whose page is not made

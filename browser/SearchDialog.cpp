@@ -31,10 +31,10 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(QStringLiteral("Поиск по архиву"));
     resize(560, 420);
-    SearchEdit = Named(new QLineEdit, "SearchEdit");
+    SearchEdit = Named(new QLineEdit, "SearchEdit", QStringLiteral("Искать"));
     SearchEdit->setPlaceholderText(QStringLiteral("Часть пути или шаблон с * и ?"));
     SearchEdit->setClearButtonEnabled(true);
-    SearchResults = Named(new QListView, "SearchResults");
+    SearchResults = Named(new QListView, "SearchResults", QStringLiteral("Найденные файлы"));
     SearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SearchResults->setUniformItemSizes(true);
     FModel = new TEntryListModel(this);

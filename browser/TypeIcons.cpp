@@ -7,7 +7,8 @@
 
 namespace {
 
-// A sheet with a folded corner, a coloured band and a short label.
+// A sheet with a folded corner, a coloured band and a short label; a
+// plain sheet without a band.
 QIcon TypeIcon(const QColor& Band, const QString& Label) {
     QPixmap P(16, 16);
     P.fill(Qt::transparent);
@@ -23,6 +24,12 @@ QIcon TypeIcon(const QColor& Band, const QString& Label) {
     G.setPen(QColor(110, 110, 110));
     G.setBrush(Qt::white);
     G.drawPath(Sheet);
+    if (!Band.isValid()) {
+        G.setPen(QColor(160, 160, 160));
+        for (const qreal Y : {5.5, 8.5, 11.5})
+            G.drawLine(QPointF(4.5, Y), QPointF(11.5, Y));
+        return QIcon(P);
+    }
     G.fillRect(QRectF(0, 8, 16, 7), Band);
     QFont F = G.font();
     F.setPixelSize(6);
@@ -50,7 +57,8 @@ QList<QIcon> FileTypeIcons() {
             TypeIcon(QColor(220, 120, 30), QStringLiteral("JPG")),
             TypeIcon(QColor(40, 150, 90), QStringLiteral("BMP")),
             TypeIcon(QColor(190, 50, 50), QStringLiteral("NIF")),
-            MenuIcon()};
+            MenuIcon(),
+            TypeIcon(QColor(), QString())};
 }
 
 QIcon NewArchiveIcon() {

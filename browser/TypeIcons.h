@@ -7,7 +7,8 @@
 // The program's own small pictures, drawn in code: no icon files.
 
 // The file-type icons of the file lists, 16 x 16, by index: 0 ".dds",
-// 1 ".tga", 2 ".jpg", 3 ".bmp", 4 ".nif"; 5 is the page-options button's.
+// 1 ".tga", 2 ".jpg", 3 ".bmp", 4 ".nif"; 5 is the page-options button's;
+// 6 a plain sheet for every other file.
 QList<QIcon> FileTypeIcons();
 // The "new archive" button's icon, 24 x 24.
 QIcon NewArchiveIcon();

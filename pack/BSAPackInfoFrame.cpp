@@ -61,10 +61,10 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     SaveButton->setMinimumWidth(193);
     SavePath1Radio = Named(new QRadioButton, "SavePath1Radio");
     SavePath1Radio->setChecked(true);
-    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio");
-    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit");
+    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Свой путь архива"));
+    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь архива"));
     CustomSaveEdit->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse");
+    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать файл архива"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
     CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать файл архива"));
     Grid->addWidget(SaveButton, 3, 0, 1, 3, Qt::AlignLeft);
@@ -77,6 +77,7 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
 
     WarningsLbl = Named(new QLabel(QStringLiteral("Предупреждения")), "WarningsLbl");
     WarningsList = Named(new QPlainTextEdit, "WarningsList");
+    WarningsLbl->setBuddy(WarningsList);
     WarningsList->setReadOnly(true);
     WarningsList->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont Plain = WarningsList->font();

@@ -46,7 +46,7 @@ void TBSAPack::StartHandCreatingBSA() {
         for (const auto& Each : FAssembly.FindOwner(Caption)->Folders())
             Inner << Each->InnerPath;
         Page->SetFolders(Inner);
-        Page->Folders->setCurrentIndex(Page->Folders->model()->index(0, 0));
+        Page->SelectFolder(Inner.value(0)); // the root folder, ready for drops on the file list
     }
     FillPackInfo();
     // The first page is shown and takes drops from the start.
@@ -71,9 +71,13 @@ int TBSAPack::AddPage(const QString& Caption) {
         List->viewport()->installEventFilter(this);
         List->installEventFilter(this);
     }
-    connect(Page, &TPage::FolderSelected, this, &TBSAPack::PageFoldersClick);
-    connect(Page, &TPage::FileSelected, this, &TBSAPack::PageFilesSelectItem);
-    connect(Page, &TPage::FileOpened, this, &TBSAPack::PageFilesDblClick);
+    connect(Page, &TPage::FolderSelected, this, [this, Page](const QString& Inner) {
+        PaintFolder(Page, PackFolder(Page, Inner));
+    });
+    connect(Page, &TPage::FileSelected, this,
+            [this, Page](const QModelIndex& Item) { PageFilesSelectItem(Page, Item.data().toString()); });
+    connect(Page, &TPage::FileOpened, this,
+            [this, Page](const QModelIndex& Item) { PageFilesDblClick(Page, Item.data().toString()); });
     connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
@@ -82,7 +86,11 @@ int TBSAPack::AddPage(const QString& Caption) {
 }
 
 void TBSAPack::PageControlChange() {
+    // As in the browser: the bar and the picture it described go together.
+    if (APage) APage->ClearImage();
+    PreviewImage.Clear();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+    FHost->SetUnsupported();
 }
 
 void TBSAPack::UpdateActivePage(const QString& Caption) {
@@ -100,15 +108,19 @@ void TBSAPack::UpdateActivePage(const QString& Caption) {
 
 void TBSAPack::PaintOwnerFolders(const QString& OwnerName) {
     if (!APage) return;
-    const QModelIndexList Selected = APage->Folders->selectionModel()->selectedIndexes();
-    const int Row = Selected.isEmpty() ? -1 : Selected.first().row();
+    // The folder shown stays shown; a removed one gives way to the folder
+    // now at its row.
+    const bool Had = APage->HasSelectedFolder();
+    const QString Shown = APage->SelectedFolder();
+    const int Row = APage->SelectedFolderRow();
     QStringList Inner;
     if (const TFoldersOwner* Owner = FAssembly.FindOwner(OwnerName))
         for (const auto& Folder : Owner->Folders())
             Inner << Folder->InnerPath;
+    SortUniqueIgnoreCase(Inner);
     APage->SetFolders(Inner);
-    if (Row >= 0 && Row < Inner.size())
-        APage->Folders->setCurrentIndex(APage->Folders->model()->index(Row, 0));
+    if (Had && !APage->SelectFolder(Shown) && !Inner.isEmpty())
+        APage->SelectFolder(Inner.value(qMin(Row, int(Inner.size()) - 1)));
 }
 
 void TBSAPack::PaintFolder(TPage* Page, const TFolder* Folder) {
@@ -126,14 +138,13 @@ void TBSAPack::PaintFolder(TPage* Page, const TFolder* Folder) {
 }
 
 const TFolder* TBSAPack::SelectedPackFolder() const {
-    if (!APage || !APage->Folders->selectionModel()->hasSelection()) return nullptr;
-    const TFoldersOwner* Owner = FAssembly.FindOwner(APage->CaptionID);
-    return Owner ? Owner->GetFolder(APage->SelectedFolder()) : nullptr;
+    if (!APage || !APage->HasSelectedFolder()) return nullptr;
+    return PackFolder(APage, APage->SelectedFolder());
 }
 
-void TBSAPack::PageFoldersClick() {
-    if (qobject_cast<TPage*>(sender()) != APage || !APage) return;
-    PaintFolder(APage, SelectedPackFolder());
+const TFolder* TBSAPack::PackFolder(const TPage* Page, const QString& Inner) const {
+    const TFoldersOwner* Owner = FAssembly.FindOwner(Page->CaptionID);
+    return Owner ? Owner->GetFolder(Inner) : nullptr;
 }
 
 void TBSAPack::PaintPreviewImage() {

@@ -69,12 +69,13 @@ private:
     void Drop(bool OnFolders, const QMimeData* Data);
     void RefreshAfterDrop();
     void ShowTotals();
-    void PageFoldersClick();
     void DeleteSelectedFolder();
     void DeleteSelectedFiles();
-    void PageFilesSelectItem();
-    void PageFilesDblClick();
+    void PageFilesSelectItem(TPage* Page, const QString& Name);
+    void PageFilesDblClick(TPage* Page, const QString& Name);
+    // The pack folder the active page lists; null when none.
     const TFolder* SelectedPackFolder() const;
+    const TFolder* PackFolder(const TPage* Page, const QString& Inner) const;
 
     IProgress* FProgress;
     TPageControl* FPageControl;

@@ -123,49 +123,35 @@ void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
 }
 
 void TBSAPack::RefreshAfterDrop() {
-    const QModelIndexList Selected = APage->Folders->selectionModel()->selectedIndexes();
-    const int Row = Selected.isEmpty() ? -1 : Selected.first().row();
-    const QString Remembered = Row > 0 ? APage->SelectedFolder() : QString();
     PaintOwnerFolders(APage->CaptionID);
-    if (!Remembered.isEmpty()) {
-        const QAbstractItemModel* Model = APage->Folders->model();
-        for (int r = 0; r < Model->rowCount(); ++r)
-            if (Model->index(r, 0).data().toString() == Remembered) {
-                APage->Folders->setCurrentIndex(Model->index(r, 0));
-                break;
-            }
-    }
     PaintFolder(APage, SelectedPackFolder());
 }
 
 void TBSAPack::DeleteSelectedFolder() {
-    if (!APage->Folders->selectionModel()->hasSelection()) return;
+    if (!APage->HasSelectedFolder()) return;
     FAssembly.RemoveFolder(APage->CaptionID, APage->SelectedFolder());
-    PaintFolder(APage, nullptr);
     PaintOwnerFolders(APage->CaptionID);
     PaintFolder(APage, SelectedPackFolder());
     ShowTotals();
 }
 
 void TBSAPack::DeleteSelectedFiles() {
-    const QModelIndexList Selected = APage->Files->selectionModel()->selectedIndexes();
-    if (Selected.isEmpty() || !APage->Folders->selectionModel()->hasSelection()) return;
+    const QStringList Names = APage->SelectedNames();
+    if (Names.isEmpty()) return;
     const QString Folder = APage->SelectedFolder();
-    QStringList Names;
-    for (const QModelIndex& Index : Selected)
-        Names << Index.data().toString();
-    for (const QString& Name : std::as_const(Names))
-        FAssembly.RemoveFile(APage->CaptionID, Folder, Name);
+    // A row stands for every copy of its name: the list shows a name
+    // dropped twice once, and what it shows is what is saved.
+    for (const QString& Name : Names)
+        while (FAssembly.RemoveFile(APage->CaptionID, Folder, Name)) {
+        }
     PaintFolder(APage, SelectedPackFolder());
     ShowTotals();
 }
 
-void TBSAPack::PageFilesSelectItem() {
-    TPage* Page = qobject_cast<TPage*>(sender());
-    if (!Page || Page != APage) return;
-    const QString File = Page->SelectedBSAFile();
-    const QString Ext = GetLowerExt(File);
-    const TDiskFile* Disk = FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), File);
+void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
+    if (Page != APage) return;
+    const QString Ext = GetLowerExt(Name);
+    const TDiskFile* Disk = FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
     if (Ext.isEmpty() || !QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext) || !Disk) return;
     QByteArray PreviewBuffer;
     try {
@@ -174,13 +160,11 @@ void TBSAPack::PageFilesSelectItem() {
         FHost->ShowError(E.Message());
         return;
     }
-    ShowPreview(PreviewImage, PreviewBuffer, *FHost, APage);
+    ShowPreview(PreviewImage, PreviewBuffer, *FHost, Page);
 }
 
-void TBSAPack::PageFilesDblClick() {
-    TPage* Page = qobject_cast<TPage*>(sender());
-    if (!Page || Page != APage) return;
-    const QString File =
-        FAssembly.GetExplorerFile(Page->CaptionID, Page->SelectedFolder(), Page->SelectedBSAFile());
+void TBSAPack::PageFilesDblClick(TPage* Page, const QString& Name) {
+    if (Page != APage) return;
+    const QString File = FAssembly.GetExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
     if (!File.isEmpty()) OpenWithDesktop(File, QFileInfo(File).absolutePath());
 }

@@ -9,12 +9,19 @@
 #include "pack/BSAPackUnit.h"
 #include "platform/DesktopOpen.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QDropEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
     QFile Marker(Folder + QStringLiteral("/arcwright.portable"));
@@ -52,32 +59,98 @@ int TGuiDriver::Tab(const QString& Caption) const {
 
 TPage* TGuiDriver::ShowTab(const QString& Caption) {
     const int Index = Tab(Caption);
-    if (Index < 0) return nullptr;
-    FForm->Pages()->SetCurrentIndex(Index);
-    QCoreApplication::processEvents();
+    // The tab strip shows the root's empty caption as "\".
+    if (Index < 0 || !Click(*FForm->Pages()->TabStrip(), Caption.isEmpty() ? QStringLiteral("\\") : Caption))
+        return nullptr;
     return FForm->Browser()->PageOfTab(Index);
 }
 
 TPage* TGuiDriver::ShowPackTab(const QString& Caption) {
-    const int Index = Tab(Caption);
-    if (Index < 0) return nullptr;
-    FForm->Pages()->SetCurrentIndex(Index);
-    QCoreApplication::processEvents();
+    if (Tab(Caption) < 0 || !Click(*FForm->Pages()->TabStrip(), Caption)) return nullptr;
     for (TPage* Page : FForm->Pack()->Pages())
         if (Page->CaptionID == Caption) return Page;
     return nullptr;
 }
 
-bool TGuiDriver::Select(QListView& List, const QString& Text) {
+namespace {
+
+// The item of that text, scrolled into view; invalid when there is none.
+QModelIndex ItemOf(QListView& List, const QString& Text) {
     QAbstractItemModel* Model = List.model();
     for (int Row = 0; Row < Model->rowCount(); ++Row) {
         const QModelIndex Index = Model->index(Row, 0);
         if (Index.data().toString() != Text) continue;
-        List.setCurrentIndex(Index);
+        List.scrollTo(Index);
         QCoreApplication::processEvents();
-        return true;
+        return Index;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool TGuiDriver::Click(QListView& List, const QString& Text, Qt::KeyboardModifiers Modifiers) {
+    const QModelIndex Index = ItemOf(List, Text);
+    if (!Index.isValid()) return false;
+    QTest::mouseClick(List.viewport(), Qt::LeftButton, Modifiers, List.visualRect(Index).center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TGuiDriver::DoubleClick(QListView& List, const QString& Text) {
+    const QModelIndex Index = ItemOf(List, Text);
+    if (!Index.isValid()) return false;
+    const QPoint At = List.visualRect(Index).center();
+    QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseDClick(List.viewport(), Qt::LeftButton, {}, At);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TGuiDriver::ContextMenu(QListView& List, const QString& Text, const QString& Entry) {
+    const QModelIndex Index = ItemOf(List, Text);
+    if (!Index.isValid()) return false;
+    const QPoint At = List.visualRect(Index).center();
+    // The menu runs its own loop: its entry is picked once it is up.
+    bool Picked = false;
+    QTimer::singleShot(0, &List, [&] {
+        auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!Menu) return;
+        for (QAction* Action : Menu->actions())
+            if (Action->text() == Entry) {
+                Picked = true;
+                Menu->setActiveAction(Action);
+                QTest::keyClick(Menu, Qt::Key_Return);
+                return;
+            }
+        Menu->close();
+    });
+    QTest::mousePress(List.viewport(), Qt::RightButton, {}, At);
+    QTest::mouseRelease(List.viewport(), Qt::RightButton, {}, At);
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, At, List.viewport()->mapToGlobal(At));
+    QCoreApplication::sendEvent(List.viewport(), &Event);
+    QCoreApplication::processEvents();
+    return Picked;
+}
+
+void TGuiDriver::Key(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers) {
+    Widget.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&Widget, Qt::Key(Key), Modifiers);
+    QCoreApplication::processEvents();
+}
+
+QString TGuiDriver::Current(const QListView& List) {
+    return List.currentIndex().data().toString();
+}
+
+QStringList TGuiDriver::SelectedTexts(const QListView& List) {
+    QModelIndexList Selected = List.selectionModel()->selectedIndexes();
+    std::sort(Selected.begin(), Selected.end(),
+              [](const QModelIndex& L, const QModelIndex& R) { return L.row() < R.row(); });
+    QStringList Texts;
+    for (const QModelIndex& Index : Selected)
+        Texts << Index.data().toString();
+    return Texts;
 }
 
 bool TGuiDriver::DropFiles(QListView& List, const QStringList& Paths) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <QStringList>
 #include <memory>
 
 class QListView;
+class QWidget;
 class TForm1;
 class TLogForm;
 class TPage;
@@ -27,12 +29,24 @@ public:
 
     // The index of the tab with that caption, or -1.
     int Tab(const QString& Caption) const;
-    // Makes the tab current and returns its page (null for the Config tab).
+    // Clicks the tab and returns its page (null for the Config tab).
     TPage* ShowTab(const QString& Caption);
     // The same for a tab of a new archive.
     TPage* ShowPackTab(const QString& Caption);
-    // Selects an item of a list by its text; false when there is none.
-    static bool Select(QListView& List, const QString& Text);
+    // Clicks the item of a list whose text is Text, as a user does: the
+    // list scrolled to it, the button pressed and released at the centre
+    // of the item with Modifiers held. False when no item has that text.
+    static bool Click(QListView& List, const QString& Text, Qt::KeyboardModifiers Modifiers = {});
+    static bool DoubleClick(QListView& List, const QString& Text);
+    // Presses the right button on the item and picks the context menu's
+    // entry of that caption; false when there is no such item or entry.
+    static bool ContextMenu(QListView& List, const QString& Text, const QString& Entry);
+    // A key pressed and released on a widget that has the focus.
+    static void Key(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers = {});
+    // The text of a list's current item, and of each selected one in the
+    // order shown.
+    static QString Current(const QListView& List);
+    static QStringList SelectedTexts(const QListView& List);
     // Drags local files over a list and drops them there, as a file
     // manager does; whether the list took the drop.
     static bool DropFiles(QListView& List, const QStringList& Paths);

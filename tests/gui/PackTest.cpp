@@ -93,7 +93,7 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
     EXPECT_EQ(W.Rows(Meshes->Folders), (QStringList{"meshes\\", "Meshes\\Armor\\", "Meshes\\Armor\\iron\\"}));
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
     EXPECT_EQ(W.Status(), "Добавлено файлов: 2");
-    ASSERT_TRUE(TGuiDriver::Select(*Meshes->Folders, QStringLiteral("Meshes\\Armor\\iron\\")));
+    ASSERT_TRUE(TGuiDriver::Click(*Meshes->Folders, QStringLiteral("Meshes\\Armor\\iron\\")));
     EXPECT_EQ(W.Rows(Meshes->Files), (QStringList{"cuirass.nif", "helmet.nif"}));
 
     // Archives dropped on the window are refused from now on.
@@ -115,12 +115,17 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
 
 TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
     TPackWindow W;
+    // The file list takes nothing while no folder is shown: BookArt's only
+    // folder deleted.
+    TPage* BookArt = W.Show(QStringLiteral("BookArt\\"));
+    ASSERT_TRUE(TGuiDriver::Click(*BookArt->Folders, QStringLiteral("bookart\\")));
+    TGuiDriver::Key(*BookArt->Folders, Qt::Key_Delete);
+    EXPECT_EQ(W.Rows(BookArt->Folders), QStringList{});
+    EXPECT_FALSE(W.Drop(BookArt->Files, {W.Src("Rock.dds")}));
+    EXPECT_THAT(W.Status().toStdString(), HasSubstr("выберите папку"));
+
     TPage* Textures = W.Show(QStringLiteral("Textures\\"));
     ASSERT_EQ(W.Form().Pack()->ActivePage(), Textures);
-    // The file list takes nothing while no folder is selected.
-    Textures->Folders->selectionModel()->clearSelection();
-    EXPECT_FALSE(W.Drop(Textures->Files, {W.Src("Rock.dds")}));
-    EXPECT_THAT(W.Status().toStdString(), HasSubstr("выберите папку"));
 
     struct TStep {
         bool OnFolders;
@@ -137,7 +142,7 @@ TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
     };
     for (const TStep& S : Steps) {
         if (S.Select) {
-            ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QString::fromUtf8(S.Select)));
+            ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, QString::fromUtf8(S.Select)));
         }
         ASSERT_TRUE(W.Drop(S.OnFolders ? Textures->Folders : Textures->Files,
                            {W.Src(QString::fromUtf8(S.Dropped))}))
@@ -145,13 +150,13 @@ TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
         if (S.Select) { // the selected folder stays selected after the drop
             EXPECT_EQ(Textures->SelectedFolder(), QString::fromUtf8(S.Select));
         }
-        ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QString::fromUtf8(S.Folder))) << S.Folder;
+        ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, QString::fromUtf8(S.Folder))) << S.Folder;
         EXPECT_TRUE(W.Rows(Textures->Files).contains(QString::fromUtf8(S.File))) << S.Folder;
     }
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 6");
 
     // Without its root folder the page takes folders but no loose files.
-    ASSERT_TRUE(TGuiDriver::Select(*Textures->Folders, QStringLiteral("textures\\")));
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, QStringLiteral("textures\\")));
     QTest::keyClick(Textures->Folders, Qt::Key_Delete);
     EXPECT_FALSE(W.Rows(Textures->Folders).contains("textures\\"));
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 5");
@@ -170,12 +175,19 @@ TEST(Pack, DeleteRemovesTheSelectedFilesAndRepeatsAreListedOnce) {
     EXPECT_THAT(W.Inform().WarningsList->toPlainText().toStdString(),
                 HasSubstr("meshes\\cuirass.nif"));
 
-    Meshes->Files->selectAll();
-    QTest::keyClick(Meshes->Files, Qt::Key_Delete);
-    // The first of each selected name goes: one cuirass is left.
-    EXPECT_EQ(W.Rows(Meshes->Files), QStringList{"cuirass.nif"});
+    // A row stands for its name: Delete takes both copies of cuirass.
+    ASSERT_TRUE(TGuiDriver::Click(*Meshes->Files, QStringLiteral("cuirass.nif")));
+    TGuiDriver::Key(*Meshes->Files, Qt::Key_Delete);
+    EXPECT_EQ(W.Rows(Meshes->Files), QStringList{"helmet.nif"});
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 1");
     EXPECT_EQ(W.Inform().WarningsList->toPlainText(), "Нет");
+    // Ctrl+A, Delete: the list and the totals agree with what is saved.
+    ASSERT_TRUE(W.Drop(Meshes->Folders, {Cuirass}));
+    TGuiDriver::Key(*Meshes->Files, Qt::Key_A, Qt::ControlModifier);
+    TGuiDriver::Key(*Meshes->Files, Qt::Key_Delete);
+    EXPECT_EQ(W.Rows(Meshes->Files), QStringList{});
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
+    EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
 }
 
 TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
@@ -184,15 +196,15 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     ASSERT_TRUE(W.Drop(Icons->Folders, {W.Src("Rock.dds"), W.Src("bad.tga"),
                                         W.Src("Armor/iron/cuirass.nif")}));
     TForm1& F = W.Form();
-    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("rock.dds")));
+    ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("rock.dds")));
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/7");
     QTest::mouseClick(F.BtnNext, Qt::LeftButton);
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7");
     EXPECT_EQ(Icons->Image->pixmap().width(), 32);
 
-    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("cuirass.nif")));
+    ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("cuirass.nif")));
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7"); // a model leaves the preview alone
-    ASSERT_TRUE(TGuiDriver::Select(*Icons->Files, QStringLiteral("bad.tga")));
+    ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("bad.tga")));
     EXPECT_EQ(F.LabActImage->text(), "0/0");
     EXPECT_EQ(Icons->Image->pixmap().width(), 32); // the picture before stays
 
@@ -280,4 +292,49 @@ TEST(Pack, PageLayoutsAreKeptPerCaption) {
     EXPECT_THAT(Ini.toStdString(), HasSubstr("[meshes\\]"));
     EXPECT_THAT(Ini.toStdString(), HasSubstr("[bookart\\]"));
     EXPECT_THAT(Ini.toStdString(), HasSubstr("PaintIcons"));
+}
+
+TEST(Pack, EveryListShowsWhatWasClicked) {
+    struct TRow {
+        const char* Name;
+        const char* Page;
+        QStringList Dropped; // below src/, on the page's folder list
+        QStringList Clicks;  // "folder:PATH" or "file:NAME"
+        QStringList Files;
+        QString Dimension = {};
+    };
+    const QStringList Iron = {"cuirass.nif", "helmet.nif"};
+    const TRow Rows[] = {
+        {"the first click on a folder", "Meshes\\", {"Armor"}, {"folder:Meshes\\Armor\\iron\\"}, Iron},
+        {"folder A, then folder B", "Meshes\\", {"Armor"},
+         {"folder:Meshes\\Armor\\iron\\", "folder:Meshes\\Armor\\steel\\"}, {"plate.nif"}},
+        {"folder B, then the root", "Meshes\\", {"Armor", "Rock.dds"},
+         {"folder:Meshes\\Armor\\steel\\", "folder:meshes\\"}, {"rock.dds"}},
+        {"the first click on a file", "Textures\\", {"Rock.dds", "Small.dds"},
+         {"file:small.dds"}, {"rock.dds", "small.dds"}, "Dimension: 8x8 pixels"},
+        {"file A, then file B, then A", "Textures\\", {"Rock.dds", "Small.dds"},
+         {"file:small.dds", "file:rock.dds", "file:small.dds"}, {"rock.dds", "small.dds"},
+         "Dimension: 8x8 pixels"},
+    };
+    for (const TRow& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        TPackWindow W;
+        W.Dir.Put("src/Armor/steel/plate.nif", "plate bytes");
+        W.Dir.Put("src/Small.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false}));
+        TPage* Page = W.Show(QString::fromUtf8(R.Page));
+        ASSERT_TRUE(Page);
+        QStringList Paths;
+        for (const QString& Each : R.Dropped)
+            Paths << W.Src(Each);
+        ASSERT_TRUE(W.Drop(Page->Folders, Paths));
+        for (const QString& Click : R.Clicks) {
+            const QString Arg = Click.section(u':', 1);
+            ASSERT_TRUE(TGuiDriver::Click(Click.startsWith(u"folder") ? *Page->Folders : *Page->Files, Arg))
+                << qPrintable(Click);
+        }
+        EXPECT_EQ(W.Rows(Page->Files), R.Files);
+        if (!R.Dimension.isNull()) {
+            EXPECT_EQ(W.Form().LabDim->text(), R.Dimension);
+        }
+    }
 }

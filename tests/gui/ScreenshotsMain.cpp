@@ -40,21 +40,21 @@ int main(int argc, char** argv) {
     };
 
     TPage* Textures = Gui.ShowTab(QStringLiteral("textures\\"));
-    TGuiDriver::Select(*Textures->Folders, QStringLiteral("textures\\armor\\iron\\"));
-    TGuiDriver::Select(*Textures->Files, QStringLiteral("cuirass.dds"));
+    TGuiDriver::Click(*Textures->Folders, QStringLiteral("textures\\armor\\iron\\"));
+    TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "texture.png");
-    TGuiDriver::Select(*Textures->Files, QStringLiteral("cuirass_n.dds")); // DXT5, with alpha
-    Gui.Form().ChannelsList->setCurrentIndex(2); // the alpha channel alone
+    TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass_n.dds")); // DXT5, with alpha
+    TGuiDriver::Key(*Gui.Form().ChannelsList, Qt::Key_End); // the alpha channel alone
     Shot(Gui.Form(), "alpha.png");
-    Gui.Form().ChannelsList->setCurrentIndex(0);
+    TGuiDriver::Key(*Gui.Form().ChannelsList, Qt::Key_Home);
 
     TPage* Meshes = Gui.ShowTab(QStringLiteral("meshes\\"));
-    TGuiDriver::Select(*Meshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
-    TGuiDriver::Select(*Meshes->Files, QStringLiteral("helmet.nif"));
+    TGuiDriver::Click(*Meshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
+    TGuiDriver::Click(*Meshes->Files, QStringLiteral("helmet.nif"));
     Shot(Gui.Form(), "model.png");
 
     TPage* Icons = Gui.ShowTab(QStringLiteral("icons\\"));
-    TGuiDriver::Select(*Icons->Folders, QStringLiteral("icons\\armor\\"));
+    TGuiDriver::Click(*Icons->Folders, QStringLiteral("icons\\armor\\"));
     Shot(Gui.Form(), "icons.png");
 
     // The whole-archive search beside the window.
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     TBSA(QString::fromLocal8Bit(argv[1]), nullptr).ExtractAll(Files);
     TPage* Pack = Gui.ShowPackTab(QStringLiteral("Textures\\"));
     TGuiDriver::DropFiles(*Pack->Folders, {Files + QStringLiteral("textures/armor")});
-    TGuiDriver::Select(*Pack->Folders, QStringLiteral("Textures\\armor\\iron\\"));
-    TGuiDriver::Select(*Pack->Files, QStringLiteral("cuirass.dds"));
+    TGuiDriver::Click(*Pack->Folders, QStringLiteral("Textures\\armor\\iron\\"));
+    TGuiDriver::Click(*Pack->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "pack.png");
     Gui.ShowPackTab(QStringLiteral("Meshes\\"));
     TGuiDriver::DropFiles(*Gui.ShowPackTab(QStringLiteral("Meshes\\"))->Folders,

@@ -10,6 +10,7 @@
 #include "browser/FramePage.h"
 #include "browser/PageControl.h"
 #include "browser/SearchDialog.h"
+#include "browser/TypeIcons.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
 #include "fixtures/ImageFixtures.h"
@@ -107,24 +108,24 @@ TEST(Window, AFolderClickListsItsFilesSortedWithTypeIcons) {
     TPage* Meshes = W.Gui->ShowTab("meshes\\");
     ASSERT_TRUE(Meshes);
     EXPECT_EQ(W.Items(*Meshes->Folders), QStringList{"meshes\\x\\"});
-    ASSERT_TRUE(TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\"));
+    ASSERT_TRUE(TGuiDriver::Click(*Meshes->Folders, "meshes\\x\\"));
     EXPECT_EQ(W.Items(*Meshes->Files), (QStringList{"a.NIF", "m.nif", "Z.kf"}));
     EXPECT_EQ(Meshes->FilesModel->Item(0).Icon, 4);
-    EXPECT_EQ(Meshes->FilesModel->Item(2).Icon, 0); // no known type: the first icon
+    EXPECT_EQ(Meshes->FilesModel->Item(2).Icon, GenericIcon); // no known type: a plain sheet
     EXPECT_EQ(Meshes->Files->viewMode(), QListView::ListMode);
 
     TPage* Root = W.Gui->ShowTab("");
-    ASSERT_TRUE(TGuiDriver::Select(*Root->Folders, "\\"));
+    ASSERT_TRUE(TGuiDriver::Click(*Root->Folders, "\\"));
     EXPECT_EQ(W.Items(*Root->Files), QStringList{"readme.txt"});
-    ASSERT_TRUE(TGuiDriver::Select(*Root->Files, "readme.txt"));
+    ASSERT_TRUE(TGuiDriver::Click(*Root->Files, "readme.txt"));
     EXPECT_EQ(Root->SelectedBSAFile(), "readme.txt");
 }
 
 TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     TWindow W(Sample);
     TPage* Textures = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Textures->Folders, "textures\\");
-    TGuiDriver::Select(*Textures->Files, "b.dds");
+    TGuiDriver::Click(*Textures->Folders, "textures\\");
+    TGuiDriver::Click(*Textures->Files, "b.dds");
     TForm1& F = W.Form();
     EXPECT_EQ(F.LabDim->text(), "Dimension: 512x512 pixels");
     EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
@@ -143,12 +144,12 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
 
     // A ".dds" that is no image resets the bar; the picture stays.
-    TGuiDriver::Select(*Textures->Files, "A.dds");
+    TGuiDriver::Click(*Textures->Files, "A.dds");
     EXPECT_EQ(F.LabActImage->text(), "0/0");
     EXPECT_FALSE(F.BtnNext->isEnabled());
     EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
     // Another tab resets it too.
-    TGuiDriver::Select(*Textures->Files, "b.dds");
+    TGuiDriver::Click(*Textures->Files, "b.dds");
     W.Gui->ShowTab("meshes\\");
     EXPECT_EQ(F.LabDim->text(), "Dimension: ");
 }
@@ -158,8 +159,8 @@ TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
         {{"mytextures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
          {"textures\\a.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})}});
     TPage* Page = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Page->Folders, "textures\\");
-    TGuiDriver::Select(*Page->Files, "a.dds");
+    TGuiDriver::Click(*Page->Folders, "textures\\");
+    TGuiDriver::Click(*Page->Files, "a.dds");
     EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
 }
 
@@ -167,8 +168,8 @@ TEST(Window, AModelListsItsTexturesInColouredGroups) {
     TWindow W(Sample);
     W.Dir.Put("data/textures/loose.dds", "loose");
     TPage* Meshes = W.Gui->ShowTab("meshes\\");
-    TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\");
-    TGuiDriver::Select(*Meshes->Files, "m.nif");
+    TGuiDriver::Click(*Meshes->Folders, "meshes\\x\\");
+    TGuiDriver::Click(*Meshes->Files, "m.nif");
     const QString Folder = QStringLiteral("В папке ") + W.Dir.Path("data/");
     struct TLine {
         QString Text;
@@ -202,15 +203,15 @@ TEST(Window, AModelListsItsTexturesInColouredGroups) {
     }
     EXPECT_FALSE(Block.isValid());
     // Any other file empties the list.
-    TGuiDriver::Select(*Meshes->Files, "Z.kf");
+    TGuiDriver::Click(*Meshes->Files, "Z.kf");
     EXPECT_TRUE(Meshes->NifTextureList->toPlainText().isEmpty());
 }
 
 TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
     TWindow W(Sample);
     TPage* Textures = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Textures->Folders, "textures\\");
-    TGuiDriver::Select(*Textures->Files, "b.dds");
+    TGuiDriver::Click(*Textures->Folders, "textures\\");
+    TGuiDriver::Click(*Textures->Files, "b.dds");
     QTest::keyClick(Textures->Files, Qt::Key_Return);
     const QString Temp = W.Form().Folder().TempFolder();
     ASSERT_EQ(W.Gui->Opened, QStringList{Temp + "b.dds"});
@@ -219,8 +220,8 @@ TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
     EXPECT_EQ(Copy.readAll(), Dds512);
 
     TPage* Meshes = W.Gui->ShowTab("meshes\\");
-    TGuiDriver::Select(*Meshes->Folders, "meshes\\x\\");
-    TGuiDriver::Select(*Meshes->Files, "m.nif");
+    TGuiDriver::Click(*Meshes->Folders, "meshes\\x\\");
+    TGuiDriver::Click(*Meshes->Files, "m.nif");
     const QRect Item = Meshes->Files->visualRect(Meshes->Files->currentIndex());
     QTest::mouseClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
     QTest::mouseDClick(Meshes->Files->viewport(), Qt::LeftButton, {}, Item.center());
@@ -233,8 +234,8 @@ TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
 TEST(Window, DragOutGivesAFileWithTheEntrysBytes) {
     TWindow W(Sample);
     TPage* Textures = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Textures->Folders, "textures\\");
-    TGuiDriver::Select(*Textures->Files, "b.dds");
+    TGuiDriver::Click(*Textures->Folders, "textures\\");
+    TGuiDriver::Click(*Textures->Files, "b.dds");
     std::unique_ptr<QMimeData> Data(
         Textures->FilesModel->mimeData({Textures->Files->currentIndex()}));
     ASSERT_TRUE(Data);
@@ -372,7 +373,7 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
     for (const int Size : {32, 48}) {
         (Size == 32 ? W.Form().IconSize32Check : W.Form().IconSize48Check)->setChecked(true);
         W.Form().Progress->setMaximum(100);
-        TGuiDriver::Select(*Icons->Folders, "icons\\few\\");
+        TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
         EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
         EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
         EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"good.dds", "empty.dds", "text.dds"}));
@@ -390,12 +391,12 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
         EXPECT_NE(Empty, Good); // no picture is repeated for an entry that has none
         EXPECT_EQ(Empty, Text); // both the placeholder
         EXPECT_EQ(W.Form().Progress->maximum(), 100); // 3 files: the bar is not used
-        TGuiDriver::Select(*Icons->Folders, "icons\\many\\");
+        TGuiDriver::Click(*Icons->Folders, "icons\\many\\");
         EXPECT_EQ(W.Form().Progress->maximum(), 48);
         EXPECT_FALSE(W.Form().Progress->isVisible());
     }
     W.Form().PaintIconsCheck->setChecked(false); // like any other folder now
-    TGuiDriver::Select(*Icons->Folders, "icons\\few\\");
+    TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
     EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
 }
 
@@ -436,7 +437,19 @@ TEST(FileList, SortsWithoutRegardToCaseInEveryScriptAndKeepsEqualNamesInOrder) {
     EXPECT_EQ(Names,
               QString::fromUtf8("a.tga A.TGA b.DDS B.dds ß.kf а.jpg Б.nif в.bmp").split(' '));
     EXPECT_EQ(Entries, (QList<int>{2, 7, 0, 4, 6, 3, 1, 5}));
-    EXPECT_EQ(Icons, (QList<int>{1, 1, 0, 0, 0, 2, 4, 3}));
+    EXPECT_EQ(Icons, (QList<int>{1, 1, 0, 0, GenericIcon, 2, 4, 3}));
+}
+
+TEST(FileList, NamesOfNoKnownTypeGetThePlainSheet) {
+    const std::pair<const char*, int> Cases[] = {
+        {"Rock.DDS", 0},   {"a.tga", 1},         {"b.JPG", 2},        {"c.bmp", 3},
+        {"m.NIF", 4},      {"x.dds2", 0},        {"notes.txt", GenericIcon},
+        {"bell.wav", GenericIcon}, {"anim.kf", GenericIcon}, {"README", GenericIcon},
+        {"x.dd", GenericIcon},
+    };
+    for (const auto& [Name, Icon] : Cases)
+        EXPECT_EQ(FileTypeIconIndex(QString::fromLatin1(Name)), Icon) << Name;
+    EXPECT_EQ(FileTypeIcons().size(), GenericIcon + 1);
 }
 
 TEST(Window, TheWheelScrollsTheListUnderThePointerNotTheFocusedOne) {
@@ -495,8 +508,8 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(Recent(), (QStringList{Other, W.Archive}));
 
     // The recent list opens what it names, and keeps it across runs.
-    W.Form().RecentList->setCurrentIndex(W.Form().RecentList->model()->index(1, 0));
-    QTest::keyClick(W.Form().RecentList, Qt::Key_Return);
+    ASSERT_TRUE(TGuiDriver::Click(*W.Form().RecentList, W.Archive));
+    TGuiDriver::Key(*W.Form().RecentList, Qt::Key_Return);
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
     W.Gui->Close();
     TGuiDriver Again(W.Dir.Path("prog"));
@@ -506,8 +519,8 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     QTest::mouseClick(Again.Form().NewArcBtn, Qt::LeftButton);
     Again.Form().ChooseArchive = [&] { return Other; };
     QTest::keyClick(&Again.Form(), Qt::Key_O, Qt::ControlModifier);
-    Again.Form().RecentList->setCurrentIndex(Again.Form().RecentList->model()->index(0, 0));
-    QTest::keyClick(Again.Form().RecentList, Qt::Key_Return);
+    TGuiDriver::Click(*Again.Form().RecentList, W.Archive);
+    TGuiDriver::Key(*Again.Form().RecentList, Qt::Key_Return);
     EXPECT_EQ(Again.Form().WorkMode(), 2);
     EXPECT_TRUE(Again.Form().windowTitle().isEmpty());
 }
@@ -518,7 +531,7 @@ TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
                {"textures\\iron_c.tga", "c"},
                {"textures\\d.dds", "d"}});
     TPage* Page = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Page->Folders, "textures\\");
+    TGuiDriver::Click(*Page->Folders, "textures\\");
     auto Rows = [&] { return W.Items(*Page->Files); };
     const std::pair<const char*, QStringList> Cases[] = {
         {"IRON", {"iron_b.dds", "iron_c.tga"}},
@@ -534,7 +547,7 @@ TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
     }
     // A filtered row is its own entry: the preview shows iron_b, not a.
     QTest::keyClicks(Page->FindEdit, "iron");
-    TGuiDriver::Select(*Page->Files, "iron_b.dds");
+    TGuiDriver::Click(*Page->Files, "iron_b.dds");
     EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
 }
 
@@ -566,8 +579,8 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
     // A chosen result: its tab, its folder, its file, its preview.
     Search->SearchEdit->clear();
     QTest::keyClicks(Search->SearchEdit, "iron");
-    Search->SearchResults->setCurrentIndex(Search->SearchResults->model()->index(0, 0));
-    QTest::keyClick(Search->SearchResults, Qt::Key_Return);
+    ASSERT_TRUE(TGuiDriver::Click(*Search->SearchResults, "textures\\armor\\iron\\cuirass.dds"));
+    TGuiDriver::Key(*Search->SearchResults, Qt::Key_Return);
     EXPECT_EQ(W.Form().Pages()->Caption(W.Form().Pages()->CurrentIndex()), "textures\\");
     TPage* Page = W.Form().Browser()->ActivePage();
     ASSERT_NE(Page, nullptr);
@@ -584,8 +597,8 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
             Picture.setPixel(x, y, x < 8 ? qRgba(255, 0, 0, 0) : qRgba(0, 0, 255, 128));
     TWindow W({{"textures\\t.dds", MakeDDS(Picture, {TPixelFormat::A8R8G8B8, 1, false, false})}});
     TPage* Page = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Page->Folders, "textures\\");
-    TGuiDriver::Select(*Page->Files, "t.dds");
+    TGuiDriver::Click(*Page->Folders, "textures\\");
+    TGuiDriver::Click(*Page->Files, "t.dds");
     TForm1& F = W.Form();
     auto Shown = [&] { return Page->Image->pixmap().toImage(); };
     EXPECT_EQ(Shown().pixel(0, 0), qRgb(255, 255, 255)); // the checkerboard under transparency
@@ -595,7 +608,8 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
         {2, {qRgb(0, 0, 0), qRgb(128, 128, 128)}},     // alpha alone, as grey
     };
     for (const auto& [Index, Expected] : Views) {
-        F.ChannelsList->setCurrentIndex(Index);
+        TGuiDriver::Key(*F.ChannelsList, Qt::Key_Down); // the next choice
+        ASSERT_EQ(F.ChannelsList->currentIndex(), Index);
         EXPECT_EQ(Shown().pixel(0, 0), Expected.first) << Index;
         EXPECT_EQ(Shown().pixel(8, 0), Expected.second) << Index;
     }
@@ -613,7 +627,7 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     EXPECT_EQ(Shown().size(), QSize(16, 8));
 
     // The choices are kept in Config.ini's "Preview" section.
-    F.ChannelsList->setCurrentIndex(2);
+    TGuiDriver::Key(*F.ChannelsList, Qt::Key_End);
     W.Gui->Close();
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("[Preview]"));
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("Channels=2"));
@@ -627,10 +641,10 @@ TEST(Window, SeveralFilesDragOutTogetherAndAFolderExtractsWithItsSubfolders) {
                {"textures\\..\\up.dds", "up"},
                {"other.txt", "o"}});
     TPage* Page = W.Gui->ShowTab("textures\\");
-    TGuiDriver::Select(*Page->Folders, "textures\\");
+    TGuiDriver::Click(*Page->Folders, "textures\\");
     // a and c selected, as Ctrl+click does.
-    TGuiDriver::Select(*Page->Files, "a.dds");
-    Page->Files->selectionModel()->select(Page->FilesModel->index(2, 0), QItemSelectionModel::Select);
+    TGuiDriver::Click(*Page->Files, "a.dds");
+    TGuiDriver::Click(*Page->Files, "c.dds", Qt::ControlModifier);
     ASSERT_EQ(Page->SelectedEntries().size(), 2);
     std::unique_ptr<QMimeData> Data(
         Page->FilesModel->mimeData(Page->Files->selectionModel()->selectedIndexes()));
@@ -672,7 +686,7 @@ TEST(Window, AFolderDraggedOutArrivesWithItsFilesAndSubfoldersAndNothingOutside)
                {"textures\\..\\..\\up.dds", "up"},
                {"meshes\\m.nif", "m"}});
     TPage* Page = W.Gui->ShowTab("textures\\");
-    ASSERT_TRUE(TGuiDriver::Select(*Page->Folders, "textures\\"));
+    ASSERT_TRUE(TGuiDriver::Click(*Page->Folders, "textures\\"));
     QAbstractItemModel* Folders = Page->Folders->model();
     EXPECT_TRUE(Folders->flags(Page->Folders->currentIndex()) & Qt::ItemIsDragEnabled);
     std::unique_ptr<QMimeData> Data(Folders->mimeData({Page->Folders->currentIndex()}));
