@@ -1,7 +1,9 @@
 #include "app/ErrorDisplay.h"
 
+#include "app/ErrorWording.h"
 #include "platform/FileLayer.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -47,13 +49,34 @@ void SetMessageHandler(TMessageHandler H) {
     Handler() = std::move(H);
 }
 
+namespace {
+TQuestionHandler& Questions() {
+    static TQuestionHandler H;
+    return H;
+}
+} // namespace
+
+bool AskQuestion(const QString& Text) {
+    if (Questions()) return Questions()(Text);
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Arcwright"), Text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    Box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    Box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    Box.setDefaultButton(QMessageBox::No);
+    return Box.exec() == QMessageBox::Yes;
+}
+
+void SetQuestionHandler(TQuestionHandler H) {
+    Questions() = std::move(H);
+}
+
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const TFileError& E) {
-        ShowErrorBox(E.Message());
+        ShowErrorBox(WindowMessage(E));
     } catch (const std::exception& E) {
         ShowErrorBox(QString::fromUtf8(E.what()));
     }

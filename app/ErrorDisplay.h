@@ -12,6 +12,10 @@ void ShowErrorBox(const QString& Text);
 void ShowErrorBox(const QString& Text, const QString& Detail);
 void ShowMessageBox(const QString& Text);
 void SetMessageHandler(TMessageHandler Handler);
+// A question answered "Да" (true) or "Нет"; tests answer it themselves.
+using TQuestionHandler = std::function<bool(const QString& Text)>;
+bool AskQuestion(const QString& Text);
+void SetQuestionHandler(TQuestionHandler Handler);
 
 // The application: an exception that escapes an event handler is shown in
 // the error box, and the program goes on.

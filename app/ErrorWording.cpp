@@ -44,6 +44,14 @@ QString FailureText(TFailure Failure) {
         return QStringLiteral("архив слишком велик для формата");
     case TFailure::Changed:
         return QStringLiteral("файл изменился во время чтения");
+    case TFailure::NoTargetFolder:
+        return QStringLiteral("не указана папка");
+    case TFailure::NoFolderInPath:
+        return QStringLiteral("в пути нет папки");
+    case TFailure::NoFileInPath:
+        return QStringLiteral("в пути нет имени файла");
+    case TFailure::ArchiveClosed:
+        return QStringLiteral("архив уже закрыт");
     case TFailure::BadPicture:
         return QStringLiteral("картинку не удалось прочитать");
     }
@@ -99,8 +107,60 @@ QString ActionWording(TFileAction Action) {
 QString WindowMessage(const TFileError& E) {
     QString Action = ActionWording(E.ActionKind());
     if (Action.isEmpty()) Action = E.Action();
+    // An extraction's action names the entry ("cannot extract NAME to"):
+    // the window names it too.
+    const QString Extract = QStringLiteral("cannot extract "), To = QStringLiteral(" to");
+    if (E.ActionKind() == TFileAction::ExtractTo && E.Action().startsWith(Extract) &&
+        E.Action().endsWith(To))
+        Action = QStringLiteral("Не удалось извлечь %1 в")
+                     .arg(E.Action().mid(Extract.size(), E.Action().size() - Extract.size() - To.size()));
     QString Reason = FailureText(E.Failure());
     if (Reason.isEmpty()) Reason = E.Reason();
     const QString File = QStringLiteral("«%1»").arg(E.FileName());
     return (Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") + Reason;
+}
+
+QString WalkProblemText(const TWalkProblem& Problem) {
+    using TKind = TWalkProblem::TKind;
+    QString Cause = FailureText(Problem.Failure);
+    if (Cause.isEmpty()) Cause = Problem.Cause.isEmpty() ? Problem.Reason : Problem.Cause;
+    QString Reason;
+    switch (Problem.Kind) {
+    case TKind::Other:
+        Reason = Problem.Failure == TFailure::Other ? Problem.Reason : Cause;
+        break;
+    case TKind::FolderUnreadable:
+        Reason = QStringLiteral("папку не прочитать: ") + Cause;
+        break;
+    case TKind::CannotExamine:
+        Reason = QStringLiteral("не удаётся исследовать: ") + Cause;
+        break;
+    case TKind::BrokenLink:
+        Reason = QStringLiteral("цель ссылки не найдена");
+        break;
+    case TKind::LinkUnfollowable:
+        Reason = QStringLiteral("по ссылке не пройти: ") + Cause;
+        break;
+    case TKind::Pipe:
+        Reason = QStringLiteral("канал — пропущен");
+        break;
+    case TKind::Socket:
+        Reason = QStringLiteral("сокет — пропущен");
+        break;
+    case TKind::Device:
+        Reason = QStringLiteral("устройство — пропущено");
+        break;
+    case TKind::NotRegularFile:
+        Reason = QStringLiteral("не обычный файл — пропущен");
+        break;
+    }
+    return Problem.Path + QStringLiteral(": ") + Reason;
+}
+
+QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems) {
+    QStringList Texts;
+    Texts.reserve(qsizetype(Problems.size()));
+    for (const TWalkProblem& Problem : Problems)
+        Texts << WalkProblemText(Problem);
+    return Texts;
 }

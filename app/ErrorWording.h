@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/FileLayer.h"
+#include "platform/FolderWalk.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 // The window's Russian wording of the file layer's failures. The command
 // line keeps the English message (TFileError::Message).
@@ -15,3 +18,9 @@ QString WindowMessage(const TFileError& E);
 QString FailureText(TFailure Failure);
 // The action alone, in Russian; empty for Other.
 QString ActionWording(TFileAction Action);
+// "<path>: <reason>" of something a walk or a drop could not take, the
+// reason in Russian; the system's part of it through FailureText, or in
+// its own words when it has no kind.
+QString WalkProblemText(const TWalkProblem& Problem);
+// The same for each of Problems, in their order.
+QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems);

@@ -20,8 +20,12 @@ void TRecentArchives::Load(const TMemIniFile& Ini) {
 }
 
 void TRecentArchives::Save(TMemIniFile& Ini) const {
+    // Only the archives there are: no empty keys for the places left.
     for (int i = 0; i < Limit; ++i)
-        Ini.WriteString(Section, Key(i), FFiles.value(i));
+        if (i < FFiles.size())
+            Ini.WriteString(Section, Key(i), FFiles[i]);
+        else
+            Ini.DeleteKey(Section, Key(i));
 }
 
 void TRecentArchives::Add(const QString& FileName) {

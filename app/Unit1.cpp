@@ -3,8 +3,10 @@
 #include "app/Unit1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/ErrorWording.h"
 #include "app/LogFormUnit.h"
 #include "app/ProgressBarAdapter.h"
+#include "app/QtTranslations.h"
 #include "app/Skins.h"
 #include "app/StickyMenu.h"
 #include "app/VarUnit.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -87,13 +90,14 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     // The option controls show the values in force: the browser's.
     PaintIconsCheck->setChecked(FBrowser->PaintIcons);
     (FBrowser->IconSize == 48 ? IconSize48Check : IconSize32Check)->setChecked(true);
+    // The icons folder already shown is drawn again with the new choice.
     connect(PaintIconsCheck, &QCheckBox::toggled, this,
-            [this](bool On) { FBrowser->PaintIcons = On; });
+            [this](bool On) { FBrowser->SetIconOptions(On, FBrowser->IconSize); });
     connect(IconSize32Check, &QRadioButton::toggled, this, [this](bool On) {
-        if (On) FBrowser->IconSize = 32;
+        if (On) FBrowser->SetIconOptions(FBrowser->PaintIcons, 32);
     });
     connect(IconSize48Check, &QRadioButton::toggled, this, [this](bool On) {
-        if (On) FBrowser->IconSize = 48;
+        if (On) FBrowser->SetIconOptions(FBrowser->PaintIcons, 48);
     });
     connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
     connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
@@ -156,11 +160,14 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         try {
             AssociateBSAExt(QCoreApplication::applicationFilePath());
         } catch (const TFileError& E) {
-            ShowError(E.Message());
+            ShowError(WindowMessage(E));
+            return;
         }
+        ShowStatus(QStringLiteral("Файлы .bsa теперь открываются этой программой"));
     });
     connect(sSpeedButton6, &QPushButton::clicked, this, [this] {
-        if (LogForm) LogNameHash(*LogForm, CalcHashEdit->text());
+        if (LogForm && !LogNameHash(*LogForm, CalcHashEdit->text()))
+            ShowStatus(QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа"));
     });
     connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
             [this] { FBrowser->ExtractBtnClick(); });
@@ -244,7 +251,7 @@ void TForm1::FlushSettings() {
         ForceFolder(ParentFolder(FFolder.ConfigFile()));
         AppIni->UpdateFile();
     } catch (const TFileError& E) {
-        const QString Text = QStringLiteral("Не удалось сохранить настройки: ") + E.Message();
+        const QString Text = QStringLiteral("Не удалось сохранить настройки: ") + WindowMessage(E);
         if (FClosing)
             std::fprintf(stderr, "arcwright: %s\n", E.what());
         else if (!FSettingsReported)
@@ -257,14 +264,8 @@ void TForm1::LoadBSA(const QString& FileName) {
     try {
         FBrowser->LoadBSA(FileName);
     } catch (const TFileError& E) {
-        // The archive shown before, if any, is still there; unless it was
-        // the same file, which had to be closed to be opened again.
-        if (!FBrowser->Archive()) {
-            SearchDialog->SetArchive(nullptr);
-            setWindowTitle(QString());
-            BSAInform->hide();
-        }
-        ShowError(E.Message());
+        // The archive shown before, if any, is still there.
+        ShowError(WindowMessage(E));
         return;
     }
     setWindowTitle(FileName);
@@ -280,6 +281,10 @@ void TForm1::LoadBSA(const QString& FileName) {
 }
 
 void TForm1::NewArcBtnClick() {
+    // A pack of files is not thrown away without a word.
+    if (FWorkMode == 2 && FPack->Assembly().GetFilesCount() > 0 &&
+        !AskQuestion(QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
+        return;
     setAcceptDrops(false);
     setUpdatesEnabled(false);
     struct TResume {
@@ -368,6 +373,14 @@ void TForm1::ApplySkinNamed(const QString& Name) {
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), Name);
     FSkinName = Skin.Name;
     ApplySkin(Skin);
+    // The path fields of the two information frames are edits as the
+    // lists are: the skin's edit colours.
+    for (QLineEdit* Edit : {BSAInform->CustomSaveEdit, BSAPackInform->CustomSaveEdit}) {
+        QPalette P = Edit->palette();
+        P.setColor(QPalette::Base, Skin.EditBackground);
+        P.setColor(QPalette::Text, Skin.EditText);
+        Edit->setPalette(P);
+    }
     if (FBrowser) FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
     if (FPack) FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
 }
@@ -401,6 +414,20 @@ void TForm1::ShowMessage(const QString& Text) {
     ShowMessageBox(Text);
 }
 
+QString TForm1::Worded(const std::exception& E) const {
+    if (const auto* File = dynamic_cast<const TFileError*>(&E)) return WindowMessage(*File);
+    return QString::fromUtf8(E.what());
+}
+
+QString TForm1::Worded(TFailure Failure, const QString& Reason) const {
+    const QString Text = FailureText(Failure);
+    return Text.isEmpty() ? Reason : Text;
+}
+
+QString TForm1::Worded(const TWalkProblem& Problem) const {
+    return WalkProblemText(Problem);
+}
+
 void TForm1::AddLogList(const QStringList& Lines) {
     if (LogForm) LogForm->AddLogList(Lines);
 }
@@ -423,7 +450,9 @@ void TForm1::dropEvent(QDropEvent* Event) {
     const QString Path = FWorkMode == 2 ? QString() : DroppedArchive(Event->mimeData());
     if (Path.isEmpty()) return;
     Event->acceptProposedAction();
-    LoadBSA(Path);
+    // The drop ends first: a message box of the opening would hold the
+    // program that drags until it is closed.
+    QTimer::singleShot(0, this, [this, Path] { LoadBSA(Path); });
 }
 
 // --- The image information bar.
@@ -433,8 +462,9 @@ void TForm1::SetSupported(const TMultiImage& Image) {
     LabDim->setText(T.Dimension);
     LabDataFormat->setText(T.DataFormat);
     LabActImage->setText(T.ActImage);
-    BtnPrev->setEnabled(true);
-    BtnNext->setEnabled(true);
+    // A step that would go nowhere is not offered.
+    BtnPrev->setEnabled(Image.ActiveImage() > 0);
+    BtnNext->setEnabled(Image.ActiveImage() < Image.ImageCount() - 1);
 }
 
 void TForm1::SetUnsupported() {
@@ -457,6 +487,7 @@ void TForm1::StepSubImage(int Delta) {
 
 int RunProgram(int Argc, char** Argv) {
     TApplication App(Argc, Argv);
+    LoadQtTranslations(App);
     App.setApplicationName(QStringLiteral("arcwright"));
     App.setDesktopFileName(QStringLiteral("arcwright"));
     QIcon Icon;

@@ -76,6 +76,9 @@ public:
     void ShowError(const QString& Text, const QString& Detail) override;
     void ShowStatus(const QString& Text) override;
     void ShowMessage(const QString& Text) override;
+    QString Worded(const std::exception& E) const override;
+    QString Worded(TFailure Failure, const QString& Reason) const override;
+    QString Worded(const TWalkProblem& Problem) const override;
     void AddLogList(const QStringList& Lines) override;
     const TPreviewOptions& PreviewOptions() const override { return FPreview; }
     void ZoomPreview(int Steps) override;

@@ -40,6 +40,15 @@ void TForm1::BuildToolPanel() {
     BtnNext->setText(QStringLiteral(">"));
     for (QToolButton* B : {BtnPrev, BtnNext})
         B->setFixedSize(23, 22);
+    // Room for long texts from the start, so that the tool bar keeps its
+    // place as the texts change.
+    const QFontMetrics Metrics(LabDim->font());
+    LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
+    LabDataFormat->setMinimumWidth(
+        Metrics.horizontalAdvance(QStringLiteral("DataFormat: A8R8G8B8   (Size in memory: 65,536 KiB)")));
+    LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
+    for (QLabel* Label : {LabDim, LabDataFormat})
+        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
     ShowPageConfigBtn->setIcon(ImageList.value(5));

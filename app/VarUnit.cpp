@@ -19,7 +19,8 @@ QString GetLowerExt(const QString& FileName) {
     return Ext;
 }
 
-void LogNameHash(TLogForm& Log, const QString& Text) {
+bool LogNameHash(TLogForm& Log, const QString& Text) {
     const QString Line = NameHashLine(Text);
     if (!Line.isEmpty()) Log.AddLog(Line);
+    return !Line.isEmpty();
 }

@@ -13,5 +13,5 @@ QString GetSelectedItem(const QListView& List);
 // empty when there is none.
 QString GetLowerExt(const QString& FileName);
 // The hash button: the text with only A-Z lower-cased, hashed and written
-// to the log when it has at least 2 characters.
-void LogNameHash(TLogForm& Log, const QString& Text);
+// to the log when it has at least 2 characters; false when it has not.
+bool LogNameHash(TLogForm& Log, const QString& Text);

@@ -165,7 +165,7 @@ QString TBSA::ExtractFileBelow(int Index, const QString& Folder, const QString& 
 
 QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     if (ExplorerPath.isEmpty())
-        ThrowFileError(TFileAction::Extract, F->Name(), TFailure::Other,
+        ThrowFileError(TFileAction::Extract, F->Name(), TFailure::NoTargetFolder,
                        QStringLiteral("no target folder was given"));
     const TInterruptible Interruptible;
     ForceFolder(ExplorerPath);

@@ -37,8 +37,9 @@ QString AsDds(const QString& Name) {
     return (Dot > Slash ? Name.left(Dot) : Name) + QStringLiteral(".dds");
 }
 
-// Copies the loose file From to the archive path Name below Folder.
-void CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
+// Copies the loose file From to the archive path Name below Folder;
+// returns the copy's path.
+QString CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
     TReason Reason;
     const int Handle = OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason);
     if (Handle < 0) ThrowFileError(TFileAction::Read, From, Reason);
@@ -46,7 +47,9 @@ void CopyLooseBelow(const QString& From, const QString& Folder, const QString& N
         int H;
         ~TCloser() { ::close(H); }
     } Closer{Handle};
-    TAtomicFile Out(OpenEntryTarget(Folder, Name));
+    TEntryTarget Target = OpenEntryTarget(Folder, Name);
+    const QString Path = Target.Path();
+    TAtomicFile Out(std::move(Target));
     std::vector<char> Buffer(1 << 20);
     for (;;) {
         const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
@@ -56,6 +59,7 @@ void CopyLooseBelow(const QString& From, const QString& Folder, const QString& N
         Out.Write(Buffer.data(), Got);
     }
     Out.Commit();
+    return Path;
 }
 
 } // namespace
@@ -133,18 +137,19 @@ void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFol
     if (Index >= 0) ExtractNifWithTextures(Index, ExtractBSAName(BSAFile), TempFolder);
 }
 
-QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder) {
-    return ExtractNifWithTextures(Index, ExtractBSAName(EntryName(Index)), TempFolder);
+QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder, QStringList* Written) {
+    return ExtractNifWithTextures(Index, ExtractBSAName(EntryName(Index)), TempFolder, Written);
 }
 
 QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName,
-                                     const QString& TempFolder) {
+                                     const QString& TempFolder, QStringList* Written) {
     QByteArray Model;
     ExtractFileToStream(Model, Index);
     // Names come from the model: none may lead outside the scratch folder.
     QString ModelPath;
     if (!SafeRelativePath(ModelName).isEmpty())
         ModelPath = ExtractFileBelow(Index, TempFolder, ModelName);
+    if (Written && !ModelPath.isEmpty()) *Written << ModelPath;
 
     QStringList Textures;
     GetNifTexturesList(Model, Textures);
@@ -159,10 +164,9 @@ QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName,
             if (Entry < 0) continue;
         }
         if (SafeRelativePath(Name).isEmpty()) continue;
-        if (Entry >= 0)
-            ExtractFileBelow(Entry, TempFolder, Name);
-        else
-            CopyLooseBelow(Loose, TempFolder, Name);
+        const QString Path = Entry >= 0 ? ExtractFileBelow(Entry, TempFolder, Name)
+                                        : CopyLooseBelow(Loose, TempFolder, Name);
+        if (Written) *Written << Path;
     }
     return ModelPath;
 }

@@ -110,8 +110,9 @@ public:
     // Writes the model and every texture it names that can be found into
     // TempFolder; names that would leave it are not written.
     void ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder);
-    // The same for the model at Index; returns the model's path.
-    QString ExtractNifWithTextures(int Index, const QString& TempFolder);
+    // The same for the model at Index; returns the model's path, and adds
+    // the path of every file written to Written when given.
+    QString ExtractNifWithTextures(int Index, const QString& TempFolder, QStringList* Written = nullptr);
     static QString NotSupportedText();
 
     QByteArray PreviewBuffer;
@@ -135,7 +136,8 @@ private:
     QString LooseFile(const QString& ArchivePath) const;
     void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
     // The model at Index written as ModelName, with its textures.
-    QString ExtractNifWithTextures(int Index, const QString& ModelName, const QString& TempFolder);
+    QString ExtractNifWithTextures(int Index, const QString& ModelName, const QString& TempFolder,
+                                   QStringList* Written = nullptr);
 
     TFileDataArray A;
     QString FNames; // every name, decoded; entries' names are views of it

@@ -13,14 +13,18 @@
 #include "fixtures/ArchiveBuilder.h"
 #include "fixtures/ImageFixtures.h"
 #include "imaging/MultiImage.h"
+#include <QLabel>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <squish.h>
 #include <memory>
 
 namespace {
@@ -54,14 +58,31 @@ QString Large() {
     });
 }
 
-// One folder of 50,000 files.
+// One folder of 50,000 files, and one of a single file to click between.
 QString Wide() {
     return ArchiveFile("wide.bsa", [] {
         std::vector<TFixtureEntry> E;
         for (int i = 0; i < 50000; ++i)
             E.push_back(
                 {"textures\\all\\File_" + QByteArray::number((i * 7919) % 50000) + ".dds", {}});
+        E.push_back({"textures\\one\\a.dds", {}});
         return E;
+    });
+}
+
+// A 4096 x 4096 DXT5 texture with its 13 mipmap levels, and a small one.
+const QByteArray& BigTexture() {
+    static const QByteArray Bytes =
+        MakeDDS(TestPattern(4096, 4096), {TPixelFormat::DXT5, 13, false, false});
+    return Bytes;
+}
+
+QString Textures() {
+    return ArchiveFile("big.bsa", [] {
+        return std::vector<TFixtureEntry>{
+            {"textures\\big\\big.dds", BigTexture()},
+            {"textures\\big\\small.dds",
+             MakeDDS(TestPattern(4, 4), {TPixelFormat::DXT1, 1, false, false})}};
     });
 }
 
@@ -76,6 +97,7 @@ QString Icons() {
         std::vector<TFixtureEntry> E;
         for (int i = 0; i < 1000; ++i)
             E.push_back({"icons\\misc\\icon" + QByteArray::number(i) + ".dds", Icon()});
+        E.push_back({"icons\\other\\a.dds", Icon()});
         return E;
     });
 }
@@ -98,14 +120,26 @@ std::unique_ptr<TForm1> Window() {
     return Form;
 }
 
-bool SelectFolder(TPage& Page, const QString& Text) {
-    QAbstractItemModel* M = Page.Folders->model();
+// A click on the list's item of that text, as the user's pointer gives it.
+void Click(QListView& List, const QString& Text) {
+    QAbstractItemModel* M = List.model();
     for (int r = 0; r < M->rowCount(); ++r)
         if (M->index(r, 0).data().toString() == Text) {
-            Page.Folders->setCurrentIndex(M->index(r, 0));
-            return true;
+            List.scrollTo(M->index(r, 0));
+            QTest::mouseClick(List.viewport(), Qt::LeftButton, {},
+                              List.visualRect(M->index(r, 0)).center());
+            return;
         }
-    return false;
+    std::fprintf(stderr, "no item %s\n", qPrintable(Text));
+    std::abort();
+}
+
+// The first browsing tab of Archive, shown.
+TPage* FirstPage(TForm1& Form, const QString& Archive) {
+    Form.LoadBSA(Archive);
+    Form.Pages()->SetCurrentIndex(1);
+    QCoreApplication::processEvents();
+    return Form.Browser()->PageOfTab(1);
 }
 
 long ResidentKiB() {
@@ -140,18 +174,46 @@ BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond);
 
 static void FolderOf50000Files(benchmark::State& State) {
     const auto Form = Window();
-    Form->LoadBSA(Wide());
-    Form->Pages()->SetCurrentIndex(1);
-    TPage* Page = Form->Browser()->PageOfTab(1);
+    TPage* Page = FirstPage(*Form, Wide());
     for (auto _ : State) {
-        Page->Folders->clearSelection();
-        Page->Folders->setCurrentIndex({});
-        SelectFolder(*Page, QStringLiteral("textures\\all\\"));
-        Page->Files->doItemsLayout(); // the list laid out, as its first paint would
+        State.PauseTiming();
+        Click(*Page->Folders, QStringLiteral("textures\\one\\"));
+        Page->Files->viewport()->repaint();
+        State.ResumeTiming();
+        Click(*Page->Folders, QStringLiteral("textures\\all\\"));
+        Page->Files->viewport()->repaint(); // laid out and painted
         benchmark::DoNotOptimize(Page->Files->model()->rowCount());
     }
 }
 BENCHMARK(FolderOf50000Files)->Unit(benchmark::kMillisecond);
+
+// A click on a 4096 x 4096 DXT5 texture until its picture is painted,
+// against decoding its first level alone with libsquish.
+static void BigTextureDecodeAlone(benchmark::State& State) {
+    const char* Level0 = BigTexture().constData() + 128;
+    std::vector<squish::u8> Rgba(size_t(4096) * 4096 * 4);
+    for (auto _ : State) {
+        squish::DecompressImage(Rgba.data(), 4096, 4096, Level0, squish::kDxt5);
+        benchmark::DoNotOptimize(Rgba.data());
+    }
+}
+BENCHMARK(BigTextureDecodeAlone)->Unit(benchmark::kMillisecond);
+
+static void BigTextureClicked(benchmark::State& State) {
+    const auto Form = Window();
+    TPage* Page = FirstPage(*Form, Textures());
+    Click(*Page->Folders, QStringLiteral("textures\\big\\"));
+    for (auto _ : State) {
+        State.PauseTiming();
+        Click(*Page->Files, QStringLiteral("small.dds"));
+        Page->repaint();
+        State.ResumeTiming();
+        Click(*Page->Files, QStringLiteral("big.dds"));
+        Page->repaint(); // the picture painted, with the page around it
+    }
+    State.counters["shown"] = Page->Image->pixmap().width();
+}
+BENCHMARK(BigTextureClicked)->Unit(benchmark::kMillisecond);
 
 static void IconsDecodeAlone(benchmark::State& State) {
     for (auto _ : State)
@@ -165,25 +227,34 @@ BENCHMARK(IconsDecodeAlone)->Unit(benchmark::kMillisecond);
 
 static void IconsFolderPainted(benchmark::State& State) {
     const auto Form = Window();
-    Form->LoadBSA(Icons());
-    Form->Pages()->SetCurrentIndex(1);
-    TPage* Page = Form->Browser()->PageOfTab(1);
+    TPage* Page = FirstPage(*Form, Icons());
     for (auto _ : State) {
-        Page->Folders->setCurrentIndex({});
-        SelectFolder(*Page, QStringLiteral("icons\\misc\\"));
+        State.PauseTiming();
+        Click(*Page->Folders, QStringLiteral("icons\\other\\"));
+        State.ResumeTiming();
+        Click(*Page->Folders, QStringLiteral("icons\\misc\\"));
     }
 }
 BENCHMARK(IconsFolderPainted)->Unit(benchmark::kMillisecond);
 
-// One keystroke of the whole-archive search on 200,000 entries.
+// One keystroke of the whole-archive search on 200,000 entries, its finds
+// in name order; and that order, made once at the first keystroke.
 static void SearchKeystroke(benchmark::State& State, const char* Text) {
     TBSA Bsa(Large(), nullptr);
+    const std::vector<int> Order = EntriesInNameOrder(Bsa);
     const TNameFilter Filter{QString::fromLatin1(Text)};
     size_t Found = 0;
     for (auto _ : State)
-        Found = FindEntries(Bsa, Filter).size();
+        Found = FindEntries(Bsa, Filter, Order).size();
     State.counters["found"] = double(Found);
 }
+
+static void SearchNameOrder(benchmark::State& State) {
+    TBSA Bsa(Large(), nullptr);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(EntriesInNameOrder(Bsa).size());
+}
+BENCHMARK(SearchNameOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchKeystroke, substring, "asset_1234")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchKeystroke, wildcard, "textures\\set1*\\*7.dds")->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,15 @@ void TBSABrowser::PageFoldersClick(TPage* Page, const QString& Path) {
         PaintBSAFileStructure(Page, Folder);
 }
 
+void TBSABrowser::SetIconOptions(bool Paint, int Size) {
+    if (Paint == PaintIcons && Size == IconSize) return;
+    PaintIcons = Paint;
+    IconSize = Size;
+    for (TPage* Page : Pages)
+        if (Page && Page->CaptionID.toLower() == QLatin1String("icons\\") && Page->HasSelectedFolder())
+            PageFoldersClick(Page, Page->SelectedFolder());
+}
+
 void TBSABrowser::PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder) {
     std::vector<TFileListModel::TItem> Items;
     if (Folder) {
@@ -61,18 +70,22 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
     QByteArray Bytes;
     TMultiImage Image;
     const QImage Placeholder = PlaceholderPicture(IconSize);
+    // Sorted as the list view sorts, and decoded in the order shown.
     Items.reserve(size_t(N));
-    Pictures.reserve(size_t(N));
     for (int i = 0; i < N; ++i) {
         const TFileRec Rec = Folder->GetFile(i);
+        Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
+    }
+    TFileListModel::SortByName(Items);
+    Pictures.reserve(size_t(N));
+    for (int i = 0; i < N; ++i) {
         QImage Picture;
         try {
-            BSA->ExtractFileToStream(Bytes, Rec.BSAIndex);
+            BSA->ExtractFileToStream(Bytes, Items[size_t(i)].BSAIndex);
             if (Image.LoadFromBytes(Bytes) && Image.AllImagesValid())
                 Picture = IconPicture(Image, IconSize);
         } catch (const TFileError&) {
         }
-        Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
         Pictures.push_back(Picture.isNull() ? Placeholder : Picture);
         Shown.SetPosition(i);
     }

@@ -7,6 +7,7 @@
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
 #include "browser/ListedLines.h"
+#include "browser/TempCopies.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
 #include "platform/Progress.h"
@@ -47,7 +48,8 @@ QString TBSABrowser::ContextPaths(TPage* Page, bool FolderList) const {
     return Paths.join(u'\n');
 }
 
-void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Folder) {
+void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Folder,
+                                   QStringList* Written) {
     if (!BSA || Entries.isEmpty() || Folder.isEmpty()) return;
     const TShownProgress Shown(FProgress, int(Entries.size()));
     // Each entry at its archive path below the folder, through the one safe
@@ -55,14 +57,15 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
     QStringList Failed;
     for (qsizetype k = 0; k < Entries.size(); ++k) {
         try {
-            BSA->ExtractFileBelow(Entries[k], Folder);
+            const QString Path = BSA->ExtractFileBelow(Entries[k], Folder);
+            if (Written) *Written << Path;
         } catch (const TFileError& E) {
-            Failed << E.Message();
+            Failed << FHost->Worded(E);
         }
         Shown.SetPosition(int(k + 1));
     }
-    const qsizetype Written = Entries.size() - Failed.size();
-    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2").arg(Written).arg(Folder));
+    FHost->ShowStatus(
+        QStringLiteral("Извлечено файлов: %1 в %2").arg(Entries.size() - Failed.size()).arg(Folder));
     if (!Failed.isEmpty())
         FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
                          Listed(Failed));
@@ -100,7 +103,10 @@ QString TBSABrowser::OpenFolder(const QString& Folder) {
     const QList<int> Entries = EntriesBelow(Folder);
     if (!BSA || Entries.isEmpty()) return {};
     const QString Temp = FHost->TempFolder();
-    ExtractEntriesTo(Entries, Temp);
+    FTempCopies->Replace();
+    QStringList Written;
+    ExtractEntriesTo(Entries, Temp, &Written);
+    FTempCopies->Add(Written);
     QString Path = Temp + QString(Folder).replace(u'\\', u'/');
     if (Path.endsWith(u'/') && Path.size() > Temp.size()) Path.chop(1);
     OpenWithDesktop(Path, Temp);
@@ -119,7 +125,7 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
     const quint64 Generation = FGeneration;
     auto Extract = [this, Generation, Entries, Folder, Own]() -> QStringList {
         if (!BSA || Generation != FGeneration)
-            ThrowFileError(QStringLiteral("cannot extract"), Folder,
+            ThrowFileError(TFileAction::Extract, Folder, TFailure::ArchiveClosed,
                            QStringLiteral("the archive is no longer open"));
         const QString Base = FDragOut->NewFolder();
         QStringList Failed;
@@ -127,7 +133,7 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
             try {
                 BSA->ExtractFileBelow(Index, Base, Own + u'\\' + BSA->EntryName(Index).mid(Folder.size()));
             } catch (const TFileError& E) {
-                Failed << E.Message();
+                Failed << FHost->Worded(E);
             }
         }
         if (!Failed.isEmpty())
@@ -135,5 +141,5 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
                              Listed(Failed));
         return {Base + u'/' + Own};
     };
-    return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });
+    return new TDragOutMimeData(Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
 }

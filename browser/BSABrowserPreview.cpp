@@ -8,6 +8,7 @@
 #include "browser/DragOut.h"
 #include "browser/FramePage.h"
 #include "browser/PreviewPicture.h"
+#include "browser/TempCopies.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileLayer.h"
 #include "platform/StringLists.h"
@@ -27,7 +28,7 @@ void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
     try {
         BSA->ExtractFileToStream(BSA->PreviewBuffer, Index);
     } catch (const TFileError& E) {
-        FHost->ShowError(E.Message());
+        FHost->ShowError(FHost->Worded(E));
         return;
     }
     Page->NifTextureList->clear();
@@ -78,14 +79,23 @@ void TBSABrowser::OpenEntry(int Index) {
     try {
         ForceFolder(Temp);
         const QString Name = BSA->EntryName(Index);
-        // A model goes with its textures; each copy replaces the last one.
-        const QString File =
-            GetLowerExt(Name).contains(QLatin1String(".nif"))
-                ? BSA->ExtractNifWithTextures(Index, Temp)
-                : BSA->ExtractFileBelow(Index, Temp, ExtractBSAName(Name));
+        // A model goes with its textures; the copies replace those of the
+        // opening before.
+        FTempCopies->Replace();
+        QStringList Written; // recorded however the copying ends
+        struct TRecord {
+            TTempCopies& Copies;
+            const QStringList& Files;
+            ~TRecord() { Copies.Add(Files); }
+        } Record{*FTempCopies, Written};
+        QString File;
+        if (GetLowerExt(Name).contains(QLatin1String(".nif")))
+            File = BSA->ExtractNifWithTextures(Index, Temp, &Written);
+        else
+            Written << (File = BSA->ExtractFileBelow(Index, Temp, ExtractBSAName(Name)));
         if (!File.isEmpty()) OpenWithDesktop(File, Temp);
     } catch (const TFileError& E) {
-        FHost->ShowError(E.Message());
+        FHost->ShowError(FHost->Worded(E));
     }
 }
 
@@ -94,7 +104,7 @@ QMimeData* TBSABrowser::DragData(const std::vector<std::pair<qint32, QString>>& 
     // The files of one folder, each under its own name in the drag's folder.
     auto Extract = [this, Generation, Entries]() -> QStringList {
         if (!BSA || Generation != FGeneration)
-            ThrowFileError(QStringLiteral("cannot extract"), Entries.front().second,
+            ThrowFileError(TFileAction::Extract, Entries.front().second, TFailure::ArchiveClosed,
                            QStringLiteral("the archive is no longer open"));
         const QString Folder = FDragOut->NewFolder();
         QStringList Files;
@@ -102,5 +112,5 @@ QMimeData* TBSABrowser::DragData(const std::vector<std::pair<qint32, QString>>& 
             Files << BSA->ExtractFileBelow(Index, Folder, Name);
         return Files;
     };
-    return new TDragOutMimeData(Extract, [this](const QString& Text) { FHost->ShowError(Text); });
+    return new TDragOutMimeData(Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
 }

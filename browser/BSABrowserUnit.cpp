@@ -10,6 +10,7 @@
 #include "browser/FramePage.h"
 #include "browser/ListedLines.h"
 #include "browser/PageControl.h"
+#include "browser/TempCopies.h"
 #include "platform/MemIniFile.h"
 #include "platform/Progress.h"
 #include "platform/StringLists.h"
@@ -17,28 +18,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
-#include <sys/stat.h>
 
 namespace {
 
 const QString Form1 = QStringLiteral("Form1");
-
-
-// Whether two paths name one file.
-bool SameFile(const QString& A, const QString& B) {
-    struct stat X {
-    }, Y{};
-    return ::stat(QFile::encodeName(A).constData(), &X) == 0 &&
-           ::stat(QFile::encodeName(B).constData(), &Y) == 0 && X.st_dev == Y.st_dev &&
-           X.st_ino == Y.st_ino;
-}
 
 } // namespace
 
 TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
                          const QList<QIcon>* ImgList, TMemIniFile* Cfg, IBrowserHost* Host)
     : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host),
-      FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())) {
+      FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())),
+      FTempCopies(std::make_unique<TTempCopies>(Host->TempFolder())) {
     // The window's option controls read these same values: pictures on
     // and 32 pixels when nothing is stored; only 32 and 48 are sizes.
     PaintIcons = Config->ReadBool(Form1, QStringLiteral("PaintIcons"), true);
@@ -117,7 +108,6 @@ bool TBSABrowser::ShowEntry(int Index) {
 void TBSABrowser::LoadBSA(const QString& BSAFile) {
     const TProgressHider Hide{FProgress};
     if (FProgress) FProgress->SetVisible(true);
-    if (BSA && SameFile(BSA->BSAPathFileName, BSAFile)) Clear();
     auto Opened = std::make_unique<TBSA>(BSAFile, FProgress);
     if (BSA) Clear();
     BSA = std::move(Opened);
@@ -186,6 +176,7 @@ void TBSABrowser::SetActivePageConfig() {
     if (!APage) return;
     APage->SetNifTextureListVisible(FHost->PageOption(0));
     APage->SetImageVisible(FHost->PageOption(1));
+    APage->MarkChanged();
     APage->SaveConfig();
 }
 
@@ -212,6 +203,7 @@ void TBSABrowser::ExtractBtnClick() {
     if (!BSA) return;
     const QString Target = FHost->InfoPanel()->SelectedSavePath();
     QStringList Skipped;
+    qsizetype Failed = 0;
     {
         const TProgressHider Hide{FProgress};
         if (FProgress) FProgress->SetVisible(true);
@@ -220,15 +212,19 @@ void TBSABrowser::ExtractBtnClick() {
         } catch (const TExtractError& E) {
             QStringList Lines;
             for (const TExtractFailure& F : E.Failures())
-                Lines << QStringLiteral("%1 → %2: %3").arg(F.Entry, F.Target, F.Reason);
+                Lines << QStringLiteral("%1 → %2: %3").arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
+            Failed = qsizetype(E.Failures().size());
             FHost->ShowError(QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
                                  .arg(E.FileName(), Target, Listed(Lines)));
             Skipped = E.Skipped();
         } catch (const TFileError& E) {
-            FHost->ShowError(E.Message());
+            FHost->ShowError(FHost->Worded(E));
             return;
         }
     }
+    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2")
+                          .arg(BSA->Count() - Skipped.size() - Failed)
+                          .arg(Target));
     if (!Skipped.isEmpty())
         FHost->ShowMessage(
             QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")

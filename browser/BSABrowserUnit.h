@@ -16,6 +16,7 @@ class IProgress;
 class TBSA;
 class TBSAFolder;
 class TDragOutStore;
+class TTempCopies;
 class TMemIniFile;
 class TPage;
 class TPageControl;
@@ -31,9 +32,9 @@ public:
     ~TBSABrowser() override;
 
     // Opens the archive at BSAFile and shows it. The new archive is opened
-    // first: when that fails the open archive stays as it was, and the
-    // error (TFileError) goes to the caller. Reopening the open archive
-    // closes it first, since its lock refuses a second open.
+    // first (readers share an archive, so the open one too): when that
+    // fails the open archive stays as it was, and the error (TFileError)
+    // goes to the caller.
     void LoadBSA(const QString& BSAFile);
     // Saves the settings, then removes the open archive and its tabs.
     void Clear();
@@ -55,7 +56,9 @@ public:
     // included), written below a folder at their archive paths with
     // progress, and their paths for the clipboard.
     QList<int> ContextEntries(TPage* Page, bool FolderList) const;
-    void ExtractEntriesTo(const QList<int>& Entries, const QString& Folder);
+    // Adds the paths written to Written when given.
+    void ExtractEntriesTo(const QList<int>& Entries, const QString& Folder,
+                          QStringList* Written = nullptr);
     QString ContextPaths(TPage* Page, bool FolderList) const;
     // Every entry of a folder path and of the folders below it.
     QList<int> EntriesBelow(const QString& Folder) const;
@@ -76,6 +79,9 @@ public:
 
     bool PaintIcons = true;
     int IconSize = 32;
+    // Both options at once; a page of the icons folder that shows a folder
+    // is drawn again with them.
+    void SetIconOptions(bool Paint, int Size);
     TMultiImage PreviewImage;
 
 private:
@@ -105,4 +111,5 @@ private:
     bool FSelecting = false;       // the selection handler runs once at a time
     QColor FBackground = Qt::white, FText = Qt::black;
     std::unique_ptr<TDragOutStore> FDragOut;
+    std::unique_ptr<TTempCopies> FTempCopies; // what "open" wrote into Temp/
 };

@@ -47,7 +47,6 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     SavePath2Radio = Named(new QRadioButton(QStringLiteral("SavePath2Radio")), "SavePath2Radio");
     CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Своя папка"));
     CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь своей папки"));
-    CustomSaveEdit->setStyleSheet(QStringLiteral("background: white; color: black;"));
     CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать папку"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
     CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать папку"));
@@ -64,7 +63,10 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     Grid->setColumnStretch(1, 1);
     Grid->setRowStretch(11, 1);
 
-    // The chooser fills the edit; what counts is still the text as typed.
+    // Typing a folder chooses it, as the chooser does; what counts is the
+    // text as typed.
+    connect(CustomSaveEdit, &QLineEdit::textEdited, this,
+            [this] { CustomSavePathRadio->setChecked(true); });
     connect(CustomSaveBrowse, &QToolButton::clicked, this, [this] {
         const QString Folder = QFileDialog::getExistingDirectory(
             this, QStringLiteral("Извлечь всё в"), CustomSaveEdit->text());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+#include "platform/FolderWalk.h"
+
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 class TBSAInform;
 class TMultiImage;
@@ -33,6 +37,13 @@ public:
     // A line on the status bar, until the next one.
     virtual void ShowStatus(const QString& Text) = 0;
     virtual void ShowMessage(const QString& Text) = 0;
+    // A failure as the window words it: a file error in the window's
+    // language, anything else as its own text.
+    virtual QString Worded(const std::exception& E) const = 0;
+    // A reason alone: its kind's wording, or the text when it has none.
+    virtual QString Worded(TFailure Failure, const QString& Reason) const = 0;
+    // What a walk of dropped folders could not take, a line each.
+    virtual QString Worded(const TWalkProblem& Problem) const = 0;
     virtual void AddLogList(const QStringList& Lines) = 0;
     // How previews are shown, and Ctrl+wheel over a preview (steps up or down).
     virtual const TPreviewOptions& PreviewOptions() const = 0;

@@ -23,7 +23,7 @@ QString TDragOutStore::NewFolder() {
 }
 
 TDragOutMimeData::TDragOutMimeData(std::function<QStringList()> Extract,
-                                   std::function<void(const QString&)> Failed)
+                                   std::function<void(const std::exception&)> Failed)
     : FExtract(std::move(Extract)), FFailed(std::move(Failed)) {}
 
 QStringList TDragOutMimeData::formats() const {
@@ -41,7 +41,7 @@ QStringList TDragOutMimeData::Paths() const {
         FPaths = FExtract();
     } catch (const std::exception& E) { // the drop target's request must not unwind the toolkit
         FPaths.clear();
-        if (FFailed) FFailed(QString::fromUtf8(E.what()));
+        if (FFailed) FFailed(E);
     }
     return FPaths;
 }

@@ -2,11 +2,12 @@
 
 #include <QMimeData>
 #include <QString>
+#include <exception>
 #include <functional>
 
 // Where dragged-out entries are written: a private folder under Temp/ with
 // one subfolder per drag, removed when the store is destroyed (at exit).
-// Copies opened with the desktop live beside it in Temp/ and stay.
+// Copies opened with the desktop live beside it in Temp/ (TTempCopies).
 class TDragOutStore {
 public:
     explicit TDragOutStore(QString TempFolder);
@@ -31,7 +32,7 @@ class TDragOutMimeData : public QMimeData {
     Q_OBJECT
 public:
     TDragOutMimeData(std::function<QStringList()> Extract,
-                     std::function<void(const QString& Message)> Failed);
+                     std::function<void(const std::exception& Failure)> Failed);
 
     QStringList formats() const override;
     bool hasFormat(const QString& MimeType) const override;
@@ -43,7 +44,7 @@ private:
     QStringList Paths() const;
 
     std::function<QStringList()> FExtract;
-    std::function<void(const QString&)> FFailed;
+    std::function<void(const std::exception&)> FFailed;
     mutable bool FDone = false;
     mutable QStringList FPaths;
 };

@@ -61,7 +61,7 @@ private:
 
 TFileListModel::TFileListModel(QObject* Parent) : QAbstractListModel(Parent) {}
 
-void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons) {
+void TFileListModel::SortByName(std::vector<TItem>& Items) {
     // Sorted on case-folded keys made once, not folded again at every
     // comparison: a folder can hold 50,000 files.
     const TFoldedKeys Keys(Items);
@@ -72,12 +72,17 @@ void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeI
                      [&](size_t L, size_t R) { return Keys.Key(L) < Keys.Key(R); });
     std::vector<TItem> Sorted;
     Sorted.reserve(Items.size());
-    for (const size_t i : Order) {
+    for (const size_t i : Order)
         Sorted.push_back(std::move(Items[i]));
-        Sorted.back().Icon = FileTypeIconIndex(Sorted.back().Name);
-    }
+    Items = std::move(Sorted);
+}
+
+void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons) {
+    SortByName(Items);
+    for (TItem& Item : Items)
+        Item.Icon = FileTypeIconIndex(Item.Name);
     beginResetModel();
-    FItems = std::move(Sorted);
+    FItems = std::move(Items);
     FPictures.clear();
     ApplyFilter();
     FTypeIcons = TypeIcons;

@@ -26,10 +26,13 @@ public:
 
     explicit TFileListModel(QObject* Parent = nullptr);
 
-    // The list view: the items sorted without regard to case (equal names
-    // keep their order), each with its file-type icon.
+    // Sorts items by name without regard to case; equal names keep their
+    // order.
+    static void SortByName(std::vector<TItem>& Items);
+    // The list view: the items sorted by name, each with its file-type icon.
     void SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons);
-    // The icon view: the items in the given order, each with its picture.
+    // The icon view: the items in the given order (sorted by the caller, so
+    // that it decodes them in the order shown), each with its picture.
     void SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures);
     void Clear();
 

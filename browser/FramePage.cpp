@@ -1,6 +1,7 @@
 #include "browser/FramePage.h"
 #include "browser/ControlName.h"
 
+#include "browser/FileItemDelegate.h"
 #include "browser/FileListModel.h"
 #include "platform/MemIniFile.h"
 
@@ -63,7 +64,8 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Folders->setDragDropMode(QAbstractItemView::DragOnly);
     Folders->setDefaultDropAction(Qt::CopyAction);
     Folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Folders->setUniformItemSizes(true);
+    Folders->setUniformItemSizes(true); // one column as wide as the list
+    Folders->setItemDelegate(new TFileItemDelegate(Folders));
     QFont FolderFont = Folders->font();
     FolderFont.setPointSize(9);
     FolderFont.setWeight(QFont::DemiBold);
@@ -74,7 +76,9 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Files->setModel(FilesModel);
     Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Files->setUniformItemSizes(true);
+    // Each name as wide as it is: a column of names is as wide as its
+    // longest, and a name is cut only where the list is too narrow.
+    Files->setItemDelegate(new TFileItemDelegate(Files));
     Files->setFlow(QListView::TopToBottom);
     Files->setWrapping(true);
     Files->setResizeMode(QListView::Adjust);
@@ -101,7 +105,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
     FSplitterNifList->setSizes({NifDesignHeight, 400});
-    auto* Preview = Named(new QWidget, "PreviewScroll");
+    auto* Preview = FPreview = Named(new QWidget, "PreviewScroll");
     auto* PreviewLayout = new QHBoxLayout(Preview);
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
     PreviewLayout->addWidget(FSplitterNifList);
@@ -134,6 +138,8 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(FSplitterFolders);
+    for (QSplitter* S : {FSplitterFolders, FSplitterFiles, FSplitterNifList})
+        connect(S, &QSplitter::splitterMoved, this, [this] { FChanged = true; });
 
     // Each list acts on the item a click or a key reached, as the signals
     // give it: a press moves the current item before the selection, so the
@@ -215,9 +221,23 @@ void TPage::SetImageVisible(bool Visible) {
     FImageScroll->setVisible(Visible); // the splitter's handle goes with it
 }
 
+QString TPage::Section() const {
+    return CaptionID.isEmpty() ? QStringLiteral("\\") : CaptionID.toLower();
+}
+
+void TPage::resizeEvent(QResizeEvent* Event) {
+    // The picture keeps a third of the page however narrow the window and
+    // whatever file column width was stored.
+    FPreview->setMinimumWidth(width() / 3);
+    QWidget::resizeEvent(Event);
+}
+
 void TPage::LoadConfig() {
-    if (!Config) return;
-    const QString S = Section();
+    if (!Config || FChanged) return;
+    QString S = Section();
+    // The root page's layout was once kept in a section of no name.
+    if (CaptionID.isEmpty() && !Config->SectionExists(S) && Config->SectionExists(QString()))
+        S = QString();
     SetNifTextureListVisible(Config->ReadBool(S, QStringLiteral("NifTextureListVisible"), true));
     if (FNifTextureListVisible) {
         const int Height =
@@ -232,8 +252,9 @@ void TPage::LoadConfig() {
 }
 
 void TPage::SaveConfig() {
-    if (!Config) return;
+    if (!Config || !FChanged) return;
     const QString S = Section();
+    if (CaptionID.isEmpty()) Config->EraseSection(QString()); // read once, kept as "\\" now
     Config->WriteBool(S, QStringLiteral("NifTextureListVisible"), FNifTextureListVisible);
     if (FNifTextureListVisible)
         Config->WriteInteger(S, QStringLiteral("NifTextureList.Height"), NifListHeight());

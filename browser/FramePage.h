@@ -28,8 +28,15 @@ public:
     TMemIniFile* Config = nullptr; // lent
     QString CaptionID;
 
+    // The layout from the settings, until the user changes it here: from
+    // then on the page's own is newer.
     void LoadConfig();
+    // Writes the layout only when the user changed it on this page (a
+    // splitter moved, a page option): a page never shown or left as it was
+    // writes nothing over the layout another page of its name keeps.
     void SaveConfig();
+    // The page options menu changed the page.
+    void MarkChanged() { FChanged = true; }
 
     bool NifTextureListVisible() const { return FNifTextureListVisible; }
     void SetNifTextureListVisible(bool Visible);
@@ -89,6 +96,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     // The item a click, a key or a selection reached. Each acts once on an
@@ -96,7 +104,9 @@ private:
     // steps report the same item.
     void FolderReached(const QModelIndex& Item);
     void FileReached(const QModelIndex& Item);
-    QString Section() const { return CaptionID.toLower(); }
+    // The section of the layout: the lower-cased caption, "\\" for the
+    // archive's root as its tab shows it.
+    QString Section() const;
     int FilesWidth() const;
     int NifListHeight() const;
 
@@ -110,4 +120,6 @@ private:
     QScrollArea* FImageScroll = nullptr;
     bool FNifTextureListVisible = true;
     bool FImageVisible = true;
+    bool FChanged = false;
+    QWidget* FPreview = nullptr; // the texture list and the picture
 };

@@ -55,14 +55,18 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
 
 void TSearchDialog::SetArchive(const TBSA* Bsa) {
     FBsa = Bsa;
+    FOrder.clear();
     Search();
 }
 
 void TSearchDialog::Search() {
     // An empty field lists nothing: the whole archive is in the tabs.
     std::vector<int> Found;
-    if (FBsa && !SearchEdit->text().isEmpty())
-        Found = FindEntries(*FBsa, TNameFilter(SearchEdit->text()));
+    if (FBsa && !SearchEdit->text().isEmpty()) {
+        // Results sorted by path as the file lists are sorted by name.
+        if (FOrder.empty()) FOrder = EntriesInNameOrder(*FBsa);
+        Found = FindEntries(*FBsa, TNameFilter(SearchEdit->text()), FOrder);
+    }
     SearchCount->setText(QStringLiteral("Найдено: %1").arg(Found.size()));
     FModel->SetEntries(FBsa, std::move(Found));
 }

@@ -44,5 +44,6 @@ private:
     void Search();
 
     const TBSA* FBsa = nullptr;
+    std::vector<int> FOrder; // every entry by name, made at the first search
     TEntryListModel* FModel = nullptr;
 };

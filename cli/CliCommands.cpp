@@ -393,9 +393,9 @@ int TCli::Create(const QStringList& Args) {
             // Hidden files and folders stay out; linked folders are not followed.
             TWalkResult Found;
             ListFilesBelow(DiskBytes, Found);
-            Problems << Found.Problems;
-            for (const QString& Line : std::as_const(Found.Skipped))
-                Warning(Line);
+            Problems << ProblemLines(Found.Problems);
+            for (const TWalkProblem& Skipped : Found.Skipped)
+                Warning(Skipped.Line());
             const qsizetype Skip = DiskBytes.size() + (DiskBytes.endsWith('/') ? 0 : 1);
             const QString Prefix = Relative == u"." ? QString() : ArchiveName(Relative) + u'\\';
             for (const TDiskFile& File : Found.Files)

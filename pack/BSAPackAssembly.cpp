@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <limits>
 #include <sys/stat.h>
 
@@ -18,10 +20,6 @@ QString InnerOf(const QByteArray& Relative) {
     QString Inner = DecodeDiskName(Relative);
     Inner.replace(u'/', u'\\');
     return Inner + u'\\';
-}
-
-QString Line(const QString& Path, const QString& Reason) {
-    return QStringLiteral("%1: %2").arg(Path, Reason);
 }
 
 } // namespace
@@ -71,7 +69,8 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
     try {
         ListFilesBelow(Master, Found, true);
     } catch (const TFileError& E) {
-        Found.Problems << Line(E.FileName(), E.Reason());
+        Found.Problems.push_back(TWalkProblem{E.FileName(), TWalkProblem::TKind::FolderUnreadable,
+                                              E.Failure(), E.Reason(), E.Reason()});
     }
     FNames.Reserve(Found.Files.size());
     Owner->AddFolder(FolderInner);
@@ -107,7 +106,8 @@ TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QSt
         ++FFilesCount;
         ++Result.Added;
     }
-    Result.Problems << Found.Problems << Found.Skipped;
+    Result.Problems = std::move(Found.Problems);
+    std::move(Found.Skipped.begin(), Found.Skipped.end(), std::back_inserter(Result.Problems));
     return Result;
 }
 
@@ -118,16 +118,22 @@ TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QStri
     if (!Owner) return Result;
     const QByteArray Path = QFile::encodeName(ExplorerFile);
     struct stat Link {}, Target {};
+    using TKind = TWalkProblem::TKind;
     if (::lstat(Path.constData(), &Link) != 0) {
-        Result.Problems << Line(ExplorerFile, ErrnoText(errno));
+        const TReason Why = ErrnoReason(errno);
+        Result.Problems.push_back(
+            {ExplorerFile, TKind::CannotExamine, Why.Failure, Why.Text, Why.Text});
         return Result;
     }
     if (::stat(Path.constData(), &Target) != 0) {
-        Result.Problems << Line(ExplorerFile, QStringLiteral("the link's target is missing"));
+        const TReason Why = ErrnoReason(errno);
+        Result.Problems.push_back({ExplorerFile, TKind::BrokenLink, Why.Failure, Why.Text,
+                                   QStringLiteral("the link's target is missing")});
         return Result;
     }
     if (!S_ISREG(Target.st_mode)) {
-        Result.Problems << Line(ExplorerFile, QStringLiteral("not a regular file, skipped"));
+        Result.Problems.push_back({ExplorerFile, TKind::NotRegularFile, TFailure::NotRegularFile,
+                                   QString(), QStringLiteral("not a regular file, skipped")});
         return Result;
     }
     const QString Name = DecodeDiskName(Path.mid(Path.lastIndexOf('/') + 1));
@@ -216,10 +222,10 @@ std::vector<TPackWarning> TBSAPackAssembly::Warnings() const {
 void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* Progress) const {
     const qsizetype Slash = ExplorerBSAFile.lastIndexOf(u'/');
     if (Slash < 0)
-        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::Other,
+        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::NoFolderInPath,
                        QStringLiteral("the path names no folder"));
     if (Slash == ExplorerBSAFile.size() - 1)
-        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::Other,
+        ThrowFileError(TFileAction::Save, ExplorerBSAFile, TFailure::NoFileInPath,
                        QStringLiteral("the path names no file"));
     try {
         ForceFolder(Slash == 0 ? QStringLiteral("/") : ExplorerBSAFile.left(Slash));

@@ -3,12 +3,14 @@
 #include "pack/BSAPackFolders.h"
 #include "pack/PackWarnings.h"
 #include "platform/FileLayer.h"
+#include "platform/FolderWalk.h"
 #include "platform/Progress.h"
 
 #include <QDateTime>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // The four top-level folders of every new archive, in the order they are
 // shown and written: the page caption and the owner's name.
@@ -23,11 +25,11 @@ inline constexpr TAssetFolder AssetFolders[4] = {
     {"BookArt\\", "bookart\\"},
 };
 
-// What one dropped path brought: the files added, and one line for each
-// thing found that could not be added (path and reason).
+// What one dropped path brought: the files added, and each thing found
+// that could not be added, by kind (ProblemLines gives their English lines).
 struct TAddResult {
     qint64 Added = 0;
-    QStringList Problems;
+    std::vector<TWalkProblem> Problems;
 };
 
 // A save that failed in one of its two steps; Detail is the cause (file and

@@ -63,7 +63,6 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     SavePath1Radio->setChecked(true);
     CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Свой путь архива"));
     CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь архива"));
-    CustomSaveEdit->setStyleSheet(QStringLiteral("background: white; color: black;"));
     CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать файл архива"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
     CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать файл архива"));
@@ -89,7 +88,10 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     Grid->setRowStretch(7, 1);
     SetWarnings({});
 
-    // The chooser fills the edit; what counts is still the text as typed.
+    // Typing a path chooses it, as the chooser does; what counts is the
+    // text as typed.
+    connect(CustomSaveEdit, &QLineEdit::textEdited, this,
+            [this] { CustomSavePathRadio->setChecked(true); });
     connect(CustomSaveBrowse, &QToolButton::clicked, this, [this] {
         const QString File = QFileDialog::getSaveFileName(
             this, QStringLiteral("Сохранить"), CustomSaveEdit->text(),

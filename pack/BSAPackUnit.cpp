@@ -155,6 +155,7 @@ void TBSAPack::SetActivePageConfig() {
     if (!APage) return;
     APage->SetNifTextureListVisible(FHost->PageOption(0));
     APage->SetImageVisible(FHost->PageOption(1));
+    APage->MarkChanged();
     APage->SaveConfig();
 }
 
@@ -195,10 +196,10 @@ void TBSAPack::SaveButtonClick() {
         FHost->ShowError(E.Step == TPackSaveError::Gathering
                              ? QStringLiteral("Ошибка при создании списка файлов")
                              : QStringLiteral("Ошибка при записи архива на диск"),
-                         E.Detail);
+                         E.Cause ? FHost->Worded(*E.Cause) : E.Detail);
         return;
     } catch (const TFileError& E) {
-        FHost->ShowError(E.Message());
+        FHost->ShowError(FHost->Worded(E));
         return;
     }
     FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);

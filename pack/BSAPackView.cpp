@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -111,15 +112,20 @@ void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
         for (const QString& Path : LocalPaths(Data)) {
             const TAddResult Result = FAssembly.AddDropped(Caption, Inner, Path);
             Added += Result.Added;
-            Problems << Result.Problems;
+            for (const TWalkProblem& Problem : Result.Problems)
+                Problems << FHost->Worded(Problem);
         }
         RefreshAfterDrop();
         ShowTotals();
     }
     FHost->ShowStatus(QStringLiteral("Добавлено файлов: %1").arg(Added));
     if (Problems.isEmpty()) return;
-    FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()),
-                     Listed(Problems));
+    // Shown once the drop has ended: a message box inside it would hold the
+    // file manager that drags until it is closed.
+    QTimer::singleShot(0, this, [this, Problems] {
+        FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()),
+                         Listed(Problems));
+    });
 }
 
 void TBSAPack::RefreshAfterDrop() {
@@ -157,7 +163,7 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
     try {
         PreviewBuffer = ReadWholeFile(Disk->Path, QFile::decodeName(Disk->Path));
     } catch (const TFileError& E) {
-        FHost->ShowError(E.Message());
+        FHost->ShowError(FHost->Worded(E));
         return;
     }
     ShowPreview(PreviewImage, PreviewBuffer, *FHost, Page);

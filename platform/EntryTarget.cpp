@@ -62,7 +62,7 @@ TEntryTarget OpenEntryTarget(const QString& Folder, const QString& ArchiveName) 
     const QString Action = QStringLiteral("cannot extract %1 to").arg(ArchiveName);
     if (Folder.isEmpty())
         ThrowExtractTo(Action, Folder,
-                       {TFailure::Other, QStringLiteral("no target folder was given")});
+                       {TFailure::NoTargetFolder, QStringLiteral("no target folder was given")});
     const QString Relative = SafeRelativePath(ArchiveName);
     if (Relative.isEmpty())
         ThrowExtractTo(Action, Folder,

@@ -56,6 +56,10 @@ enum class TFailure : quint8 {
     CodePage,           // a name that Windows-1251 cannot hold
     TooLarge,           // an archive too large for the format's 32-bit fields
     Changed,            // a file changed while it was read
+    NoTargetFolder,     // an extraction given no folder to write to
+    NoFolderInPath,     // a path to write to without a folder part
+    NoFileInPath,       // a path to write to that ends in a separator
+    ArchiveClosed,      // the archive a drag came from was closed meanwhile
     BadPicture,         // the image decoder refused the picture; the last kind
 };
 

@@ -8,21 +8,30 @@
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-QString Line(const QByteArray& Path, const QString& Reason) {
-    return QStringLiteral("%1: %2").arg(DecodeDiskName(Path), Reason);
+using TKind = TWalkProblem::TKind;
+
+// A failed system call at Path: Prefix and the system's text are the
+// English reason.
+TWalkProblem Failed(const QByteArray& Path, TKind Kind, const QString& Prefix, int Errno) {
+    const QString Cause = ErrnoText(Errno);
+    return {DecodeDiskName(Path), Kind, FailureOfErrno(Errno), Cause, Prefix + Cause};
 }
 
-QString SpecialKind(mode_t Mode) {
-    if (S_ISFIFO(Mode)) return QStringLiteral("a pipe, skipped");
-    if (S_ISSOCK(Mode)) return QStringLiteral("a socket, skipped");
-    return QStringLiteral("a device, skipped");
+TWalkProblem Special(const QByteArray& Path, mode_t Mode) {
+    const auto [Kind, Reason] =
+        S_ISFIFO(Mode)   ? std::pair(TKind::Pipe, QStringLiteral("a pipe, skipped"))
+        : S_ISSOCK(Mode) ? std::pair(TKind::Socket, QStringLiteral("a socket, skipped"))
+                         : std::pair(TKind::Device, QStringLiteral("a device, skipped"));
+    return {DecodeDiskName(Path), Kind, TFailure::NotRegularFile, QString(), Reason};
 }
 
 // Walks with descriptors and the entry types the folder listing gives, so
@@ -33,8 +42,8 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
     const int Handle = ::openat(Parent, Name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* Dir = Handle >= 0 ? ::fdopendir(Handle) : nullptr;
     if (!Dir) {
-        Result.Problems << Line(Path,
-                                QStringLiteral("the folder cannot be read: ") + ErrnoText(errno));
+        Result.Problems.push_back(Failed(Path, TKind::FolderUnreadable,
+                                         QStringLiteral("the folder cannot be read: "), errno));
         if (Handle >= 0) ::close(Handle);
         return;
     }
@@ -53,22 +62,27 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
         if (Type == DT_LNK || Type == DT_UNKNOWN) {
             Measured = true;
             if (::fstatat(Handle, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
-                Result.Problems << Line(Here,
-                                        QStringLiteral("cannot be examined: ") + ErrnoText(errno));
+                Result.Problems.push_back(Failed(Here, TKind::CannotExamine,
+                                                 QStringLiteral("cannot be examined: "), errno));
                 continue;
             }
             Link = S_ISLNK(St.st_mode);
             if (Link && ::fstatat(Handle, Entry->d_name, &St, 0) != 0) {
-                Result.Problems << Line(
-                    Here, errno == ENOENT
-                              ? QStringLiteral("the link's target is missing")
-                              : QStringLiteral("the link cannot be followed: ") + ErrnoText(errno));
+                const int Errno = errno;
+                TWalkProblem Problem =
+                    Failed(Here, TKind::LinkUnfollowable,
+                           QStringLiteral("the link cannot be followed: "), Errno);
+                if (Errno == ENOENT) {
+                    Problem.Kind = TKind::BrokenLink;
+                    Problem.Reason = QStringLiteral("the link's target is missing");
+                }
+                Result.Problems.push_back(std::move(Problem));
                 continue;
             }
             if (Link && S_ISDIR(St.st_mode)) continue; // links to folders are not followed
             Type = S_ISREG(St.st_mode) ? DT_REG : S_ISDIR(St.st_mode) ? DT_DIR : DT_FIFO;
             if (Type == DT_FIFO) {
-                Result.Skipped << Line(Here, SpecialKind(St.st_mode));
+                Result.Skipped.push_back(Special(Here, St.st_mode));
                 continue;
             }
         }
@@ -82,20 +96,32 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
         else if (Type == DT_DIR)
             Walk(Handle, QByteArray(Entry->d_name), Here, Result, Sizes);
         else
-            Result.Skipped << Line(Here, Type == DT_FIFO   ? SpecialKind(S_IFIFO)
-                                         : Type == DT_SOCK ? SpecialKind(S_IFSOCK)
-                                                           : SpecialKind(S_IFCHR));
+            Result.Skipped.push_back(Special(Here, Type == DT_FIFO   ? S_IFIFO
+                                                   : Type == DT_SOCK ? S_IFSOCK
+                                                                     : S_IFCHR));
     }
 }
 
 void Append(TWalkResult& To, TWalkResult& From) {
     std::move(From.Files.begin(), From.Files.end(), std::back_inserter(To.Files));
     std::move(From.Folders.begin(), From.Folders.end(), std::back_inserter(To.Folders));
-    To.Problems << From.Problems;
-    To.Skipped << From.Skipped;
+    std::move(From.Problems.begin(), From.Problems.end(), std::back_inserter(To.Problems));
+    std::move(From.Skipped.begin(), From.Skipped.end(), std::back_inserter(To.Skipped));
 }
 
 } // namespace
+
+QString TWalkProblem::Line() const {
+    return QStringLiteral("%1: %2").arg(Path, Reason);
+}
+
+QStringList ProblemLines(const std::vector<TWalkProblem>& Problems) {
+    QStringList Lines;
+    Lines.reserve(qsizetype(Problems.size()));
+    for (const TWalkProblem& Problem : Problems)
+        Lines << Problem.Line();
+    return Lines;
+}
 
 void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result, bool Sizes) {
     struct stat St {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <vector>
@@ -13,15 +15,43 @@ struct TDiskFile {
     qint64 Size = -1; // when the walk was asked for sizes; -1 when unknown
 };
 
+// Something found on disk that could not be taken, kept by kind so that
+// the window can word it in its own language while the command line prints
+// the English line it always has.
+struct TWalkProblem {
+    enum class TKind : quint8 {
+        Other,            // known by its English reason alone
+        FolderUnreadable, // a folder that cannot be listed
+        CannotExamine,    // an entry whose type cannot be asked
+        BrokenLink,       // a link whose target is missing
+        LinkUnfollowable, // a link whose target cannot be reached otherwise
+        Pipe,
+        Socket,
+        Device,
+        NotRegularFile, // a dropped path that is neither a file nor a folder
+    };
+    QString Path; // decoded for showing
+    TKind Kind = TKind::Other;
+    // The system's reason, by kind and by its own text, where there was
+    // one; Pipe, Socket, Device and NotRegularFile are NotRegularFile.
+    TFailure Failure = TFailure::Other;
+    QString Cause;
+    QString Reason; // the whole English reason
+    // "PATH: Reason"
+    QString Line() const;
+};
+
+// The English lines of Problems, one each, in their order.
+QStringList ProblemLines(const std::vector<TWalkProblem>& Problems);
+
 // What a walk found. Problems are entries that should be packed and cannot
 // be: a link whose target is missing, an entry that cannot be examined, a
-// folder that cannot be read. Skipped are sockets, pipes and devices. Each
-// line names the path and the reason.
+// folder that cannot be read. Skipped are sockets, pipes and devices.
 struct TWalkResult {
     std::vector<TDiskFile> Files;
     std::vector<QByteArray> Folders; // every folder below the start, never links
-    QStringList Problems;
-    QStringList Skipped;
+    std::vector<TWalkProblem> Problems;
+    std::vector<TWalkProblem> Skipped;
 };
 
 // Appends every file below Folder (Folder + "/" + relative path) to Result,

@@ -149,6 +149,18 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
         S->Lines[i] = Line;
 }
 
+void TMemIniFile::EraseSection(const QString& Section) {
+    const TSection* S = FindSection(Section);
+    if (S) FSections.erase(FSections.begin() + (S - FSections.data()));
+}
+
+void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {
+    auto* S = const_cast<TSection*>(FindSection(Section));
+    if (!S) return;
+    const qsizetype i = FindKey(S->Lines, Ident);
+    if (i >= 0) S->Lines.removeAt(i);
+}
+
 void TMemIniFile::WriteInteger(const QString& Section, const QString& Ident, qint32 Value) {
     WriteString(Section, Ident, QString::number(Value));
 }

@@ -19,6 +19,12 @@ public:
     void WriteInteger(const QString& Section, const QString& Ident, qint32 Value);
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
 
+    bool SectionExists(const QString& Section) const { return FindSection(Section) != nullptr; }
+    // Removes the section with its keys; nothing when there is none.
+    void EraseSection(const QString& Section);
+    // Removes one key; nothing when there is none.
+    void DeleteKey(const QString& Section, const QString& Ident);
+
     // Rewrites the file from memory; raises TFileError when it cannot.
     void UpdateFile() const;
 

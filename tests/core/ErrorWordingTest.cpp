@@ -2,8 +2,11 @@
 #include "app/ErrorWording.h"
 #include "core/ProvokedFailures.h"
 #include "core/TestSupport.h"
+#include "pack/BSAPackAssembly.h"
 
+#include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,10 +51,10 @@ TEST(ErrorWording, RealFailuresReadInRussian) {
          QStringLiteral("Не удалось упаковать «%1»: архив слишком велик для формата")
              .arg(P("big.bin"))},
         {ExtractOutsideTheFolder, TFileAction::ExtractTo, TFailure::LeavesFolder,
-         QStringLiteral("Не удалось извлечь в «%1»: имя выводит за пределы папки").arg(P("out"))},
-        // A reason of no kind of its own keeps its English text.
-        {SaveWithoutFolder, TFileAction::Save, TFailure::Other,
-         QStringLiteral("Не удалось сохранить «pack.bsa»: the path names no folder")},
+         QStringLiteral("Не удалось извлечь ..\\up.txt в «%1»: имя выводит за пределы папки")
+             .arg(P("out"))},
+        {SaveWithoutFolder, TFileAction::Save, TFailure::NoFolderInPath,
+         QStringLiteral("Не удалось сохранить «pack.bsa»: в пути нет папки")},
     };
     for (const TCase& C : Cases) {
         if (C.RootPasses && ::geteuid() == 0) continue;
@@ -89,6 +92,15 @@ TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
         Reasons.insert(Text);
     }
     EXPECT_TRUE(FailureText(TFailure::Other).isEmpty());
+    QSet<QString> Problems;
+    for (int K = 1; K <= int(TWalkProblem::TKind::NotRegularFile); ++K) {
+        const QString Text = WalkProblemText(
+            TWalkProblem{QStringLiteral("a.dds"), TWalkProblem::TKind(K), TFailure::Other,
+                         QStringLiteral("cause"), QStringLiteral("reason: cause")});
+        EXPECT_FALSE(Text.contains(QStringLiteral("reason"))) << Text.toStdString();
+        EXPECT_FALSE(Problems.contains(Text)) << Text.toStdString();
+        Problems.insert(Text);
+    }
     QSet<QString> Actions;
     for (int K = 1; K <= int(TFileAction::Refresh); ++K) {
         const QString Text = ActionWording(TFileAction(K));
@@ -97,4 +109,80 @@ TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
         Actions.insert(Text);
         EXPECT_FALSE(FileActionText(TFileAction(K)).isEmpty()) << K;
     }
+}
+
+TEST(ErrorWording, WalkAndDropProblemsReadInRussian) {
+    TScratch Dir;
+    const QString Tree = MakeTroubledTree(Dir);
+    TWalkResult Found;
+    ListFilesBelow(QFile::encodeName(Tree), Found);
+    std::vector<TWalkProblem> Walked = Found.Problems;
+    Walked.insert(Walked.end(), Found.Skipped.begin(), Found.Skipped.end());
+    // Paths dropped on a new archive one by one, each named as dropped.
+    TBSAPackAssembly Pack;
+    Pack.StartHandCreatingBSA(QDateTime::currentDateTime());
+    const QString Meshes = QStringLiteral("meshes\\");
+    std::vector<TWalkProblem> Dropped;
+    const auto Keep = [&](const TAddResult& Result) {
+        Dropped.insert(Dropped.end(), Result.Problems.begin(), Result.Problems.end());
+    };
+    for (const QString& Path : {Dir.Path("gone.dds"), Tree + QStringLiteral("/pipe"),
+                                Tree + QStringLiteral("/dangling")})
+        Keep(Pack.AddDropped(Meshes, {}, Path));
+    Keep(Pack.AddSingleFolder(Meshes, {}, Dir.Path("gone"))); // gone since it was dropped
+
+    using TKind = TWalkProblem::TKind;
+    struct TCase {
+        bool FromDrop;
+        QString Path;
+        TKind Kind;
+        TFailure Failure;
+        QString Reason;
+        bool RootPasses = false; // the superuser reads a locked folder
+    };
+    const TCase Cases[] = {
+        {false, Tree + QStringLiteral("/locked"), TKind::FolderUnreadable,
+         TFailure::PermissionDenied, QStringLiteral("папку не прочитать: нет доступа"), true},
+        {false, Tree + QStringLiteral("/dangling"), TKind::BrokenLink, TFailure::NotFound,
+         QStringLiteral("цель ссылки не найдена")},
+        // A reason of no kind of its own keeps the system's text.
+        {false, Tree + QStringLiteral("/loop"), TKind::LinkUnfollowable, TFailure::Other,
+         QStringLiteral("по ссылке не пройти: ") + ErrnoText(ELOOP)},
+        {false, Tree + QStringLiteral("/through"), TKind::LinkUnfollowable, TFailure::NotFolder,
+         QStringLiteral("по ссылке не пройти: это не папка")},
+        {false, Tree + QStringLiteral("/pipe"), TKind::Pipe, TFailure::NotRegularFile,
+         QStringLiteral("канал — пропущен")},
+        {false, Tree + QStringLiteral("/socket"), TKind::Socket, TFailure::NotRegularFile,
+         QStringLiteral("сокет — пропущен")},
+        {false, Tree + QStringLiteral("/null"), TKind::Device, TFailure::NotRegularFile,
+         QStringLiteral("устройство — пропущено")},
+        {true, Dir.Path("gone.dds"), TKind::CannotExamine, TFailure::NotFound,
+         QStringLiteral("не удаётся исследовать: файл не найден")},
+        {true, Tree + QStringLiteral("/pipe"), TKind::NotRegularFile, TFailure::NotRegularFile,
+         QStringLiteral("не обычный файл — пропущен")},
+        {true, Tree + QStringLiteral("/dangling"), TKind::BrokenLink, TFailure::NotFound,
+         QStringLiteral("цель ссылки не найдена")},
+        {true, Dir.Path("gone/"), TKind::FolderUnreadable, TFailure::NotFound,
+         QStringLiteral("папку не прочитать: файл не найден")},
+    };
+    size_t Checked[2] = {};
+    for (const TCase& C : Cases) {
+        if (C.RootPasses && ::geteuid() == 0) continue;
+        const std::vector<TWalkProblem>& From = C.FromDrop ? Dropped : Walked;
+        const auto Problem = std::find_if(From.begin(), From.end(),
+                                          [&](const TWalkProblem& P) { return P.Path == C.Path; });
+        ASSERT_NE(Problem, From.end()) << C.Path.toStdString();
+        EXPECT_EQ(Problem->Kind, C.Kind) << C.Path.toStdString();
+        EXPECT_EQ(Problem->Failure, C.Failure) << C.Path.toStdString();
+        EXPECT_EQ(WalkProblemText(*Problem), C.Path + QStringLiteral(": ") + C.Reason);
+        ++Checked[C.FromDrop];
+    }
+    // Nothing found that the table leaves out.
+    EXPECT_EQ(Walked.size(), Checked[false]);
+    EXPECT_EQ(Dropped.size(), Checked[true]);
+    // The window lists them all, in their order.
+    QStringList Texts;
+    for (const TWalkProblem& P : Dropped)
+        Texts << WalkProblemText(P);
+    EXPECT_EQ(WalkProblemTexts(Dropped), Texts);
 }

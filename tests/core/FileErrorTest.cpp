@@ -109,7 +109,7 @@ TEST(FileErrors, RealFailuresCarryTheirKindsAndKeepTheirEnglishMessages) {
         {ExtractOutsideTheFolder, TFileAction::ExtractTo, TFailure::LeavesFolder,
          QStringLiteral("cannot extract ..\\up.txt to \"%1\": its name would leave the folder")
              .arg(P("out"))},
-        {SaveWithoutFolder, TFileAction::Save, TFailure::Other,
+        {SaveWithoutFolder, TFileAction::Save, TFailure::NoFolderInPath,
          QStringLiteral("cannot save \"pack.bsa\": the path names no folder")},
     };
     for (const TCase& C : Cases) {

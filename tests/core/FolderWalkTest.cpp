@@ -1,8 +1,10 @@
 #include "platform/FolderWalk.h"
+#include "core/ProvokedFailures.h"
 #include "core/TestSupport.h"
 #include "platform/FileLayer.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -61,8 +63,8 @@ TEST(FolderWalk, ListsEveryVisibleFileOnceWithoutFollowingFolderLinks) {
         ExpectedFolders << QStringLiteral("d%1").arg(f) << QStringLiteral("d%1/sub").arg(f);
     ExpectedFolders.sort();
     EXPECT_EQ(Folders, ExpectedFolders);
-    EXPECT_TRUE(Found.Problems.isEmpty());
-    EXPECT_TRUE(Found.Skipped.isEmpty());
+    EXPECT_TRUE(Found.Problems.empty());
+    EXPECT_TRUE(Found.Skipped.empty());
 
     EXPECT_THROW(ListFilesBelow(Native(Dir.Path("missing")), Found), TFileError);
 
@@ -103,10 +105,39 @@ TEST(FolderWalk, NamesWhatItCannotTakeAndKeepsRawNames) {
     std::sort(Files.begin(), Files.end());
     EXPECT_THAT(Files, ElementsAre(Raw, Native(Dir.Path("tree/ok.txt"))));
     ASSERT_EQ(Found.Problems.size(), 1);
-    EXPECT_THAT(Found.Problems[0].toStdString(),
+    EXPECT_THAT(Found.Problems[0].Line().toStdString(),
                 HasSubstr("dangling.dds: the link's target is missing"));
-    Found.Skipped.sort();
-    ASSERT_EQ(Found.Skipped.size(), 2);
-    EXPECT_THAT(Found.Skipped[0].toStdString(), HasSubstr("pipe: a pipe, skipped"));
-    EXPECT_THAT(Found.Skipped[1].toStdString(), HasSubstr("socket: a socket, skipped"));
+    QStringList Skipped = ProblemLines(Found.Skipped);
+    Skipped.sort();
+    ASSERT_EQ(Skipped.size(), 2);
+    EXPECT_THAT(Skipped[0].toStdString(), HasSubstr("pipe: a pipe, skipped"));
+    EXPECT_THAT(Skipped[1].toStdString(), HasSubstr("socket: a socket, skipped"));
+}
+
+// The command line prints these lines as they are: each kept word for word.
+TEST(FolderWalk, ProblemsKeepTheirEnglishLines) {
+    TScratch Dir;
+    const QString Tree = MakeTroubledTree(Dir);
+    TWalkResult Found;
+    ListFilesBelow(Native(Tree), Found);
+    ASSERT_EQ(Found.Files.size(), 1u);
+
+    QStringList Problems = ProblemLines(Found.Problems);
+    Problems.sort();
+    QStringList Expected{
+        Tree + QStringLiteral("/dangling: the link's target is missing"),
+        Tree + QStringLiteral("/loop: the link cannot be followed: ") + ErrnoText(ELOOP),
+        Tree + QStringLiteral("/through: the link cannot be followed: ") + ErrnoText(ENOTDIR),
+    };
+    if (::geteuid() != 0) // the superuser reads the folder all the same
+        Expected << Tree + QStringLiteral("/locked: the folder cannot be read: ") +
+                        ErrnoText(EACCES);
+    Expected.sort();
+    EXPECT_EQ(Problems, Expected);
+
+    QStringList Skipped = ProblemLines(Found.Skipped);
+    Skipped.sort();
+    EXPECT_EQ(Skipped, (QStringList{Tree + QStringLiteral("/null: a device, skipped"),
+                                    Tree + QStringLiteral("/pipe: a pipe, skipped"),
+                                    Tree + QStringLiteral("/socket: a socket, skipped")}));
 }

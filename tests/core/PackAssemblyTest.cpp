@@ -1,11 +1,13 @@
 #include "archive/BSAUnit.h"
 #include "archive/BSAVerify.h"
+#include "core/ProvokedFailures.h"
 #include "core/TestSupport.h"
 #include "pack/BSAPackAssembly.h"
 #include "platform/FileLayer.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -125,7 +127,8 @@ TEST_F(PackAssembly, DroppedItemsLandWhereTheListAndTheSelectionSay) {
         Pack.FindOwner(QStringLiteral("textures\\"))->AddFolder(QStringLiteral("textures\\armor\\"));
         const TAddResult Got = Pack.AddDropped(QString::fromLatin1(C.Caption), QString::fromLatin1(C.Inner),
                                                Dir.Path(QString::fromLatin1(C.Dropped)));
-        EXPECT_TRUE(Got.Problems.isEmpty()) << C.Dropped << ": " << Got.Problems.join(u';').toStdString();
+        EXPECT_TRUE(Got.Problems.empty())
+            << C.Dropped << ": " << ProblemLines(Got.Problems).join(u';').toStdString();
         EXPECT_EQ(ShapeOf(C.Caption), C.Expected) << C.Caption << " " << C.Dropped;
         EXPECT_EQ(Pack.FilesCount(), Got.Added);
         EXPECT_EQ(Pack.FilesCount(), Pack.GetFilesCount());
@@ -187,14 +190,52 @@ TEST_F(PackAssembly, WhatCannotBeAddedIsNamedAndTheRestIsAdded) {
     ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(Dir.Path("Mods/Armor/broken.nif")).constData()), 0);
     const TAddResult Folder = Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor"));
     EXPECT_EQ(Folder.Added, 2);
-    ASSERT_EQ(Folder.Problems.size(), 1);
-    EXPECT_THAT(Folder.Problems.first().toStdString(), HasSubstr("broken.nif: the link's target is missing"));
+    ASSERT_EQ(Folder.Problems.size(), 1u);
+    EXPECT_THAT(Folder.Problems.front().Line().toStdString(),
+                HasSubstr("broken.nif: the link's target is missing"));
 
     const TAddResult File = Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor/broken.nif"));
     EXPECT_EQ(File.Added, 0);
-    ASSERT_EQ(File.Problems.size(), 1);
-    EXPECT_THAT(File.Problems.first().toStdString(), HasSubstr("broken.nif"));
+    ASSERT_EQ(File.Problems.size(), 1u);
+    EXPECT_THAT(File.Problems.front().Line().toStdString(), HasSubstr("broken.nif"));
     EXPECT_EQ(Pack.FilesCount(), 2);
+}
+
+// The lines of what a drop cannot add stay as they were, word for word.
+TEST_F(PackAssembly, WhatCannotBeAddedKeepsItsEnglishLines) {
+    const QString Tree = MakeTroubledTree(Dir);
+    const QString Meshes = QStringLiteral("meshes\\");
+    struct TCase {
+        QString Dropped;
+        QStringList Lines; // sorted
+    };
+    QStringList Walked{
+        Tree + QStringLiteral("/dangling: the link's target is missing"),
+        Tree + QStringLiteral("/loop: the link cannot be followed: ") + ErrnoText(ELOOP),
+        Tree + QStringLiteral("/null: a device, skipped"),
+        Tree + QStringLiteral("/pipe: a pipe, skipped"),
+        Tree + QStringLiteral("/socket: a socket, skipped"),
+        Tree + QStringLiteral("/through: the link cannot be followed: ") + ErrnoText(ENOTDIR),
+    };
+    if (::geteuid() != 0) // the superuser reads the folder all the same
+        Walked << Tree + QStringLiteral("/locked: the folder cannot be read: ") +
+                      ErrnoText(EACCES);
+    Walked.sort();
+    const TCase Cases[] = {
+        {Tree, Walked},
+        {Dir.Path("gone.dds"), {Dir.Path("gone.dds: ") + ErrnoText(ENOENT)}},
+        {Tree + QStringLiteral("/dangling"),
+         {Tree + QStringLiteral("/dangling: the link's target is missing")}},
+        {Tree + QStringLiteral("/pipe"), {Tree + QStringLiteral("/pipe: not a regular file, skipped")}},
+    };
+    for (const TCase& C : Cases) {
+        QStringList Got = ProblemLines(Pack.AddDropped(Meshes, {}, C.Dropped).Problems);
+        Got.sort();
+        EXPECT_EQ(Got, C.Lines) << C.Dropped.toStdString();
+    }
+    // A folder gone between the drop and the walk.
+    EXPECT_EQ(ProblemLines(Pack.AddSingleFolder(Meshes, {}, Dir.Path("gone")).Problems),
+              QStringList{Dir.Path("gone/: ") + ErrnoText(ENOENT)});
 }
 
 TEST_F(PackAssembly, DefaultNameIsTheStartTime) {

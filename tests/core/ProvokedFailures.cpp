@@ -7,7 +7,12 @@
 #include "platform/SaveFile.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -108,4 +113,30 @@ TFileError SaveWithoutFolder(const TScratch&) {
     TBSAPackAssembly Pack;
     Pack.StartHandCreatingBSA(QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
     return CaughtFileError([&] { Pack.WriteBSAFile(QStringLiteral("pack.bsa"), nullptr); });
+}
+
+QString MakeTroubledTree(const TScratch& Dir) {
+    const QString Tree = Dir.Path("tree");
+    Dir.Put("tree/ok.txt", "ok");
+    ForceFolder(Dir.Path("tree/locked"));
+    EXPECT_EQ(::chmod(Native(Dir.Path("tree/locked")).constData(), 0), 0);
+    const auto Link = [&](const char* Target, const char* Name) {
+        EXPECT_EQ(::symlink(Target, Native(Tree + u'/' + QLatin1String(Name)).constData()), 0)
+            << Name;
+    };
+    Link("nowhere", "dangling");
+    Link("loop", "loop");
+    Link("ok.txt/inside", "through");
+    Link("/dev/null", "null");
+    EXPECT_EQ(::mkfifo(Native(Dir.Path("tree/pipe")).constData(), 0644), 0);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray SocketPath = Native(Dir.Path("tree/socket"));
+    EXPECT_LT(size_t(SocketPath.size()), sizeof Address.sun_path);
+    std::memcpy(Address.sun_path, SocketPath.constData(),
+                std::min(size_t(SocketPath.size()), sizeof Address.sun_path - 1));
+    EXPECT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ::close(Socket);
+    return Tree;
 }

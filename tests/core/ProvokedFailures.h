@@ -22,3 +22,10 @@ TFileError PackNameOutsideCodePage(const TScratch& Dir); // new.bsa, with textur
 TFileError PackPast2GiB(const TScratch& Dir);            // big.bin, a 2 GiB source
 TFileError ExtractOutsideTheFolder(const TScratch& Dir); // out, entry ..\up.txt
 TFileError SaveWithoutFolder(const TScratch& Dir);       // pack.bsa, no folder part
+
+// A folder "tree" in Dir, returned, holding a file it takes (ok.txt) beside
+// one of each thing a walk of it cannot take: locked (a folder of mode 000,
+// which the superuser reads all the same), dangling (a link to nothing),
+// loop (a link to itself), through (a link that goes through ok.txt as if
+// it were a folder), pipe, socket and null (a link to a device).
+QString MakeTroubledTree(const TScratch& Dir);

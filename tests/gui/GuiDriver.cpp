@@ -9,6 +9,7 @@
 #include "pack/BSAPackUnit.h"
 #include "platform/DesktopOpen.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -30,6 +31,10 @@ TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
         Messages << (Error ? QStringLiteral("error: ") : QStringLiteral("message: ")) + Text;
     });
     SetOpener([this](const QString& File, const QString&) { Opened << File; });
+    SetQuestionHandler([this](const QString& Text) {
+        Messages << QStringLiteral("question: ") + Text;
+        return Answer;
+    });
     FForm = std::make_unique<TForm1>(Folder, Args);
     FLog = std::make_unique<TLogForm>();
     FForm->SetLogForm(FLog.get());
@@ -40,6 +45,7 @@ TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
 TGuiDriver::~TGuiDriver() {
     Close();
     SetMessageHandler({});
+    SetQuestionHandler({});
     SetOpener({});
 }
 
@@ -131,6 +137,11 @@ bool TGuiDriver::ContextMenu(QListView& List, const QString& Text, const QString
     QCoreApplication::sendEvent(List.viewport(), &Event);
     QCoreApplication::processEvents();
     return Picked;
+}
+
+void TGuiDriver::Press(QAbstractButton& Button) {
+    QTest::mouseClick(&Button, Qt::LeftButton, {}, QPoint(qMin(8, Button.width() / 2), Button.height() / 2));
+    QCoreApplication::processEvents();
 }
 
 void TGuiDriver::Key(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers) {

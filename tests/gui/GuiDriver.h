@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+class QAbstractButton;
 class QListView;
 class QWidget;
 class TForm1;
@@ -41,6 +42,9 @@ public:
     // Presses the right button on the item and picks the context menu's
     // entry of that caption; false when there is no such item or entry.
     static bool ContextMenu(QListView& List, const QString& Text, const QString& Entry);
+    // A click on a button, check box or radio button where its mark or
+    // caption begins, as a user aims at it.
+    static void Press(QAbstractButton& Button);
     // A key pressed and released on a widget that has the focus.
     static void Key(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers = {});
     // The text of a list's current item, and of each selected one in the
@@ -51,7 +55,8 @@ public:
     // manager does; whether the list took the drop.
     static bool DropFiles(QListView& List, const QStringList& Paths);
 
-    QStringList Messages; // "error: …" or "message: …"
+    QStringList Messages; // "error: …", "message: …" or "question: …"
+    bool Answer = true;   // to every question
     QStringList Opened;   // files handed to the desktop
 
 private:

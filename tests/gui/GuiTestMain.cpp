@@ -1,12 +1,14 @@
 // The widget tests run offscreen, inside the program's own application
 // object (its error display included).
 #include "app/ErrorDisplay.h"
+#include "app/QtTranslations.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication App(argc, argv);
+    LoadQtTranslations(App); // as the program does
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -217,6 +217,10 @@ TEST(Pack, WhatCannotBeAddedIsNamedInOneMessage) {
     TPackWindow W;
     ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(W.Src("Armor/gone.nif")).constData()), 0);
     ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
+    // The drop ends first, then the message comes: a box inside the drop
+    // would hold the file manager that drags.
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W.Gui->Messages.isEmpty(); }));
     ASSERT_EQ(W.Gui->Messages.size(), 1);
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("Не удалось добавить (1)"));
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("gone.nif"));
@@ -254,14 +258,16 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
     W.Dir.Put("locked/pack.bsa", "old");
     ::chmod(QFile::encodeName(W.Dir.Path("locked/pack.bsa")).constData(), 0444);
     const TCase Cases[] = {
-        {QStringLiteral("bare.bsa"), "error: cannot save \"bare.bsa\""},
-        {W.Dir.Path("blocker/x.bsa"), "error: cannot save"},
-        {W.Dir.Path("locked/pack.bsa"), "error: Ошибка при записи архива на диск\n"},
+        {QStringLiteral("bare.bsa"), "error: Не удалось сохранить «bare.bsa»: в пути нет папки"},
+        {W.Dir.Path("blocker/x.bsa"), "error: Не удалось сохранить «"},
+        {W.Dir.Path("locked/pack.bsa"), "error: Ошибка при записи архива на диск\nНе удалось "},
     };
-    W.Inform().CustomSavePathRadio->setChecked(true);
     for (const TCase& C : Cases) {
         W.Gui->Messages.clear();
-        W.Inform().CustomSaveEdit->setText(C.Path);
+        // The path typed chooses the field's own radio button.
+        TGuiDriver::Key(*W.Inform().CustomSaveEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(W.Inform().CustomSaveEdit, C.Path);
+        EXPECT_TRUE(W.Inform().CustomSavePathRadio->isChecked());
         QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
         ASSERT_EQ(W.Gui->Messages.size(), 1) << C.Path.toStdString();
         EXPECT_THAT(W.Gui->Messages[0].toStdString(), testing::StartsWith(C.Message));
@@ -284,14 +290,37 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
     EXPECT_FALSE(W.Dir.Exists("gathered/pack.bsa"));
 }
 
-TEST(Pack, PageLayoutsAreKeptPerCaption) {
+TEST(Pack, PageLayoutsAreKeptPerCaptionOnlyWhereTheUserChangedThem) {
     TPackWindow W;
     W.Form().PageConfigItems[1]->trigger(); // "Show Image" off on the shown page
     W.Gui->Close();
+    // Pages never shown keep nothing over the browsing layout of their name.
     const QString Ini = QString::fromUtf8(W.Dir.Read("prog/Config.ini"));
-    EXPECT_THAT(Ini.toStdString(), HasSubstr("[meshes\\]"));
-    EXPECT_THAT(Ini.toStdString(), HasSubstr("[bookart\\]"));
-    EXPECT_THAT(Ini.toStdString(), HasSubstr("PaintIcons"));
+    EXPECT_THAT(Ini.toStdString(), HasSubstr("[meshes\\]\r\nNifTextureListVisible=1"));
+    EXPECT_THAT(Ini.toStdString(), HasSubstr("ImageVisible=0"));
+    EXPECT_THAT(Ini.toStdString(), testing::Not(HasSubstr("[bookart\\]")));
+    EXPECT_THAT(Ini.toStdString(), testing::Not(HasSubstr("[textures\\]")));
+}
+
+TEST(Pack, ASecondNewArchiveAsksBeforeItDropsTheFiles) {
+    TPackWindow W;
+    const QString Question = "question: Начать новый архив? Добавленные файлы будут убраны из списка.";
+    // An empty pack starts again without a word.
+    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
+    // "Нет": the pack stays as it was.
+    W.Gui->Answer = false;
+    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    EXPECT_EQ(W.Gui->Messages, QStringList{Question});
+    EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 2);
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
+    // "Да": a fresh pack.
+    W.Gui->Answer = true;
+    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    EXPECT_EQ(W.Gui->Messages.size(), 2);
+    EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
+    EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
 }
 
 TEST(Pack, EveryListShowsWhatWasClicked) {

@@ -4,6 +4,7 @@
 // the archive's files. Usage:
 //   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
 #include "app/ErrorDisplay.h"
+#include "app/QtTranslations.h"
 #include "app/LogFormUnit.h"
 #include "app/Unit1.h"
 #include "archive/BSAUnit.h"
@@ -24,6 +25,7 @@
 
 int main(int argc, char** argv) {
     TApplication App(argc, argv);
+    LoadQtTranslations(App);
     if (argc != 3) {
         std::fprintf(stderr, "usage: arcwright-screenshots ARCHIVE OUTPUT-FOLDER\n");
         return 2;

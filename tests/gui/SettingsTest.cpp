@@ -9,6 +9,8 @@
 #include "platform/MemIniFile.h"
 
 #include <QAction>
+#include <QSplitter>
+#include <QTest>
 #include <QListView>
 #include <QTextEdit>
 #include <gmock/gmock.h>
@@ -34,31 +36,115 @@ QStringList Keys(const QByteArray& Ini, const QString& Section) {
     return Out;
 }
 
+// The sections of a settings file, sorted.
+QStringList Sections(const QByteArray& Ini) {
+    QStringList Out;
+    for (const QByteArray& Line : Ini.split('\n')) {
+        const QString L = QString::fromLatin1(Line).trimmed();
+        if (L.startsWith(u'[') && L.endsWith(u']')) Out << L.mid(1, L.size() - 2);
+    }
+    Out.sort();
+    return Out;
+}
+
+// Moves the file column's splitter as a user drags it.
+void DragFilesSplitter(TPage& Page, int By) {
+    auto* Splitter = Page.findChild<QSplitter*>(QStringLiteral("SplitterFiles"));
+    ASSERT_TRUE(Splitter);
+    QSplitterHandle* Handle = Splitter->handle(1);
+    const QPoint From = Handle->rect().center();
+    QTest::mousePress(Handle, Qt::LeftButton, {}, From);
+    QTest::mouseMove(Handle, From + QPoint(By, 0));
+    QTest::mouseRelease(Handle, Qt::LeftButton, {}, From + QPoint(By, 0));
+}
+
 } // namespace
 
-TEST(Settings, AfterARunWithAndWithoutAnArchive) {
+TEST(Settings, AfterARunOnlyWhatWasChangedIsWritten) {
     const QStringList Window = {"Maximized", "Top", "Left", "Height", "Width", "LastPageName",
                                 "SkinName", "OnTop"};
-    for (const bool WithArchive : {false, true}) {
+    const QStringList Layout = {"NifTextureListVisible", "NifTextureList.Height", "ImageVisible",
+                                "Files.Width"};
+    struct TCase {
+        const char* Name;
+        bool WithArchive;
+        bool Drag; // the root page's splitter moved
+        QStringList Sections;
+        const char* LastPage;
+    };
+    const TCase Cases[] = {
+        {"no archive", false, false, {"Form1", "LogForm"}, "Config"},
+        {"pages shown, left as they were", true, false, {"Form1", "LogForm", "Recent"}, "\\"},
+        {"a splitter moved on the root page", true, true,
+         {"Form1", "LogForm", "Recent", "\\"}, "\\"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         TScratch Dir;
-        const QString Archive = Dir.Put("a.bsa", BuildArchive({{"Meshes\\a.nif", "a"}}));
+        const QString Archive =
+            Dir.Put("a.bsa", BuildArchive({{"Meshes\\a.nif", "a"}, {"readme.txt", "r"}}));
         {
-            TGuiDriver Gui(Dir.Path(), WithArchive ? QStringList{Archive} : QStringList{});
-            if (WithArchive) Gui.ShowTab("Meshes\\"); // a page is made when first shown
+            TGuiDriver Gui(Dir.Path(), C.WithArchive ? QStringList{Archive} : QStringList{});
+            if (C.WithArchive) {
+                Gui.ShowTab("Meshes\\");
+                TPage* Root = Gui.ShowTab("");
+                ASSERT_TRUE(Root);
+                if (C.Drag) DragFilesSplitter(*Root, -60);
+            }
         }
         const QByteArray Ini = Dir.Read("Config.ini");
-        const QStringList Form = Keys(Ini, "Form1");
-        if (WithArchive) {
-            EXPECT_EQ(Form, (Window + QStringList{"PaintIcons", "IconSize"}));
-            EXPECT_EQ(Keys(Ini, "meshes\\"), (QStringList{"NifTextureListVisible",
-                                                          "NifTextureList.Height", "ImageVisible",
-                                                          "Files.Width"}));
-        } else {
-            EXPECT_EQ(Form, Window);
-            EXPECT_THAT(Ini.toStdString(), HasSubstr("LastPageName=Config\r\n"));
+        EXPECT_EQ(Sections(Ini), C.Sections);
+        EXPECT_EQ(Keys(Ini, "Form1"),
+                  (C.WithArchive ? Window + QStringList{"PaintIcons", "IconSize"} : Window));
+        EXPECT_THAT(Ini.toStdString(), HasSubstr(std::string("LastPageName=") + C.LastPage + "\r\n"));
+        if (C.WithArchive) {
+            EXPECT_EQ(Keys(Ini, "Recent"), QStringList{"File1"}); // no empty places
+        }
+        if (C.Drag) {
+            EXPECT_EQ(Keys(Ini, "\\"), Layout);
         }
         EXPECT_EQ(Keys(Ini, "LogForm"), (QStringList{"Top", "Left", "Height", "Width"}));
     }
+}
+
+TEST(Settings, TheWindowOpensOnTheStoredPageOrOnConfig) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {nullptr, "Config"},            // a first run
+        {"", "Config"},                 // no name stored
+        {"nothing\\", "Config"},       // a name no tab has
+        {"\\", "\\"},               // the root's tab, as it shows
+        {"MESHES\\", "meshes\\"},     // letter case ignored
+        {"Config", "Config"},
+    };
+    for (const auto& [Stored, Shown] : Cases) {
+        SCOPED_TRACE(Stored ? Stored : "(no file)");
+        TScratch Dir;
+        if (Stored) Dir.Put("Config.ini", QByteArray("[Form1]\r\nLastPageName=") + Stored + "\r\n");
+        const QString Archive =
+            Dir.Put("a.bsa", BuildArchive({{"meshes\\a.nif", "a"}, {"readme.txt", "r"}}));
+        TGuiDriver Gui(Dir.Path(), {Archive});
+        TPageControl* Pages = Gui.Form().Pages();
+        EXPECT_EQ(Pages->ShownCaption(Pages->CurrentIndex()), QString::fromUtf8(Shown));
+        // The page shown is the active one, or none for Config.
+        TPage* Active = Gui.Form().Browser()->ActivePage();
+        EXPECT_EQ(Active == nullptr, QString::fromUtf8(Shown) == u"Config");
+    }
+}
+
+TEST(Settings, AnOldSectionOfNoNameIsTheRootPagesLayoutReadOnce) {
+    TScratch Dir;
+    Dir.Put("Config.ini", "[Form1]\r\nLastPageName=\\\r\n[]\r\nImageVisible=0\r\n");
+    const QString Archive = Dir.Put("a.bsa", BuildArchive({{"readme.txt", "r"}}));
+    {
+        TGuiDriver Gui(Dir.Path(), {Archive});
+        TPage* Root = Gui.Form().Browser()->ActivePage();
+        ASSERT_TRUE(Root);
+        EXPECT_FALSE(Root->ImageVisible());
+        DragFilesSplitter(*Root, -40);
+    }
+    const QByteArray Ini = Dir.Read("Config.ini");
+    EXPECT_EQ(Sections(Ini), (QStringList{"Form1", "LogForm", "Recent", "\\"}));
+    EXPECT_EQ(TMemIniFile(Dir.Path("Config.ini")).ReadBool("\\", "ImageVisible", true), false);
 }
 
 TEST(Settings, TheLastPageIsFoundWhateverItsCaseAndLayoutsComeBack) {

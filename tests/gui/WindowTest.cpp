@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -130,28 +131,46 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(F.LabDim->text(), "Dimension: 512x512 pixels");
     EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/10");
+    // A step that goes nowhere is not offered.
+    EXPECT_FALSE(F.BtnPrev->isEnabled());
     EXPECT_TRUE(F.BtnNext->isEnabled());
     EXPECT_EQ(Textures->Image->pixmap().size(), QSize(512, 512));
-    QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/10");
-    for (int i = 0; i < 9; ++i)
+    // The tool bar keeps its place whatever the texts say.
+    const int ChannelsAt = F.ChannelsList->mapTo(&F, QPoint()).x();
+    for (int i = 0; i < 9; ++i) {
         QTest::mouseClick(F.BtnNext, Qt::LeftButton);
+        EXPECT_TRUE(F.BtnPrev->isEnabled());
+    }
+    EXPECT_FALSE(F.BtnNext->isEnabled());
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
     EXPECT_EQ(F.LabDim->text(), "Dimension: 1x1 pixels");
     EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
     EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
-    QTest::mouseClick(F.BtnNext, Qt::LeftButton);
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F.ChannelsList->mapTo(&F, QPoint()).x(), ChannelsAt);
+    QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
+    EXPECT_EQ(F.LabActImage->text(), "SubImage: 9/10");
+    EXPECT_TRUE(F.BtnNext->isEnabled());
 
     // A ".dds" that is no image resets the bar; the picture stays.
     TGuiDriver::Click(*Textures->Files, "A.dds");
     EXPECT_EQ(F.LabActImage->text(), "0/0");
     EXPECT_FALSE(F.BtnNext->isEnabled());
-    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
-    // Another tab resets it too.
+    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(2, 2));
+    // Another tab resets it, and the picture it described goes with it.
     TGuiDriver::Click(*Textures->Files, "b.dds");
+    EXPECT_FALSE(Textures->Image->pixmap().isNull());
     W.Gui->ShowTab("meshes\\");
     EXPECT_EQ(F.LabDim->text(), "Dimension: ");
+    W.Gui->ShowTab("textures\\");
+    EXPECT_EQ(F.LabDim->text(), "Dimension: ");
+    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_FALSE(F.BtnNext->isEnabled());
+    EXPECT_TRUE(Textures->Image->pixmap().isNull());
+    // Fit after the switch paints nothing of the texture before.
+    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
+    EXPECT_TRUE(Textures->Image->pixmap().isNull());
+    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
 }
 
 TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
@@ -259,6 +278,9 @@ TEST(Window, InformationPanelAndExtractAllToEachTarget) {
     EXPECT_EQ(Panel->FilesCountLbl->text(), "Всего файлов: 6");
     EXPECT_EQ(Panel->FilesSizeLbl->text(), "Размер: 0 mb");
     EXPECT_EQ(Panel->SizeOffsetEdit->text(), "12");
+    // The archive's facts are not for editing.
+    QTest::keyClicks(Panel->SizeOffsetEdit, "9");
+    EXPECT_EQ(Panel->SizeOffsetEdit->text(), "12");
     const QString Output = W.Form().Folder().OutputFolder();
     EXPECT_EQ(Panel->SavePath1Radio->text(), Output + "a/");
     EXPECT_EQ(Panel->SavePath2Radio->text(), W.Dir.Path("data/a/"));
@@ -268,22 +290,26 @@ TEST(Window, InformationPanelAndExtractAllToEachTarget) {
     } Targets[] = {{Panel->SavePath1Radio, Output + "a/"},
                    {Panel->SavePath2Radio, W.Dir.Path("data/a/")},
                    {Panel->CustomSavePathRadio, W.Dir.Path("custom/out")}};
-    Panel->CustomSaveEdit->setText(W.Dir.Path("custom/out"));
     for (const auto& T : Targets) {
-        T.Radio->setChecked(true);
+        // The third is chosen by typing its folder.
+        if (T.Radio == Panel->CustomSavePathRadio)
+            QTest::keyClicks(Panel->CustomSaveEdit, T.Target);
+        else
+            TGuiDriver::Press(*T.Radio);
+        EXPECT_TRUE(T.Radio->isChecked());
         QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
         QFile Readme(T.Target + "/readme.txt");
         ASSERT_TRUE(Readme.open(QIODevice::ReadOnly)) << T.Target.toStdString();
         EXPECT_EQ(Readme.readAll(), "root");
         EXPECT_FALSE(W.Form().Progress->isVisible());
+        EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Извлечено файлов: 6 в " + T.Target);
     }
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
 }
 
 TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
     TWindow W({{"..\\up.txt", "x"}, {"ok.txt", "ok"}, {"a", "file"}, {"a\\b", "below"}});
-    W.Form().BSAInform->CustomSaveEdit->setText(W.Dir.Path("out"));
-    W.Form().BSAInform->CustomSavePathRadio->setChecked(true);
+    QTest::keyClicks(W.Form().BSAInform->CustomSaveEdit, W.Dir.Path("out"));
     QTest::mouseClick(W.Form().BSAInform->ExtractBtn, Qt::LeftButton);
     ASSERT_EQ(W.Gui->Messages.size(), 2);
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("a\\b"));
@@ -328,9 +354,24 @@ TEST(Window, DroppedFilesOpenOnlyASingleArchive) {
         QCoreApplication::sendEvent(&W.Form(), &Enter);
         QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&W.Form(), &Drop);
-        EXPECT_EQ(W.Form().windowTitle() == Other, C.Opens);
+        // The archive opens once the drop has ended.
+        EXPECT_EQ(QTest::qWaitFor([&] { return W.Form().windowTitle() == Other; }, 200), C.Opens);
     }
     EXPECT_EQ(W.Tabs(), (QStringList{"Config", "meshes\\"}));
+
+    // An archive that cannot be opened: the drop ends before the message.
+    const QString Bad = W.Dir.Put("x/bad.bsa", "not an archive");
+    QMimeData Data;
+    Data.setUrls({QUrl::fromLocalFile(Bad)});
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&W.Form(), &Enter);
+    QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&W.Form(), &Drop);
+    EXPECT_TRUE(Drop.isAccepted());
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W.Gui->Messages.isEmpty(); }));
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("bad.bsa"));
+    EXPECT_EQ(W.Form().windowTitle(), Other);
 }
 
 TEST(Window, OptionControlsShowWhatIsInForceAndActOnTheKeyboard) {
@@ -367,37 +408,40 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
         Entries.push_back({"icons\\many\\" + QByteArray::number(i) + ".dds", Icon});
     Entries.push_back({"icons\\few\\good.dds", Icon});
     Entries.push_back({"icons\\few\\empty.dds", ""});
-    Entries.push_back({"icons\\few\\text.dds", "no picture"});
+    Entries.push_back({"icons\\few\\Text.dds", "no picture"});
     TWindow W(Entries);
+    TForm1& F = W.Form();
     TPage* Icons = W.Gui->ShowTab("icons\\");
+    auto Picture = [&](int Row) {
+        return Icons->FilesModel->data(Icons->FilesModel->index(Row), Qt::DecorationRole)
+            .value<QPixmap>()
+            .toImage();
+    };
+    F.Progress->setMaximum(100);
+    TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
     for (const int Size : {32, 48}) {
-        (Size == 32 ? W.Form().IconSize32Check : W.Form().IconSize48Check)->setChecked(true);
-        W.Form().Progress->setMaximum(100);
-        TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
         EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
         EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
-        EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"good.dds", "empty.dds", "text.dds"}));
-        const QImage Good = Icons->FilesModel->data(Icons->FilesModel->index(0), Qt::DecorationRole)
-                                .value<QPixmap>()
-                                .toImage();
-        const QImage Empty =
-            Icons->FilesModel->data(Icons->FilesModel->index(1), Qt::DecorationRole)
-                .value<QPixmap>()
-                .toImage();
-        const QImage Text = Icons->FilesModel->data(Icons->FilesModel->index(2), Qt::DecorationRole)
-                                .value<QPixmap>()
-                                .toImage();
-        EXPECT_EQ(Good.size(), QSize(Size, Size));
-        EXPECT_NE(Empty, Good); // no picture is repeated for an entry that has none
-        EXPECT_EQ(Empty, Text); // both the placeholder
-        EXPECT_EQ(W.Form().Progress->maximum(), 100); // 3 files: the bar is not used
-        TGuiDriver::Click(*Icons->Folders, "icons\\many\\");
-        EXPECT_EQ(W.Form().Progress->maximum(), 48);
-        EXPECT_FALSE(W.Form().Progress->isVisible());
+        // Sorted as the list view sorts.
+        EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"empty.dds", "good.dds", "Text.dds"}));
+        EXPECT_EQ(Picture(1).size(), QSize(Size, Size));
+        EXPECT_NE(Picture(0), Picture(1)); // no picture is repeated for an entry that has none
+        EXPECT_EQ(Picture(0), Picture(2)); // both the placeholder
+        EXPECT_EQ(F.Progress->maximum(), 100); // 3 files: the bar is not used
+        // 48 chosen on the Config tab: the folder shown is drawn again.
+        W.Gui->ShowTab("Config");
+        QTest::mouseClick(F.IconSize48Check, Qt::LeftButton, {}, QPoint(8, F.IconSize48Check->height() / 2));
+        W.Gui->ShowTab("icons\\");
     }
-    W.Form().PaintIconsCheck->setChecked(false); // like any other folder now
-    TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
+    TGuiDriver::Click(*Icons->Folders, "icons\\many\\");
+    EXPECT_EQ(F.Progress->maximum(), 48);
+    EXPECT_FALSE(F.Progress->isVisible());
+    // Pictures off: the folder shown is a list like any other.
+    W.Gui->ShowTab("Config");
+    QTest::mouseClick(F.PaintIconsCheck, Qt::LeftButton, {}, QPoint(8, F.PaintIconsCheck->height() / 2));
+    W.Gui->ShowTab("icons\\");
     EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
+    EXPECT_EQ(Icons->FilesModel->Count(), 49);
 }
 
 TEST(Window, LogWindowAndTheHashLine) {
@@ -409,12 +453,17 @@ TEST(Window, LogWindowAndTheHashLine) {
     EXPECT_TRUE(Log.isVisible());
     EXPECT_EQ(Log.Memo->toPlainText(), "Hash1=1886218527  Hash2=2244872588");
     EXPECT_EQ(Log.windowTitle(), "1");
-    F.CalcHashEdit->setText("SIMPLE.DDS");
+    TGuiDriver::Key(*F.CalcHashEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(F.CalcHashEdit, "SIMPLE.DDS");
     QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
     EXPECT_EQ(Log.windowTitle(), "2");
-    F.CalcHashEdit->setText("x");
+    // A name of one letter has no hash: the status bar says why.
+    TGuiDriver::Key(*F.CalcHashEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(F.CalcHashEdit, "x");
     QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
     EXPECT_EQ(Log.windowTitle(), "2");
+    EXPECT_EQ(F.statusBar()->currentMessage(),
+              "Хэш не посчитан: в имени должно быть хотя бы два символа");
     QTest::mouseClick(Log.ClearButton, Qt::LeftButton);
     EXPECT_TRUE(Log.Memo->toPlainText().isEmpty());
     EXPECT_EQ(Log.windowTitle(), "");
@@ -479,6 +528,7 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
     qputenv("XDG_DATA_HOME", OldData);
     qputenv("XDG_CONFIG_HOME", OldConfig);
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Файлы .bsa теперь открываются этой программой");
     EXPECT_THAT(W.Dir.Read("data/applications/arcwright.desktop").toStdString(),
                 HasSubstr("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" %f"));
     EXPECT_THAT(W.Dir.Read("config/mimeapps.list").toStdString(),
@@ -715,4 +765,11 @@ TEST(Window, AFolderDraggedOutArrivesWithItsFilesAndSubfoldersAndNothingOutside)
     const QString Shown = W.Form().Browser()->OpenFolder(QStringLiteral("textures\\sub\\"));
     EXPECT_EQ(W.Gui->Opened, QStringList{Shown});
     EXPECT_EQ(W.Dir.Read(QStringLiteral("prog/Temp/textures/sub/d.dds")), "dd");
+}
+
+TEST(Window, QtsOwnTextsAreRussianToo) {
+    // The standard buttons and file choosers that Qt words itself.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), "&Открыть");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
 }
