@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     TApplication App(argc, argv);
     SetMessageHandler(
         [](const QString& Text, bool) { std::fprintf(stderr, "%s\n", qPrintable(Text)); });
+    SetQuestionHandler([](const QString&) { return true; }); // each pass starts a new pack
     QFile Marker(Scratch().filePath(QStringLiteral("arcwright.portable")));
     Marker.open(QIODevice::WriteOnly);
     Marker.close();

@@ -9,6 +9,7 @@
 #include "platform/NameFilter.h"
 #include "browser/BSABrowserUnit.h"
 #include "browser/FramePage.h"
+#include "browser/PictureView.h"
 #include "browser/PageControl.h"
 #include "fixtures/ArchiveBuilder.h"
 #include "fixtures/ImageFixtures.h"
@@ -188,13 +189,14 @@ static void FolderOf50000Files(benchmark::State& State) {
 BENCHMARK(FolderOf50000Files)->Unit(benchmark::kMillisecond);
 
 // A click on a 4096 x 4096 DXT5 texture until its picture is painted,
-// against decoding its first level alone with libsquish.
+// against decoding its first level alone with libsquish into a new picture
+// (the 64 MB that any decoder fills for it are part of decoding).
 static void BigTextureDecodeAlone(benchmark::State& State) {
     const char* Level0 = BigTexture().constData() + 128;
-    std::vector<squish::u8> Rgba(size_t(4096) * 4096 * 4);
     for (auto _ : State) {
-        squish::DecompressImage(Rgba.data(), 4096, 4096, Level0, squish::kDxt5);
-        benchmark::DoNotOptimize(Rgba.data());
+        QImage Picture(4096, 4096, QImage::Format_RGBA8888);
+        squish::DecompressImage(Picture.bits(), 4096, 4096, Level0, squish::kDxt5);
+        benchmark::DoNotOptimize(Picture.constBits());
     }
 }
 BENCHMARK(BigTextureDecodeAlone)->Unit(benchmark::kMillisecond);
@@ -211,7 +213,7 @@ static void BigTextureClicked(benchmark::State& State) {
         Click(*Page->Files, QStringLiteral("big.dds"));
         Page->repaint(); // the picture painted, with the page around it
     }
-    State.counters["shown"] = Page->Image->pixmap().width();
+    State.counters["shown"] = Page->Image->ShownSize().width();
 }
 BENCHMARK(BigTextureClicked)->Unit(benchmark::kMillisecond);
 

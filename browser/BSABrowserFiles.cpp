@@ -8,6 +8,7 @@
 #include "imaging/ImageResize.h"
 
 #include <QListView>
+#include <algorithm>
 
 void TBSABrowser::PageFoldersClick(TPage* Page, const QString& Path) {
     if (!BSA) return;
@@ -77,8 +78,16 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
     }
     TFileListModel::SortByName(Items);
-    Pictures.reserve(size_t(N));
-    for (int i = 0; i < N; ++i) {
+    // Read in the archive's order, where the data lie one after another,
+    // each picture put at its place in the order shown.
+    std::vector<int> ByData(static_cast<size_t>(N));
+    for (int i = 0; i < N; ++i)
+        ByData[size_t(i)] = i;
+    std::sort(ByData.begin(), ByData.end(),
+              [&](int L, int R) { return Items[size_t(L)].BSAIndex < Items[size_t(R)].BSAIndex; });
+    Pictures.resize(size_t(N));
+    for (int k = 0; k < N; ++k) {
+        const int i = ByData[size_t(k)];
         QImage Picture;
         try {
             BSA->ExtractFileToStream(Bytes, Items[size_t(i)].BSAIndex);
@@ -86,8 +95,8 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
                 Picture = IconPicture(Image, IconSize);
         } catch (const TFileError&) {
         }
-        Pictures.push_back(Picture.isNull() ? Placeholder : Picture);
-        Shown.SetPosition(i);
+        Pictures[size_t(i)] = Picture.isNull() ? Placeholder : Picture;
+        Shown.SetPosition(k);
     }
     Page->FilesModel->SetPictures(std::move(Items), std::move(Pictures));
 }

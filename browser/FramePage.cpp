@@ -3,6 +3,7 @@
 
 #include "browser/FileItemDelegate.h"
 #include "browser/FileListModel.h"
+#include "browser/PictureView.h"
 #include "platform/MemIniFile.h"
 
 #include <QEvent>
@@ -91,11 +92,10 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     QFont NifFont(QStringLiteral("Tahoma"));
     NifFont.setPointSize(8);
     NifTextureList->setFont(NifFont);
-    Image = Named(new QLabel, "Image", QStringLiteral("Картинка"));
-    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image = Named(new TPictureView, "Image", QStringLiteral("Картинка"));
     FImageScroll = new QScrollArea;
-    FImageScroll->setWidget(Image);
-    FImageScroll->setWidgetResizable(true);
+    FImageScroll->setWidget(Image); // as large as the picture shown, scrolled
+    FImageScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FImageScroll->setFrameShape(QFrame::NoFrame);
     FImageScroll->viewport()->installEventFilter(this);
 
@@ -345,7 +345,7 @@ void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
 }
 
 void TPage::ClearImage() {
-    Image->clear();
+    Image->Clear();
     FShownFile = QPersistentModelIndex(); // a click on the file shows it again
 }
 

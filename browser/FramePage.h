@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class TPictureView;
 class QLineEdit;
 class QListView;
 class QScrollArea;
@@ -81,7 +82,7 @@ public:
     std::function<QMimeData*(const QString& FolderPath)> FolderDragData;
     TFileListModel* FilesModel = nullptr;
     QTextEdit* NifTextureList = nullptr;
-    QLabel* Image = nullptr;
+    TPictureView* Image = nullptr;
 
 signals:
     // The user went to a folder (click, keys, or a search result): its

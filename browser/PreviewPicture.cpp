@@ -2,11 +2,10 @@
 
 #include "browser/BrowserHost.h"
 #include "browser/FramePage.h"
+#include "browser/PictureView.h"
 #include "imaging/MultiImage.h"
 #include "platform/MemIniFile.h"
 
-#include <QLabel>
-#include <QPixmap>
 
 void ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page) {
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
@@ -22,19 +21,14 @@ void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Hos
     const int Active = Image.ActiveImage();
     if (!Page || Active < 0) return;
     const TPreviewOptions& Options = Host.PreviewOptions();
-    QImage Picture = ComposePreview(Image.ToQImage(Active), Options.Channels);
+    const QImage Picture = Image.ToQImage(Active);
     if (Picture.isNull()) return;
     QSize Size = Picture.size();
     if (Options.Fit)
         Size.scale(Page->ImageArea().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
     else if (Options.Zoom != 1.0)
         Size = (QSizeF(Size) * Options.Zoom).toSize().expandedTo(QSize(1, 1));
-    // Enlarged pixels stay sharp, as texture artists want to see them.
-    if (Size != Picture.size())
-        Picture = Picture.scaled(Size, Qt::IgnoreAspectRatio,
-                                 Size.width() > Picture.width() ? Qt::FastTransformation
-                                                                : Qt::SmoothTransformation);
-    Page->Image->setPixmap(QPixmap::fromImage(std::move(Picture)));
+    Page->Image->SetPicture(Picture, Options.Channels, Size);
 }
 
 namespace {

@@ -1,49 +1,51 @@
 #include "imaging/PreviewCompose.h"
 
-#include <QPainter>
-
 namespace {
 
 // Squares of 8 pixels in two light greys, as image editors show
-// transparency.
-QImage Checkerboard(QSize Size) {
-    QImage Board(Size, QImage::Format_RGB32);
-    for (int y = 0; y < Size.height(); ++y) {
-        auto* Line = reinterpret_cast<QRgb*>(Board.scanLine(y));
-        for (int x = 0; x < Size.width(); ++x)
-            Line[x] = ((x >> 3) + (y >> 3)) & 1 ? qRgb(204, 204, 204) : qRgb(255, 255, 255);
-    }
-    return Board;
+// transparency, counted from the picture's own corner.
+inline int Checker(int X, int Y) {
+    return ((X >> 3) + (Y >> 3)) & 1 ? 204 : 255;
+}
+
+// Channel C of a pixel of alpha A over the checker's grey G.
+inline int Over(int C, int A, int G) {
+    return (C * A + G * (255 - A) + 127) / 255;
 }
 
 } // namespace
 
-QImage ComposePreview(const QImage& Picture, TChannelView View) {
+QImage ComposePreview(const QImage& Picture, TChannelView View, const QRect& Area) {
     if (Picture.isNull()) return {};
-    const QImage Source = Picture.convertToFormat(QImage::Format_ARGB32);
-    switch (View) {
-    case TChannelView::Colour: {
-        QImage Out = Source.convertToFormat(QImage::Format_RGB32); // alpha dropped, colour kept
-        return Out;
-    }
-    case TChannelView::Alpha: {
-        QImage Out(Source.size(), QImage::Format_RGB32);
-        for (int y = 0; y < Source.height(); ++y) {
-            const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(y));
-            auto* Line = reinterpret_cast<QRgb*>(Out.scanLine(y));
-            for (int x = 0; x < Source.width(); ++x) {
-                const int A = qAlpha(In[x]);
+    const QRect Part = Area.isNull() ? Picture.rect() : Area.intersected(Picture.rect());
+    if (Part.isEmpty()) return {};
+    const QImage Source = (Part == Picture.rect() ? Picture : Picture.copy(Part))
+                              .convertToFormat(QImage::Format_ARGB32);
+    QImage Out(Part.size(), QImage::Format_RGB32);
+    const bool Opaque = !Source.hasAlphaChannel();
+    for (int y = 0; y < Part.height(); ++y) {
+        const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(y));
+        auto* Line = reinterpret_cast<QRgb*>(Out.scanLine(y));
+        for (int x = 0; x < Part.width(); ++x) {
+            const QRgb P = In[x];
+            const int A = Opaque ? 255 : qAlpha(P);
+            switch (View) {
+            case TChannelView::Colour: // alpha dropped, colour kept
+                Line[x] = P | 0xff000000u;
+                break;
+            case TChannelView::Alpha:
                 Line[x] = qRgb(A, A, A);
+                break;
+            case TChannelView::All:
+                if (A == 255) {
+                    Line[x] = P | 0xff000000u;
+                } else {
+                    const int G = Checker(Part.x() + x, Part.y() + y);
+                    Line[x] = qRgb(Over(qRed(P), A, G), Over(qGreen(P), A, G), Over(qBlue(P), A, G));
+                }
+                break;
             }
         }
-        return Out;
     }
-    case TChannelView::All:
-        break;
-    }
-    if (!Source.hasAlphaChannel()) return Source.convertToFormat(QImage::Format_RGB32);
-    QImage Out = Checkerboard(Source.size());
-    QPainter Painter(&Out);
-    Painter.drawImage(0, 0, Source);
     return Out;
 }

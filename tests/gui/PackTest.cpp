@@ -6,6 +6,7 @@
 #include "browser/BSAInfoFrame.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/PictureView.h"
 #include "browser/PageControl.h"
 #include "core/TestSupport.h"
 #include "fixtures/ArchiveBuilder.h"
@@ -200,13 +201,13 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/7");
     QTest::mouseClick(F.BtnNext, Qt::LeftButton);
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7");
-    EXPECT_EQ(Icons->Image->pixmap().width(), 32);
+    EXPECT_EQ(Icons->Image->ShownSize().width(), 32);
 
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("cuirass.nif")));
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7"); // a model leaves the preview alone
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("bad.tga")));
     EXPECT_EQ(F.LabActImage->text(), "0/0");
-    EXPECT_EQ(Icons->Image->pixmap().width(), 32); // the picture before stays
+    EXPECT_EQ(Icons->Image->ShownSize().width(), 32); // the picture before stays
 
     QTest::keyClick(Icons->Files, Qt::Key_Return);
     EXPECT_EQ(W.Gui->Opened, QStringList{W.Src("bad.tga")});

@@ -8,6 +8,7 @@
 #include "browser/BSAInfoFrame.h"
 #include "browser/FileListModel.h"
 #include "browser/FramePage.h"
+#include "browser/PictureView.h"
 #include "browser/PageControl.h"
 #include "browser/SearchDialog.h"
 #include "browser/TypeIcons.h"
@@ -134,7 +135,7 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     // A step that goes nowhere is not offered.
     EXPECT_FALSE(F.BtnPrev->isEnabled());
     EXPECT_TRUE(F.BtnNext->isEnabled());
-    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(512, 512));
+    EXPECT_EQ(Textures->Image->ShownSize(), QSize(512, 512));
     // The tool bar keeps its place whatever the texts say.
     const int ChannelsAt = F.ChannelsList->mapTo(&F, QPoint()).x();
     for (int i = 0; i < 9; ++i) {
@@ -145,7 +146,7 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
     EXPECT_EQ(F.LabDim->text(), "Dimension: 1x1 pixels");
     EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
-    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(1, 1));
+    EXPECT_EQ(Textures->Image->ShownSize(), QSize(1, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(F.ChannelsList->mapTo(&F, QPoint()).x(), ChannelsAt);
     QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
@@ -156,20 +157,20 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     TGuiDriver::Click(*Textures->Files, "A.dds");
     EXPECT_EQ(F.LabActImage->text(), "0/0");
     EXPECT_FALSE(F.BtnNext->isEnabled());
-    EXPECT_EQ(Textures->Image->pixmap().size(), QSize(2, 2));
+    EXPECT_EQ(Textures->Image->ShownSize(), QSize(2, 2));
     // Another tab resets it, and the picture it described goes with it.
     TGuiDriver::Click(*Textures->Files, "b.dds");
-    EXPECT_FALSE(Textures->Image->pixmap().isNull());
+    EXPECT_FALSE(Textures->Image->IsEmpty());
     W.Gui->ShowTab("meshes\\");
     EXPECT_EQ(F.LabDim->text(), "Dimension: ");
     W.Gui->ShowTab("textures\\");
     EXPECT_EQ(F.LabDim->text(), "Dimension: ");
     EXPECT_EQ(F.LabActImage->text(), "0/0");
     EXPECT_FALSE(F.BtnNext->isEnabled());
-    EXPECT_TRUE(Textures->Image->pixmap().isNull());
+    EXPECT_TRUE(Textures->Image->IsEmpty());
     // Fit after the switch paints nothing of the texture before.
     QTest::mouseClick(F.FitBtn, Qt::LeftButton);
-    EXPECT_TRUE(Textures->Image->pixmap().isNull());
+    EXPECT_TRUE(Textures->Image->IsEmpty());
     QTest::mouseClick(F.FitBtn, Qt::LeftButton);
 }
 
@@ -650,7 +651,7 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     TGuiDriver::Click(*Page->Folders, "textures\\");
     TGuiDriver::Click(*Page->Files, "t.dds");
     TForm1& F = W.Form();
-    auto Shown = [&] { return Page->Image->pixmap().toImage(); };
+    auto Shown = [&] { return Page->Image->Shown(); };
     EXPECT_EQ(Shown().pixel(0, 0), qRgb(255, 255, 255)); // the checkerboard under transparency
 
     const std::pair<int, std::pair<QRgb, QRgb>> Views[] = {

@@ -527,3 +527,17 @@ TEST(PreviewCompose, ColourAloneAlphaAloneAndTheCheckerboard) {
     EXPECT_NEAR(qBlue(Half), (30 + 204) / 2, 2);
     EXPECT_EQ(ComposePreview(Picture, TChannelView::All).size(), Picture.size());
 }
+
+TEST(PreviewCompose, APartIsThatPartOfTheWhole) {
+    // A picture is composed only where it is seen: each part must match
+    // the whole, the checkerboard included.
+    const QImage Picture = TestPattern(40, 24).convertToFormat(QImage::Format_RGBA8888);
+    const QRect Parts[] = {{5, 3, 9, 7}, {0, 0, 40, 24}, {31, 17, 20, 20}, {8, 8, 8, 8}};
+    for (const TChannelView View : {TChannelView::All, TChannelView::Colour, TChannelView::Alpha}) {
+        const QImage Whole = ComposePreview(Picture, View);
+        for (const QRect& Part : Parts)
+            EXPECT_EQ(ComposePreview(Picture, View, Part), Whole.copy(Part.intersected(Picture.rect())))
+                << int(View) << " " << Part.x() << "," << Part.y();
+    }
+    EXPECT_TRUE(ComposePreview(Picture, TChannelView::All, {50, 50, 4, 4}).isNull());
+}
