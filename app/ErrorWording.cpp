@@ -96,6 +96,8 @@ QString ActionWording(TFileAction Action) {
         return QStringLiteral("Не удалось извлечь все файлы из");
     case TFileAction::Save:
         return QStringLiteral("Не удалось сохранить");
+    case TFileAction::SaveFolder:
+        return QStringLiteral("Не удалось создать папку для");
     case TFileAction::Pack:
         return QStringLiteral("Не удалось упаковать");
     case TFileAction::Refresh:
@@ -116,6 +118,12 @@ QString WindowMessage(const TFileError& E) {
                      .arg(E.Action().mid(Extract.size(), E.Action().size() - Extract.size() - To.size()));
     QString Reason = FailureText(E.Failure());
     if (Reason.isEmpty()) Reason = E.Reason();
+    // The names the failure is about, a few of them.
+    constexpr qsizetype Shown = 5;
+    if (!E.Names().isEmpty()) {
+        Reason += QStringLiteral(": ") + E.Names().mid(0, Shown).join(QStringLiteral(", "));
+        if (E.Names().size() > Shown) Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
+    }
     const QString File = QStringLiteral("«%1»").arg(E.FileName());
     return (Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") + Reason;
 }
@@ -152,6 +160,9 @@ QString WalkProblemText(const TWalkProblem& Problem) {
         break;
     case TKind::NotRegularFile:
         Reason = QStringLiteral("не обычный файл — пропущен");
+        break;
+    case TKind::NoFolder:
+        Reason = QStringLiteral("его папка удалена из архива — не добавлен");
         break;
     }
     return Problem.Path + QStringLiteral(": ") + Reason;

@@ -14,6 +14,8 @@ const QString Section = QStringLiteral("LogForm");
 TLogForm::TLogForm(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("LogForm"));
     setWindowTitle(QStringLiteral("LogForm"));
+    // Its caption is its line count: screen readers hear what it is.
+    setAccessibleName(QStringLiteral("Журнал"));
     resize(424, 230);
     Memo = new QPlainTextEdit;
     Memo->setObjectName(QStringLiteral("Memo"));

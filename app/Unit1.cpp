@@ -55,7 +55,7 @@ const QString Form1 = QStringLiteral("Form1");
 TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     : FFolder(ExecutableFolder) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString());
+    SetCaption(QString());
     resize(1183, 643);
     AppIni = std::make_unique<TMemIniFile>(FFolder.ConfigFile());
     ImageList = FileTypeIcons();
@@ -268,7 +268,7 @@ void TForm1::LoadBSA(const QString& FileName) {
         ShowError(WindowMessage(E));
         return;
     }
-    setWindowTitle(FileName);
+    SetCaption(FileName);
     SearchDialog->SetArchive(FBrowser->Archive());
     FRecent.Add(FileName);
     FRecent.Save(*AppIni);
@@ -298,7 +298,7 @@ void TForm1::NewArcBtnClick() {
     SearchDialog->SetArchive(nullptr);
     SearchDialog->hide();
     BSAInform->hide();
-    setWindowTitle(QString());
+    SetCaption(QString());
     FPack->Clear();
     FWorkMode = 2; // before the pages exist, so that their tab changes reach the pack
     FPack->StartHandCreatingBSA();
@@ -360,6 +360,13 @@ void TForm1::ActivateLastPage() {
         return;
     }
     PageControl->SetCurrentIndex(0);
+}
+
+void TForm1::SetCaption(const QString& Caption) {
+    setWindowTitle(Caption);
+    // Without an archive the caption is empty: screen readers still hear
+    // whose window it is.
+    setAccessibleName(Caption.isEmpty() ? QStringLiteral("Arcwright") : QString());
 }
 
 void TForm1::SetOnTop(bool Value) {

@@ -53,6 +53,8 @@ public:
     // stays, and the error box names the file.
     void LoadBSA(const QString& FileName);
     void SetOnTop(bool Value);
+    // The window's caption: the open archive's path, or empty.
+    void SetCaption(const QString& Caption);
     quint8 WorkMode() const { return FWorkMode; }
     TBSABrowser* Browser() const { return FBrowser.get(); }
     TBSAPack* Pack() const { return FPack.get(); }

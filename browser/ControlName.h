@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QString>
 
 // A control under its name: the objectName that the code, the skins and
@@ -10,6 +12,13 @@
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QLatin1String(Name));
     return Widget;
+}
+
+// The clear button a field shows (its only button), named for screen
+// readers.
+inline void NameClearButton(QLineEdit* Edit) {
+    for (QToolButton* Button : Edit->findChildren<QToolButton*>())
+        Button->setAccessibleName(QStringLiteral("Очистить"));
 }
 
 template <typename T> T* Named(T* Widget, const char* Name, const QString& Spoken) {

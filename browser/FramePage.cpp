@@ -114,6 +114,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FindEdit = Named(new QLineEdit, "FindEdit", QStringLiteral("Найти в папке"));
     FindEdit->setPlaceholderText(QStringLiteral("Найти в папке (можно * и ?)"));
     FindEdit->setClearButtonEnabled(true);
+    NameClearButton(FindEdit);
     connect(FindEdit, &QLineEdit::textChanged, this,
             [this](const QString& Text) { FilesModel->SetFilter(TNameFilter(Text)); });
     auto* FilesColumn = Named(new QWidget, "FilesColumn");

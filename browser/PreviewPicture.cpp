@@ -7,14 +7,15 @@
 #include "platform/MemIniFile.h"
 
 
-void ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page) {
+bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page) {
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
         Host.SetUnsupported();
-        return;
+        return false;
     }
     Image.SetActiveImage(0);
     Host.SetSupported(Image);
     PaintPreview(Image, Page, Host);
+    return true;
 }
 
 void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Host) {

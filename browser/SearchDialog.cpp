@@ -34,6 +34,7 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
     SearchEdit = Named(new QLineEdit, "SearchEdit", QStringLiteral("Искать"));
     SearchEdit->setPlaceholderText(QStringLiteral("Часть пути или шаблон с * и ?"));
     SearchEdit->setClearButtonEnabled(true);
+    NameClearButton(SearchEdit);
     SearchResults = Named(new QListView, "SearchResults", QStringLiteral("Найденные файлы"));
     SearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SearchResults->setUniformItemSizes(true);

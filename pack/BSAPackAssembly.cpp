@@ -138,7 +138,11 @@ TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QStri
     }
     const QString Name = DecodeDiskName(Path.mid(Path.lastIndexOf('/') + 1));
     TFolder* Folder = Owner->GetFolder(InnerFolder.isEmpty() ? OwnerName : InnerFolder);
-    if (!Folder) return Result;
+    if (!Folder) { // the page's root folder was removed: the file is named, not lost
+        Result.Problems.push_back({ExplorerFile, TKind::NoFolder, TFailure::Other, QString(),
+                                   QStringLiteral("its folder was removed, not added")});
+        return Result;
+    }
     Folder->AddFile(Name, TDiskFile{Path, S_ISLNK(Link.st_mode)});
     FNames.Add(Folder->InnerPath.toLower() + Folder->Files.last());
     FFilesSize += qint64(Target.st_size);
@@ -230,7 +234,7 @@ void TBSAPackAssembly::WriteBSAFile(const QString& ExplorerBSAFile, IProgress* P
     try {
         ForceFolder(Slash == 0 ? QStringLiteral("/") : ExplorerBSAFile.left(Slash));
     } catch (const TFileError& E) {
-        ThrowFileError(TFileAction::Save, ExplorerBSAFile, E.Failure(),
+        ThrowFileError(TFileAction::SaveFolder, ExplorerBSAFile, E.Failure(),
                        QStringLiteral("its folder cannot be made: ") + E.Reason());
     }
 

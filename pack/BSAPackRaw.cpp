@@ -179,11 +179,14 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
         QStringList Listed = Unfit.mid(0, ListedNames);
         if (Unfit.size() > ListedNames)
             Listed << QStringLiteral("and %1 more").arg(Unfit.size() - ListedNames);
-        ThrowFileError(TFileAction::Write, ExplorerBSAFile, TFailure::CodePage,
-                       QStringLiteral("%1 names have characters that archive names cannot hold "
-                                      "(Windows-1251): %2")
-                           .arg(Unfit.size())
-                           .arg(Listed.join(QStringLiteral(", "))));
+        TFileError Refusal(TFileAction::Write, ExplorerBSAFile,
+                           {TFailure::CodePage,
+                            QStringLiteral("%1 names have characters that archive names cannot "
+                                           "hold (Windows-1251): %2")
+                                .arg(Unfit.size())
+                                .arg(Listed.join(QStringLiteral(", ")))});
+        Refusal.SetNames(Unfit);
+        throw Refusal;
     }
     const qint64 TablesEnd = 12 + 20 * N + NamesBytes;
     auto TooLarge = [&](qint64 Bytes) {

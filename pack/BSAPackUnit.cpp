@@ -197,9 +197,11 @@ void TBSAPack::SaveButtonClick() {
                              ? QStringLiteral("Ошибка при создании списка файлов")
                              : QStringLiteral("Ошибка при записи архива на диск"),
                          E.Cause ? FHost->Worded(*E.Cause) : E.Detail);
+        FHost->ShowStatus(QStringLiteral("Архив не записан"));
         return;
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
+        FHost->ShowStatus(QStringLiteral("Архив не записан"));
         return;
     }
     FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);

@@ -76,6 +76,8 @@ private:
     // The pack folder the active page lists; null when none.
     const TFolder* SelectedPackFolder() const;
     const TFolder* PackFolder(const TPage* Page, const QString& Inner) const;
+    // The picture and the bar go when the file they show leaves the pack.
+    void ForgetPreviewOf(const QString& Folder, const QStringList& Names);
 
     IProgress* FProgress;
     TPageControl* FPageControl;
@@ -88,4 +90,5 @@ private:
     std::vector<TPage*> FPages; // owned by their tabs
     int FFirstTab = 1;          // the tabs before are not the pack's
     QColor FBackground = Qt::white, FText = Qt::black;
+    QString FPreviewFolder, FPreviewName; // what the preview shows, lower-cased
 };

@@ -133,8 +133,21 @@ void TBSAPack::RefreshAfterDrop() {
     PaintFolder(APage, SelectedPackFolder());
 }
 
+void TBSAPack::ForgetPreviewOf(const QString& Folder, const QStringList& Names) {
+    if (FPreviewFolder != Folder.toLower()) return;
+    for (const QString& Name : Names)
+        if (Name.isEmpty() || Name.toLower() == FPreviewName) {
+            APage->ClearImage();
+            PreviewImage.Clear();
+            FHost->SetUnsupported();
+            FPreviewFolder.clear();
+            return;
+        }
+}
+
 void TBSAPack::DeleteSelectedFolder() {
     if (!APage->HasSelectedFolder()) return;
+    ForgetPreviewOf(APage->SelectedFolder(), {QString()}); // the whole folder
     FAssembly.RemoveFolder(APage->CaptionID, APage->SelectedFolder());
     PaintOwnerFolders(APage->CaptionID);
     PaintFolder(APage, SelectedPackFolder());
@@ -145,6 +158,7 @@ void TBSAPack::DeleteSelectedFiles() {
     const QStringList Names = APage->SelectedNames();
     if (Names.isEmpty()) return;
     const QString Folder = APage->SelectedFolder();
+    ForgetPreviewOf(Folder, Names);
     // A row stands for every copy of its name: the list shows a name
     // dropped twice once, and what it shows is what is saved.
     for (const QString& Name : Names)
@@ -159,6 +173,14 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
     const QString Ext = GetLowerExt(Name);
     const TDiskFile* Disk = FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
     if (Ext.isEmpty() || !QStringLiteral(".dds; .tga; .jpg; .bmp").contains(Ext) || !Disk) return;
+    // No texture comes near this; a file this large would hold the window
+    // while it is read.
+    constexpr qint64 Largest = qint64(1) << 30;
+    if (FileSizeByName(Disk->Path) > Largest) {
+        FHost->SetUnsupported();
+        FHost->ShowStatus(QStringLiteral("Файл больше 1 ГиБ, его не показать: ") + Name);
+        return;
+    }
     QByteArray PreviewBuffer;
     try {
         PreviewBuffer = ReadWholeFile(Disk->Path, QFile::decodeName(Disk->Path));
@@ -166,7 +188,9 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
         FHost->ShowError(FHost->Worded(E));
         return;
     }
-    ShowPreview(PreviewImage, PreviewBuffer, *FHost, Page);
+    if (!ShowPreview(PreviewImage, PreviewBuffer, *FHost, Page)) return;
+    FPreviewFolder = Page->SelectedFolder().toLower();
+    FPreviewName = Name.toLower();
 }
 
 void TBSAPack::PageFilesDblClick(TPage* Page, const QString& Name) {

@@ -63,6 +63,7 @@ QString FileActionText(TFileAction Action) {
     case TFileAction::ExtractAll:
         return QStringLiteral("could not extract every entry of");
     case TFileAction::Save:
+    case TFileAction::SaveFolder:
         return QStringLiteral("cannot save");
     case TFileAction::Pack:
         return QStringLiteral("cannot pack");

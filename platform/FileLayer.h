@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +28,7 @@ enum class TFileAction : quint8 {
     ExtractTo,     // "cannot extract ENTRY to", naming the target folder
     ExtractAll,    // "could not extract N of the M entries of"
     Save,          // "cannot save"
+    SaveFolder,    // "cannot save": the folder the file goes in cannot be made
     Pack,          // "cannot pack"
     Refresh,       // "cannot refresh"; the last kind
 };
@@ -97,6 +99,10 @@ public:
     const QString& FileName() const { return FFileName; }
     const QString& Reason() const { return FReason; }
     TFailure Failure() const { return FFailure; }
+    // The names a failure is about, when it is about several (names the
+    // archive cannot hold): for a front end to list in its own words.
+    const QStringList& Names() const { return FNames; }
+    void SetNames(const QStringList& Names) { FNames = Names; }
     // "<action> "<file>": <reason>", nothing shortened.
     QString Message() const;
 
@@ -106,6 +112,7 @@ private:
     QString FReason;
     TFileAction FActionKind = TFileAction::Other;
     TFailure FFailure = TFailure::Other;
+    QStringList FNames;
 };
 
 [[noreturn]] void ThrowFileError(const QString& Action, const QString& FileName, int Errno);

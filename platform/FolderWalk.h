@@ -29,6 +29,7 @@ struct TWalkProblem {
         Socket,
         Device,
         NotRegularFile, // a dropped path that is neither a file nor a folder
+        NoFolder,       // a dropped file whose folder in the pack was removed
     };
     QString Path; // decoded for showing
     TKind Kind = TKind::Other;

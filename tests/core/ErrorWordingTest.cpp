@@ -45,7 +45,8 @@ TEST(ErrorWording, RealFailuresReadInRussian) {
          QStringLiteral("Не удалось открыть «%1»: файл занят другой программой")
              .arg(P("held.bsa"))},
         {PackNameOutsideCodePage, TFileAction::Write, TFailure::CodePage,
-         QStringLiteral("Не удалось записать «%1»: имя нельзя записать в кодировке Windows-1251")
+         QStringLiteral("Не удалось записать «%1»: имя нельзя записать в кодировке Windows-1251: "
+                        "textures\\日本.dds")
              .arg(P("new.bsa"))},
         {PackPast2GiB, TFileAction::Pack, TFailure::TooLarge,
          QStringLiteral("Не удалось упаковать «%1»: архив слишком велик для формата")
@@ -93,7 +94,7 @@ TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
     }
     EXPECT_TRUE(FailureText(TFailure::Other).isEmpty());
     QSet<QString> Problems;
-    for (int K = 1; K <= int(TWalkProblem::TKind::NotRegularFile); ++K) {
+    for (int K = 1; K <= int(TWalkProblem::TKind::NoFolder); ++K) {
         const QString Text = WalkProblemText(
             TWalkProblem{QStringLiteral("a.dds"), TWalkProblem::TKind(K), TFailure::Other,
                          QStringLiteral("cause"), QStringLiteral("reason: cause")});
@@ -130,6 +131,8 @@ TEST(ErrorWording, WalkAndDropProblemsReadInRussian) {
                                 Tree + QStringLiteral("/dangling")})
         Keep(Pack.AddDropped(Meshes, {}, Path));
     Keep(Pack.AddSingleFolder(Meshes, {}, Dir.Path("gone"))); // gone since it was dropped
+    Pack.RemoveFolder(Meshes, Meshes); // a file dropped now has no folder to go to
+    Keep(Pack.AddDropped(Meshes, {}, Dir.Put("loose.dds", "x")));
 
     using TKind = TWalkProblem::TKind;
     struct TCase {
@@ -164,6 +167,8 @@ TEST(ErrorWording, WalkAndDropProblemsReadInRussian) {
          QStringLiteral("цель ссылки не найдена")},
         {true, Dir.Path("gone/"), TKind::FolderUnreadable, TFailure::NotFound,
          QStringLiteral("папку не прочитать: файл не найден")},
+        {true, Dir.Path("loose.dds"), TKind::NoFolder, TFailure::Other,
+         QStringLiteral("его папка удалена из архива — не добавлен")},
     };
     size_t Checked[2] = {};
     for (const TCase& C : Cases) {

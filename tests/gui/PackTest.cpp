@@ -163,7 +163,11 @@ TEST(Pack, DropsLandByListAndSelectedFolderAndRefusalsAreShown) {
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 5");
     EXPECT_FALSE(W.Drop(Textures->Folders, {W.Src("Rock.dds")}));
     EXPECT_THAT(W.Status().toStdString(), HasSubstr("Textures\\ удалена"));
-    EXPECT_TRUE(W.Drop(Textures->Folders, {W.Src("Armor")}));
+    // A folder with a file: the folder is added, the file named, not lost.
+    W.Gui->Messages.clear();
+    EXPECT_TRUE(W.Drop(Textures->Folders, {W.Src("Armor"), W.Src("Rock.dds")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W.Gui->Messages.isEmpty(); }));
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("Rock.dds: его папка удалена"));
 }
 
 TEST(Pack, DeleteRemovesTheSelectedFilesAndRepeatsAreListedOnce) {
@@ -212,6 +216,21 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     QTest::keyClick(Icons->Files, Qt::Key_Return);
     EXPECT_EQ(W.Gui->Opened, QStringList{W.Src("bad.tga")});
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+
+    // The file previewed leaves the pack: its picture and bar go with it.
+    ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("rock.dds")));
+    EXPECT_FALSE(Icons->Image->IsEmpty());
+    TGuiDriver::Key(*Icons->Files, Qt::Key_Delete);
+    EXPECT_TRUE(Icons->Image->IsEmpty());
+    EXPECT_EQ(F.LabActImage->text(), "0/0");
+
+    // A file past 1 GiB is not read into the window to be previewed.
+    const QString Huge = W.Dir.Put("src/huge.dds", "DDS ");
+    ASSERT_EQ(::truncate(QFile::encodeName(Huge).constData(), (qint64(1) << 30) + 1), 0);
+    ASSERT_TRUE(W.Drop(Icons->Folders, {Huge}));
+    ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("huge.dds")));
+    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_THAT(W.Status().toStdString(), HasSubstr("больше 1 ГиБ"));
 }
 
 TEST(Pack, WhatCannotBeAddedIsNamedInOneMessage) {
@@ -260,7 +279,7 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
     ::chmod(QFile::encodeName(W.Dir.Path("locked/pack.bsa")).constData(), 0444);
     const TCase Cases[] = {
         {QStringLiteral("bare.bsa"), "error: Не удалось сохранить «bare.bsa»: в пути нет папки"},
-        {W.Dir.Path("blocker/x.bsa"), "error: Не удалось сохранить «"},
+        {W.Dir.Path("blocker/x.bsa"), "error: Не удалось создать папку для «"},
         {W.Dir.Path("locked/pack.bsa"), "error: Ошибка при записи архива на диск\nНе удалось "},
     };
     for (const TCase& C : Cases) {
@@ -273,8 +292,22 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
         ASSERT_EQ(W.Gui->Messages.size(), 1) << C.Path.toStdString();
         EXPECT_THAT(W.Gui->Messages[0].toStdString(), testing::StartsWith(C.Message));
         EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr(C.Path.toStdString()));
+        EXPECT_EQ(W.Status(), "Архив не записан"); // not the save before
     }
     EXPECT_EQ(W.Dir.Read("locked/pack.bsa"), "old");
+
+    // Names the archive cannot hold are named in the message.
+    W.Dir.Put(QStringLiteral("src/ә.dds"), "x");
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Icons\\"))->Folders, {W.Src(QStringLiteral("ә.dds"))}));
+    W.Gui->Messages.clear();
+    TGuiDriver::Key(*W.Inform().CustomSaveEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(W.Inform().CustomSaveEdit, W.Dir.Path("cp/pack.bsa"));
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_THAT(W.Gui->Messages[0].toStdString(),
+                HasSubstr("имя нельзя записать в кодировке Windows-1251: icons\\ә.dds"));
+    TGuiDriver::Click(*W.Page(QStringLiteral("Icons\\"))->Files, QStringLiteral("ә.dds"));
+    TGuiDriver::Key(*W.Page(QStringLiteral("Icons\\"))->Files, Qt::Key_Delete);
 
     // A failed list of files stops there: nothing is written.
     W.Form().Pack()->Assembly().OnGather = [](const QString& Name) {

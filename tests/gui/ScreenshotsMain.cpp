@@ -60,20 +60,20 @@ int main(int argc, char** argv) {
     Shot(Gui.Form(), "icons.png");
 
     // The whole-archive search beside the window.
-    Gui.Form().SearchAction->trigger();
+    QTest::keyClick(&Gui.Form(), Qt::Key_F, Qt::ControlModifier);
     TSearchDialog* Search = Gui.Form().SearchDialog;
     Search->move(Gui.Form().pos() + QPoint(300, 120));
     QTest::keyClicks(Search->SearchEdit, QStringLiteral("iron"));
     Shot(*Search, "search.png");
-    Search->hide();
+    QTest::keyClick(Search, Qt::Key_Escape);
 
     Gui.ShowTab(QStringLiteral("Config"));
-    Gui.Form().sSpeedButton6->click();
+    TGuiDriver::Press(*Gui.Form().sSpeedButton6);
     Shot(Gui.Form(), "config.png");
     Shot(Gui.Log(), "log.png");
 
     // A new archive from the archive's own files, dropped as from a file manager.
-    Gui.Form().NewArcBtn->click();
+    TGuiDriver::Press(*Gui.Form().NewArcBtn);
     const QString Files = Folder.path() + QStringLiteral("/files/");
     TBSA(QString::fromLocal8Bit(argv[1]), nullptr).ExtractAll(Files);
     TPage* Pack = Gui.ShowPackTab(QStringLiteral("Textures\\"));
