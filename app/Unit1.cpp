@@ -114,6 +114,12 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     };
     // The preview's choices, as last left.
     FPreview.Load(*AppIni);
+    FRefit.setSingleShot(true);
+    FRefit.setInterval(40);
+    connect(&FRefit, &QTimer::timeout, this, [this] {
+        if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+        if (FWorkMode == 2) FPack->PaintPreviewImage();
+    });
     FitBtn->setChecked(FPreview.Fit);
     ChannelsList->setCurrentIndex(int(FPreview.Channels));
     connect(FitBtn, &QToolButton::toggled, this, [this](bool On) {
@@ -142,6 +148,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         SearchDialog->SetArchive(FBrowser->Archive());
         SearchDialog->show();
         SearchDialog->raise();
+        SearchDialog->activateWindow(); // typing goes to it at once
         SearchDialog->SearchEdit->setFocus();
     });
     OpenAction = new QAction(QStringLiteral("Открыть архив…"), this);
@@ -309,13 +316,27 @@ void TForm1::NewArcBtnClick() {
     FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
 }
 
-void TForm1::ZoomPreview(int Steps) {
-    FPreview.Zoom = qBound(TPreviewOptions::MinZoom, FPreview.Zoom * std::pow(1.25, Steps),
-                           TPreviewOptions::MaxZoom);
+void TForm1::ZoomPreview(int Steps, double From) {
+    // A fitted picture zooms from the size it shows at, not from the zoom
+    // it had before it was fitted; a small one fitted past the largest
+    // zoom steps down from where it is.
+    double Largest = TPreviewOptions::MaxZoom;
+    if (FPreview.Fit && From > 0) {
+        FPreview.Zoom = From;
+        Largest = qMax(Largest, From);
+    }
+    FPreview.Zoom =
+        qBound(TPreviewOptions::MinZoom, FPreview.Zoom * std::pow(1.25, Steps), Largest);
     if (FitBtn->isChecked())
         FitBtn->setChecked(false); // repaints
     else
         PreviewOptionsChanged();
+}
+
+void TForm1::PreviewAreaResized() {
+    // Fitted again once the resizing stops for a moment: a large picture
+    // is reduced anew at each fit.
+    if (FPreview.Fit && !FRefit.isActive()) FRefit.start();
 }
 
 void TForm1::PreviewOptionsChanged() {

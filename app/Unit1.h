@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -83,7 +84,8 @@ public:
     QString Worded(const TWalkProblem& Problem) const override;
     void AddLogList(const QStringList& Lines) override;
     const TPreviewOptions& PreviewOptions() const override { return FPreview; }
-    void ZoomPreview(int Steps) override;
+    void ZoomPreview(int Steps, double From) override;
+    void PreviewAreaResized() override;
 
     // Controls, named as their objectName.
     QWidget* ToolPanel = nullptr;
@@ -159,6 +161,7 @@ private:
     bool FShown = false;
     bool FClosing = false;        // settings errors go to stderr now
     bool FSettingsReported = false;
+    QTimer FRefit; // a fitted picture fitted again after its area changed
 };
 
 // The program: the main window, then the log window, then the event loop.

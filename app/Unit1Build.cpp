@@ -40,15 +40,11 @@ void TForm1::BuildToolPanel() {
     BtnNext->setText(QStringLiteral(">"));
     for (QToolButton* B : {BtnPrev, BtnNext})
         B->setFixedSize(23, 22);
-    // Room for long texts from the start, so that the tool bar keeps its
-    // place as the texts change.
+    // Room for the usual texts from the start, so that the second label
+    // keeps its place as the first one's text changes.
     const QFontMetrics Metrics(LabDim->font());
     LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
-    LabDataFormat->setMinimumWidth(
-        Metrics.horizontalAdvance(QStringLiteral("DataFormat: A8R8G8B8   (Size in memory: 65,536 KiB)")));
     LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
-    for (QLabel* Label : {LabDim, LabDataFormat})
-        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
     ShowPageConfigBtn->setIcon(ImageList.value(5));
@@ -76,21 +72,24 @@ void TForm1::BuildToolPanel() {
 
     auto* Bar = new QGridLayout;
     Bar->setVerticalSpacing(0);
-    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignRight);
-    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignRight);
+    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignLeft);
+    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignLeft);
     Bar->addWidget(BtnPrev, 1, 0);
     Bar->addWidget(BtnNext, 1, 1);
     Bar->addWidget(LabActImage, 1, 2, 1, 2, Qt::AlignLeft);
     auto* Layout = new QHBoxLayout(ToolPanel);
     Layout->setContentsMargins(4, 2, 4, 2);
+    // Everything before the information bar keeps its place, and the bar
+    // grows to the right into the room left: nothing moves as its texts
+    // change.
     Layout->addWidget(NewArcBtn);
-    Layout->addStretch(1);
+    Layout->addSpacing(12);
     Layout->addWidget(FitBtn);
     Layout->addWidget(ActualSizeBtn);
     Layout->addWidget(ChannelsList);
     Layout->addSpacing(12);
     Layout->addLayout(Bar);
-    Layout->addSpacing(12);
+    Layout->addStretch(1);
     Layout->addWidget(ShowPageConfigBtn);
 
     connect(BtnPrev, &QToolButton::clicked, this, [this] { StepSubImage(-1); });

@@ -44,6 +44,7 @@ void TBSABrowser::PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder) {
     Files->setIconSize(QSize(16, 16));
     Files->setGridSize(QSize());
     Files->setSpacing(0);
+    Files->setDragEnabled(true); // a view mode's movement turns dragging off
     Page->FilesModel->SetList(std::move(Items), FImgList);
 }
 
@@ -53,6 +54,7 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
     Files->setFlow(QListView::LeftToRight);
     Files->setWrapping(true);
     Files->setMovement(QListView::Static);
+    Files->setDragEnabled(true); // out of the program, never within the view
     Files->setIconSize(QSize(IconSize, IconSize));
     const int Spacing = IconSize == 48 ? 84 : 64;
     Files->setGridSize(QSize(Spacing, Spacing));

@@ -93,7 +93,13 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelInde
         else
             OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
     } else if (Chosen == Copy) {
-        QApplication::clipboard()->setText(ContextPaths(Page, FolderList));
+        const QString Paths = ContextPaths(Page, FolderList);
+        if (Paths.isEmpty()) { // the archive's root has no path of its own
+            FHost->ShowStatus(QStringLiteral("У корня архива нет пути"));
+            return;
+        }
+        QApplication::clipboard()->setText(Paths);
+        FHost->ShowStatus(QStringLiteral("Скопировано путей: %1").arg(Paths.count(u'\n') + 1));
     }
 }
 

@@ -78,7 +78,11 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
         OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
     });
-    connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
+    connect(Page, &TPage::ZoomRequested, this,
+            [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
+    connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
+        if (Page == APage) FHost->PreviewAreaResized();
+    });
     for (QListView* List : {Page->Folders, Page->Files}) {
         List->setContextMenuPolicy(Qt::CustomContextMenu);
         const bool FolderList = List == Page->Folders;

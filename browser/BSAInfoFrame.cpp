@@ -12,10 +12,10 @@
 
 TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("BSAInform"));
-    QFont F = font();
-    F.setPointSize(10);
-    F.setWeight(QFont::DemiBold);
-    setFont(F);
+    // The frame's own type, as a style sheet: a skin that sets fonts and is
+    // then taken back leaves it as it was (fonts a skin changed through
+    // setFont would stay changed).
+    setStyleSheet(QStringLiteral("QWidget { font-size: 10pt; font-weight: 600; }"));
 
     auto* Grid = new QGridLayout(this);
     Grid->addWidget(Named(new QLabel(QStringLiteral("BSA Info")), "sLabel1"), 0, 0);

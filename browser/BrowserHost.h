@@ -47,5 +47,8 @@ public:
     virtual void AddLogList(const QStringList& Lines) = 0;
     // How previews are shown, and Ctrl+wheel over a preview (steps up or down).
     virtual const TPreviewOptions& PreviewOptions() const = 0;
-    virtual void ZoomPreview(int Steps) = 0;
+    // From is the scale the picture shows at (a fitted one's too).
+    virtual void ZoomPreview(int Steps, double From) = 0;
+    // The picture's area changed size: a fitted picture is fitted again.
+    virtual void PreviewAreaResized() = 0;
 };

@@ -67,10 +67,8 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Folders->setUniformItemSizes(true); // one column as wide as the list
     Folders->setItemDelegate(new TFileItemDelegate(Folders));
-    QFont FolderFont = Folders->font();
-    FolderFont.setPointSize(9);
-    FolderFont.setWeight(QFont::DemiBold);
-    Folders->setFont(FolderFont);
+    // Fonts of the design as style sheets, which a skin's own leave alone.
+    Folders->setStyleSheet(QStringLiteral("QListView { font-size: 9pt; font-weight: 600; }"));
 
     Files = Named(new QListView, "Files", QStringLiteral("Файлы"));
     FilesModel = new TFileListModel(this);
@@ -89,9 +87,8 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
 
     NifTextureList = Named(new QTextEdit, "NifTextureList", QStringLiteral("Текстуры модели"));
     NifTextureList->setReadOnly(true);
-    QFont NifFont(QStringLiteral("Tahoma"));
-    NifFont.setPointSize(8);
-    NifTextureList->setFont(NifFont);
+    NifTextureList->setStyleSheet(
+        QStringLiteral("QTextEdit { font-family: Tahoma; font-size: 8pt; }"));
     Image = Named(new TPictureView, "Image", QStringLiteral("Картинка"));
     FImageScroll = new QScrollArea;
     FImageScroll->setWidget(Image); // as large as the picture shown, scrolled
@@ -186,11 +183,13 @@ QSize TPage::ImageArea() const {
 }
 
 bool TPage::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FImageScroll->viewport() && Event->type() == QEvent::Resize)
+        emit ImageAreaResized();
     if (Watched == FImageScroll->viewport() && Event->type() == QEvent::Wheel) {
         auto* Wheel = static_cast<QWheelEvent*>(Event);
         if (Wheel->modifiers() & Qt::ControlModifier) {
             const int Delta = Wheel->angleDelta().y();
-            if (Delta != 0) emit ZoomRequested(Delta > 0 ? 1 : -1);
+            if (Delta != 0) emit ZoomRequested(Delta > 0 ? 1 : -1, Image->Scale());
             return true;
         }
     }

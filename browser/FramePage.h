@@ -92,8 +92,11 @@ signals:
     void FileSelected(const QModelIndex& Item);
     // A double click or Enter on a file item.
     void FileOpened(const QModelIndex& Item);
-    // Ctrl+wheel over the picture: steps up (positive) or down.
-    void ZoomRequested(int Steps);
+    // Ctrl+wheel over the picture: steps up (positive) or down, from the
+    // scale the picture shows at now.
+    void ZoomRequested(int Steps, double From);
+    // The picture's area changed size (a fitted picture is fitted again).
+    void ImageAreaResized();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -27,6 +27,7 @@ TPictureView::TPictureView(QWidget* Parent) : QWidget(Parent) {
 void TPictureView::SetPicture(const QImage& Picture, TChannelView View, QSize Size) {
     FView = View;
     FSize = Size;
+    FWidth = Picture.width();
     // A picture shown smaller is composed and reduced once, here (reducing
     // first would lose the colour of transparent pixels); one shown at its
     // size or enlarged is composed part by part as it is painted.

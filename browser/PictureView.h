@@ -20,6 +20,8 @@ public:
     bool IsEmpty() const { return FSource.isNull(); }
     // The picture's size on screen; empty when there is none.
     QSize ShownSize() const { return IsEmpty() ? QSize() : FSize; }
+    // How large it shows against its own size (1 at 100%); 0 when empty.
+    double Scale() const { return IsEmpty() || FWidth <= 0 ? 0 : double(FSize.width()) / FWidth; }
     // The whole picture as it shows (tests and screenshots).
     QImage Shown() const;
 
@@ -33,4 +35,5 @@ private:
     bool FComposed = false; // FSource is the reduction, composed already
     TChannelView FView = TChannelView::All;
     QSize FSize;
+    int FWidth = 0; // the picture's own width
 };

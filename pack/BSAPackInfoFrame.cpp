@@ -45,10 +45,9 @@ QString PackWarningText(const TPackWarning& W) {
 
 TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("BSAPackInform"));
-    QFont F = font();
-    F.setPointSize(10);
-    F.setWeight(QFont::DemiBold);
-    setFont(F);
+    // The frame's own type, as a style sheet (see TBSAInform).
+    setStyleSheet(QStringLiteral("QWidget { font-size: 10pt; font-weight: 600; }"
+                                 " #WarningsList { font-weight: 400; }"));
 
     auto* Grid = new QGridLayout(this);
     Grid->addWidget(Named(new QLabel(QStringLiteral("Pack Info")), "sLabel1"), 0, 0, 1, 3);
@@ -79,9 +78,6 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     WarningsLbl->setBuddy(WarningsList);
     WarningsList->setReadOnly(true);
     WarningsList->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont Plain = WarningsList->font();
-    Plain.setWeight(QFont::Normal);
-    WarningsList->setFont(Plain);
     Grid->addWidget(WarningsLbl, 6, 0, 1, 3);
     Grid->addWidget(WarningsList, 7, 0, 1, 3);
     Grid->setColumnStretch(1, 1);

@@ -78,7 +78,11 @@ int TBSAPack::AddPage(const QString& Caption) {
             [this, Page](const QModelIndex& Item) { PageFilesSelectItem(Page, Item.data().toString()); });
     connect(Page, &TPage::FileOpened, this,
             [this, Page](const QModelIndex& Item) { PageFilesDblClick(Page, Item.data().toString()); });
-    connect(Page, &TPage::ZoomRequested, this, [this](int Steps) { FHost->ZoomPreview(Steps); });
+    connect(Page, &TPage::ZoomRequested, this,
+            [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
+    connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
+        if (Page == APage) FHost->PreviewAreaResized();
+    });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
     FPages.push_back(Page);

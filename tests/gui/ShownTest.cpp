@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QListView>
 #include <QTest>
 #include <QToolButton>
@@ -149,6 +152,7 @@ TEST(Shown, SearchResultsComeSortedAndPathsAreCopiedInTheOrderShown) {
     ASSERT_TRUE(TGuiDriver::Click(*Page->Files, "a.dds", Qt::ControlModifier));
     ASSERT_TRUE(TGuiDriver::ContextMenu(*Page->Files, "a.dds", "Копировать путь"));
     EXPECT_EQ(QApplication::clipboard()->text(), "textures\\a.dds\ntextures\\z.dds");
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Скопировано путей: 2");
 }
 
 TEST(Shown, ThePacksFoldersAreSorted) {
@@ -198,4 +202,26 @@ TEST(Shown, OpeningReplacesTheCopiesBeforeAndExitRemovesThoseUnchanged) {
     EXPECT_FALSE(QFile::exists(Temp + "readme.txt"));
     EXPECT_FALSE(QFile::exists(Temp + "b.dds"));
     EXPECT_EQ(W.Dir.Read("prog/Temp/z.kf"), "edited");
+}
+
+TEST(Shown, TheBuiltInSkinComesBackWhole) {
+    TScratch Dir;
+    ForceFolder(Dir.Path("prog"));
+    Dir.Put("prog/Skins/Dark.qss", "QWidget { background: #303030; color: #d0d0d0; font-weight: normal;"
+                                   " font-size: 13px; }\nQLabel { padding: 4px; }\n");
+    TGuiDriver Gui(Dir.Path("prog"));
+    TForm1& F = Gui.Form();
+    auto* Label = F.BSAInform->FilesCountLbl;
+    const QFont Before = Label->font();
+    const QSize HintBefore = Label->sizeHint();
+    // Chosen from the list as a user does: the dark skin, then back.
+    QComboBox* Skins = F.findChild<QComboBox*>(QStringLiteral("SkinList"));
+    ASSERT_TRUE(Skins);
+    TGuiDriver::Key(*Skins, Qt::Key_End);
+    ASSERT_EQ(Skins->currentText(), "Dark");
+    TGuiDriver::Key(*Skins, Qt::Key_Home);
+    ASSERT_EQ(Skins->currentText(), "Light Board (internal)");
+    EXPECT_EQ(Label->font().weight(), Before.weight());
+    EXPECT_EQ(Label->font().pointSize(), Before.pointSize());
+    EXPECT_EQ(Label->sizeHint(), HintBefore);
 }

@@ -138,6 +138,7 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(512, 512));
     // The tool bar keeps its place whatever the texts say.
     const int ChannelsAt = F.ChannelsList->mapTo(&F, QPoint()).x();
+    const int NextAt = F.BtnNext->mapTo(&F, QPoint()).x();
     for (int i = 0; i < 9; ++i) {
         QTest::mouseClick(F.BtnNext, Qt::LeftButton);
         EXPECT_TRUE(F.BtnPrev->isEnabled());
@@ -149,6 +150,7 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(1, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(F.ChannelsList->mapTo(&F, QPoint()).x(), ChannelsAt);
+    EXPECT_EQ(F.BtnNext->mapTo(&F, QPoint()).x(), NextAt);
     QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
     EXPECT_EQ(F.LabActImage->text(), "SubImage: 9/10");
     EXPECT_TRUE(F.BtnNext->isEnabled());
@@ -422,6 +424,7 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
     TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
     for (const int Size : {32, 48}) {
         EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
+        EXPECT_TRUE(Icons->Files->dragEnabled()); // pictures are dragged out as files are
         EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
         // Sorted as the list view sorts.
         EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"empty.dds", "good.dds", "Text.dds"}));
@@ -442,6 +445,7 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
     QTest::mouseClick(F.PaintIconsCheck, Qt::LeftButton, {}, QPoint(8, F.PaintIconsCheck->height() / 2));
     W.Gui->ShowTab("icons\\");
     EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
+    EXPECT_TRUE(Icons->Files->dragEnabled());
     EXPECT_EQ(Icons->FilesModel->Count(), 49);
 }
 
@@ -673,6 +677,17 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     EXPECT_EQ(Shown().size(), QSize(20, 10));
     QTest::mouseClick(F.FitBtn, Qt::LeftButton);
     EXPECT_EQ(Shown().width(), Page->ImageArea().width()); // 2:1, wider than tall
+    // A fitted picture is fitted again when its area changes size.
+    W.Form().resize(W.Form().width() + 200, W.Form().height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().width() == Page->ImageArea().width(); }));
+    // Ctrl+wheel from fitted goes on from the size shown (down: the
+    // fitted picture is at more than 16x, the most there is).
+    const int Fitted = Shown().width();
+    QWheelEvent Down(QPointF(2, 2), QPointF(2, 2), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Page->Image->parentWidget(), &Down);
+    EXPECT_FALSE(F.FitBtn->isChecked());
+    EXPECT_NEAR(Shown().width(), Fitted / 1.25, 1);
     QTest::mouseClick(F.ActualSizeBtn, Qt::LeftButton);
     EXPECT_FALSE(F.FitBtn->isChecked());
     EXPECT_EQ(Shown().size(), QSize(16, 8));
