@@ -165,11 +165,16 @@ BENCHMARK(ReaderOpenAndIndex)->Unit(benchmark::kMillisecond);
 static void WindowOpen(benchmark::State& State) {
     const QString Path = Large();
     const auto Form = Window();
+    // The window with the archive open once: opening it again holds the
+    // new reader and the old one a moment, and freed memory need not go
+    // back to the system.
+    Form->LoadBSA(Path);
+    QCoreApplication::processEvents();
+    State.counters["resident MB"] = double(ResidentKiB()) / 1024;
     for (auto _ : State) {
         Form->LoadBSA(Path);
         QCoreApplication::processEvents();
     }
-    State.counters["resident MB"] = double(ResidentKiB()) / 1024;
 }
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -140,6 +143,11 @@ void TBSABrowser::Clear() {
     Captions.clear();
     APage = nullptr;
     BSA.reset();
+#ifdef __GLIBC__
+    // An archive of 200,000 names leaves its many small blocks free in
+    // the heap: they go back to the system, not kept beside the next one.
+    ::malloc_trim(0);
+#endif
 }
 
 void TBSABrowser::SaveConfig() {
