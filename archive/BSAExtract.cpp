@@ -198,8 +198,10 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     QHash<QString, TReason> FolderFaults; // folders that could not be made, and why
     for (const QString& Folder : Plan.Folders()) {
         const auto Inherited = FolderFaults.constFind(ParentFolder(Folder));
-        if (Inherited != FolderFaults.cend())
-            FolderFaults.insert(Folder, *Inherited);
+        if (Inherited != FolderFaults.cend()) {
+            const TReason Fault = *Inherited; // the insert may move what it points to
+            FolderFaults.insert(Folder, Fault);
+        }
         else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
             FolderFaults.insert(Folder, ErrnoReason(errno));
     }
