@@ -1,7 +1,7 @@
 // Opening archives of many entries, the work done before the window can
 // show anything: reading the tables, and the two indexes built on first use.
-#include "archive/BSAUnit.h"
-#include "fixtures/ArchiveBuilder.h"
+#include "core/archive/BSAUnit.h"
+#include "tests/fixtures/ArchiveBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // against the folder walk alone (with the size of each file, as the pack
 // asks for it), and saving the pack against arcwright-cli create on the
 // same tree.
-#include "app/ErrorDisplay.h"
-#include "app/Unit1.h"
-#include "browser/FramePage.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
+#include "gui/pages/FramePage.h"
 #include "cli/CliCommands.h"
-#include "fixtures/SampleTree.h"
-#include "pack/BSAPackUnit.h"
-#include "platform/FileLayer.h"
-#include "platform/FolderWalk.h"
+#include "tests/fixtures/SampleTree.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/FolderWalk.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,18 +2,18 @@
 // a click on a folder of 50,000 files, painting an icons folder against
 // decoding it, the window's memory with 200,000 entries open, and an archive
 // of 100,000 top-level folders. Runs offscreen.
-#include "app/ErrorDisplay.h"
-#include "app/Unit1.h"
-#include "archive/BSAFind.h"
-#include "archive/BSAUnit.h"
-#include "platform/NameFilter.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/FramePage.h"
-#include "browser/PictureView.h"
-#include "browser/PageControl.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "imaging/MultiImage.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
+#include "core/archive/BSAFind.h"
+#include "core/archive/BSAUnit.h"
+#include "core/platform/NameFilter.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "gui/pages/PageControl.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "core/imaging/MultiImage.h"
 #include <QLabel>
 
 #include <QCoreApplication>

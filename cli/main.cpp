@@ -1,5 +1,5 @@
 #include "cli/CliCommands.h"
-#include "platform/Interrupt.h"
+#include "core/platform/Interrupt.h"
 
 #include <QFile>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Opens arbitrary bytes as an archive, lists it, verifies it and extracts
 // every entry into memory. Refusals are fine; crashes and leaks are not.
-#include "archive/BSAUnit.h"
-#include "archive/BSAVerify.h"
+#include "core/archive/BSAUnit.h"
+#include "core/archive/BSAVerify.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const QByteArray Bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));

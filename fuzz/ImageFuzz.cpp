@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as an image through format detection (DDS, TGA,
 // JPEG, BMP), decodes every sub-image and builds the information bar's
 // texts. Refusals are fine; crashes, leaks and huge allocations are not.
-#include "imaging/InfoBarTexts.h"
-#include "imaging/MultiImage.h"
+#include "core/imaging/InfoBarTexts.h"
+#include "core/imaging/MultiImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMultiImage Image;

@@ -1,7 +1,7 @@
 // Scans arbitrary bytes as a model for texture names and reports where each
 // would be found in a small archive.
-#include "archive/BSAUnit.h"
-#include "platform/StringLists.h"
+#include "core/archive/BSAUnit.h"
+#include "core/platform/StringLists.h"
 
 #include <QtEndian>
 

@@ -1,10 +1,10 @@
-#include "archive/BSATypes.h"
-#include "archive/BSAUnit.h"
+#include "core/archive/BSATypes.h"
+#include "core/archive/BSAUnit.h"
 #include "cli/CliCommands.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "fixtures/SampleTree.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/fixtures/SampleTree.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,16 +1,16 @@
 // What a screen reader is told of the window: every control by what it
 // shows, or, without a caption, by a short name of what it is; the tab strip
 // as a list of tabs.
-#include "app/LogFormUnit.h"
-#include "app/Unit1.h"
-#include "browser/FramePage.h"
-#include "browser/PageControl.h"
-#include "browser/SearchDialog.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "gui/GuiDriver.h"
-#include "platform/FileLayer.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
+#include "gui/browser/SearchDialog.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
+#include "core/platform/FileLayer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

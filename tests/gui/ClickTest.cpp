@@ -1,17 +1,17 @@
 // Every list of the window acts on what the user clicked: tables of input
 // sequences, driven through real mouse and key events, and the state the
 // window shows after them.
-#include "app/Unit1.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/FileListModel.h"
-#include "browser/FramePage.h"
-#include "browser/PageControl.h"
-#include "browser/SearchDialog.h"
-#include "core/TestSupport.h"
-#include "platform/FileLayer.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "gui/GuiDriver.h"
+#include "gui/window/MainWindow.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
+#include "gui/browser/SearchDialog.h"
+#include "tests/support/TestSupport.h"
+#include "core/platform/FileLayer.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
 
 #include <QFileInfo>
 #include <QLabel>

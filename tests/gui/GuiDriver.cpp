@@ -1,13 +1,13 @@
-#include "gui/GuiDriver.h"
+#include "tests/gui/GuiDriver.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/LogFormUnit.h"
-#include "app/Unit1.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/FramePage.h"
-#include "browser/PageControl.h"
-#include "pack/BSAPackUnit.h"
-#include "platform/DesktopOpen.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "core/platform/DesktopOpen.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 // The widget tests run offscreen, inside the program's own application
 // object (its error display included).
-#include "app/ErrorDisplay.h"
-#include "app/QtTranslations.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/QtTranslations.h"
 
 #include <gtest/gtest.h>
 

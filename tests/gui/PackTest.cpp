@@ -1,20 +1,20 @@
 // Building a new archive in the window: "Новый архив", drops from a file
 // manager onto the pack pages, Delete, preview, opening, the info frame and
 // saving.
-#include "app/Unit1.h"
-#include "archive/BSAUnit.h"
-#include "browser/BSAInfoFrame.h"
-#include "browser/FileListModel.h"
-#include "browser/FramePage.h"
-#include "browser/PictureView.h"
-#include "browser/PageControl.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "gui/GuiDriver.h"
-#include "pack/BSAPackInfoFrame.h"
-#include "pack/BSAPackUnit.h"
-#include "platform/FileLayer.h"
+#include "gui/window/MainWindow.h"
+#include "core/archive/BSAUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "gui/pages/PageControl.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "core/platform/FileLayer.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,14 +3,14 @@
 // as pictures, the Config tab, the log window, and a new archive built from
 // the archive's files. Usage:
 //   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
-#include "app/ErrorDisplay.h"
-#include "app/QtTranslations.h"
-#include "app/LogFormUnit.h"
-#include "app/Unit1.h"
-#include "archive/BSAUnit.h"
-#include "browser/FramePage.h"
-#include "browser/SearchDialog.h"
-#include "gui/GuiDriver.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/QtTranslations.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "core/archive/BSAUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/browser/SearchDialog.h"
+#include "tests/gui/GuiDriver.h"
 
 #include <QDir>
 #include <QAction>

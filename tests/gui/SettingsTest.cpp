@@ -1,12 +1,12 @@
 // What the window keeps in Config.ini, and what it does when it cannot.
-#include "app/Unit1.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/FramePage.h"
-#include "browser/PageControl.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "gui/GuiDriver.h"
-#include "platform/MemIniFile.h"
+#include "gui/window/MainWindow.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/gui/GuiDriver.h"
+#include "core/platform/MemIniFile.h"
 
 #include <QAction>
 #include <QSplitter>

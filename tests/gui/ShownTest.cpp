@@ -2,19 +2,19 @@
 // tooltips for those cut, the picture's share of a narrow window, the skin's
 // colours in every field, lists in the order the file lists use, and the
 // copies in Temp/ that opening makes.
-#include "app/Unit1.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/BSAInfoFrame.h"
-#include "browser/FileListModel.h"
-#include "browser/FramePage.h"
-#include "browser/SearchDialog.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "gui/GuiDriver.h"
-#include "pack/BSAPackInfoFrame.h"
-#include "pack/BSAPackUnit.h"
-#include "platform/FileLayer.h"
+#include "gui/window/MainWindow.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/browser/SearchDialog.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "core/platform/FileLayer.h"
 
 #include <QApplication>
 #include <QClipboard>

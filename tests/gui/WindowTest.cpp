@@ -1,21 +1,21 @@
 // The main window driven as a user drives it: tabs, folders, files,
 // preview, model textures, opening, drag-out, the information panel,
 // options, settings and dropped files.
-#include "app/LogFormUnit.h"
-#include "app/Unit1.h"
-#include "archive/BSAUnit.h"
-#include "browser/BSABrowserUnit.h"
-#include "browser/BSAInfoFrame.h"
-#include "browser/FileListModel.h"
-#include "browser/FramePage.h"
-#include "browser/PictureView.h"
-#include "browser/PageControl.h"
-#include "browser/SearchDialog.h"
-#include "browser/TypeIcons.h"
-#include "core/TestSupport.h"
-#include "fixtures/ArchiveBuilder.h"
-#include "fixtures/ImageFixtures.h"
-#include "gui/GuiDriver.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "core/archive/BSAUnit.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "gui/pages/PageControl.h"
+#include "gui/browser/SearchDialog.h"
+#include "gui/pages/TypeIcons.h"
+#include "tests/support/TestSupport.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,84 @@
+#include "core/archive/BSAEntryReader.h"
+
+#include "core/platform/AtomicFile.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 CopyBlock = 1 << 20;
+// Entries up to this size are served from the window.
+constexpr qint64 SmallEntry = 64 << 10;
+
+// Whether the kernel copies between these files; learnt at the first try.
+std::atomic<bool> KernelCopies{true};
+
+} // namespace
+
+void TEntryReader::CheckRange(const TFileData& E) const {
+    if (E.FileSize < 0)
+        ThrowFileError(
+            TFileAction::ReadError, FSource.Name(), TFailure::DamagedHeader,
+            QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
+    if (E.FilePosInBlob < 0 || E.FilePosInBlob + E.FileSize > FSource.Size())
+        ThrowFileError(
+            TFileAction::ReadError, FSource.Name(), TFailure::DataPastEnd,
+            QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
+                .arg(E.FileName)
+                .arg(E.FileSize)
+                .arg(E.FilePosInBlob));
+}
+
+void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
+    CheckRange(E);
+    const qint64 Start = E.FilePosInBlob;
+    // The kernel copies from file to file where it can: the bytes never
+    // pass through this process.
+    qint64 Copied = 0;
+    if (FSource.Handle() >= 0 && KernelCopies.load(std::memory_order_relaxed)) {
+        if (Out.CopyFrom(FSource.Handle(), Start, E.FileSize, Copied)) {
+            if (Copied != E.FileSize)
+                ThrowFileError(TFileAction::ReadError, FSource.Name(), TFailure::Changed,
+                               QStringLiteral("the data of entry %1 ends early: the file has "
+                                              "changed")
+                                   .arg(E.FileName));
+            return;
+        }
+        KernelCopies = false;
+    }
+    if (E.FileSize == 0) return;
+    if (E.FileSize <= SmallEntry) {
+        Out.Write(InWindow(E), E.FileSize);
+        return;
+    }
+    std::vector<char> Buffer(size_t(qMin<qint64>(CopyBlock, E.FileSize)));
+    for (qint64 Done = 0; Done < E.FileSize;) {
+        const qint64 Count = qMin<qint64>(CopyBlock, E.FileSize - Done);
+        FSource.ReadExact(Start + Done, Buffer.data(), Count);
+        Out.Write(Buffer.data(), Count);
+        Done += Count;
+    }
+}
+
+void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
+    CheckRange(E);
+    Out.resize(E.FileSize);
+    // An empty entry may sit at the very end of the file, where the window
+    // holds nothing to copy from.
+    if (E.FileSize == 0) return;
+    if (E.FileSize <= SmallEntry)
+        std::memcpy(Out.data(), InWindow(E), size_t(E.FileSize));
+    else
+        FSource.ReadExact(E.FilePosInBlob, Out.data(), E.FileSize);
+}
+
+const char* TEntryReader::InWindow(const TFileData& E) {
+    const qint64 Start = E.FilePosInBlob, End = Start + E.FileSize;
+    if (Start < FWindowStart || End > FWindowStart + qint64(FWindow.size())) {
+        FWindow.resize(size_t(qMin<qint64>(CopyBlock, FSource.Size() - Start)));
+        FWindowStart = Start;
+        FSource.ReadExact(Start, FWindow.data(), qint64(FWindow.size()));
+    }
+    return FWindow.data() + (Start - FWindowStart);
+}

@@ -1,0 +1,276 @@
+// Copying entries out of an open archive: to files, to memory, to the
+// preview buffer, and the whole archive into a folder.
+#include "core/archive/BSAUnit.h"
+
+#include "core/platform/AtomicFile.h"
+#include "core/platform/CopyJobs.h"
+#include "core/platform/EntryTarget.h"
+#include "core/platform/FolderHandles.h"
+#include "core/platform/FolderMerge.h"
+#include "core/platform/Interrupt.h"
+#include "core/platform/SafePath.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// Failures spelled out in the error's text; the rest are counted.
+constexpr size_t ListedFailures = 20;
+
+void WriteEntry(TEntryReader& Reader, const TFileData& Entry, TEntryTarget Target) {
+    TAtomicFile Out(std::move(Target));
+    Reader.CopyTo(Entry, Out);
+    Out.Commit();
+}
+
+TReason ExceptionReason(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const TFileError& E) {
+        return {E.Failure(), E.Reason()};
+    } catch (const std::exception& E) {
+        return {TFailure::Other, QString::fromUtf8(E.what())};
+    }
+}
+
+// Where every entry of an archive goes when all are extracted. Names that
+// would leave the target are set aside; of names that give the same path the
+// last in table order is written, as writing them in turn would leave it; a
+// file and a folder of the same path cannot both be written, and the entry
+// earlier in table order wins.
+struct TExtractPlan {
+    std::vector<QString> Relative; // each entry's path; empty: not written
+    std::vector<size_t> Skipped;   // names that would leave the folder
+    struct TClash {
+        size_t Entry;
+        qint32 Winner;
+        bool WinnerIsFile;
+    };
+    std::vector<TClash> Clashes;
+    // Every file and folder below the target, with the first entry that
+    // needs it and, for a file, the entry written there.
+    struct TPath {
+        qint32 First, Last;
+        bool Folder;
+    };
+    QHash<QString, TPath> Paths;
+
+    explicit TExtractPlan(const TFileDataArray& A);
+    // Every folder, parents before their subfolders.
+    QStringList Folders() const;
+};
+
+TExtractPlan::TExtractPlan(const TFileDataArray& A) : Relative(A.size()) {
+    Paths.reserve(qsizetype(A.size() + A.size() / 4));
+    QString LastFolder; // checked and known: consecutive entries share folders
+    for (size_t i = 0; i < A.size(); ++i) {
+        QString Path = SafeRelativePath(A[i].FileName);
+        if (Path.isEmpty()) {
+            Skipped.push_back(i);
+            continue;
+        }
+        if (const auto Found = Paths.find(Path); Found != Paths.end()) {
+            if (Found->Folder) {
+                Clashes.push_back(TClash{i, Found->First, false});
+            } else {
+                Relative[size_t(Found->Last)].clear();
+                Found->Last = qint32(i);
+                Relative[i] = std::move(Path);
+            }
+            continue;
+        }
+        const QString Folder = ParentFolder(Path);
+        if (!Folder.isEmpty() && Folder != LastFolder) {
+            // Up to the first folder known; a file on the way is a clash.
+            qint32 Clash = -1;
+            for (QString Up = Folder; !Up.isEmpty() && Clash < 0; Up = ParentFolder(Up)) {
+                const auto Known = Paths.constFind(Up);
+                if (Known == Paths.cend()) continue;
+                if (Known->Folder) break;
+                Clash = Known->First;
+            }
+            if (Clash >= 0) {
+                Clashes.push_back(TClash{i, Clash, true});
+                continue;
+            }
+            for (QString Up = Folder; !Up.isEmpty() && !Paths.contains(Up); Up = ParentFolder(Up))
+                Paths.insert(Up, TPath{qint32(i), qint32(i), true});
+        }
+        LastFolder = Folder;
+        Paths.insert(Path, TPath{qint32(i), qint32(i), false});
+        Relative[i] = std::move(Path);
+    }
+}
+
+QStringList TExtractPlan::Folders() const {
+    QStringList List;
+    for (auto P = Paths.cbegin(); P != Paths.cend(); ++P)
+        if (P->Folder) List << P.key();
+    List.sort(); // a folder sorts before everything below it
+    return List;
+}
+
+} // namespace
+
+TExtractError::TExtractError(const QString& Archive, qint64 Total,
+                             std::vector<TExtractFailure> Failures, QStringList Skipped)
+    : TFileError(
+          TFileAction::ExtractAll,
+          QStringLiteral("could not extract %1 of the %2 entries of")
+              .arg(Failures.size())
+              .arg(Total),
+          Archive,
+          TReason{
+              TFailure::Other,
+              [&] {
+                  QStringList Lines;
+                  for (size_t i = 0; i < Failures.size() && i < ListedFailures; ++i)
+                      Lines << QStringLiteral("%1 to \"%2\": %3")
+                                   .arg(Failures[i].Entry, Failures[i].Target, Failures[i].Reason);
+                  if (Failures.size() > ListedFailures)
+                      Lines << QStringLiteral("and %1 more").arg(Failures.size() - ListedFailures);
+                  if (!Skipped.isEmpty())
+                      Lines << QStringLiteral("%1 names that would leave the folder were skipped")
+                                   .arg(Skipped.size());
+                  return Lines.join(QStringLiteral("; "));
+              }()}),
+      FFailures(std::move(Failures)), FSkipped(std::move(Skipped)) {}
+
+bool TBSA::ExtractFile(const QString& BSAFile, const QString& ExplorerPathName) {
+    const int Index = GetBSAIndexIgnoreCase(BSAFile);
+    if (Index < 0) return false;
+    FReader->CheckRange(A[size_t(Index)]); // a read error comes before any folder is made
+    ForceFolder(ParentFolder(ExplorerPathName));
+    return ExtractFile(Index, ExplorerPathName);
+}
+
+bool TBSA::ExtractFile(int Index, const QString& ExplorerPathName) {
+    if (Index < 0) return false;
+    FReader->CheckRange(A[size_t(Index)]);
+    WriteEntry(*FReader, A[size_t(Index)], OpenPathTarget(ExplorerPathName));
+    return true;
+}
+
+QString TBSA::ExtractFileBelow(int Index, const QString& Folder, const QString& Name) {
+    FReader->CheckRange(A[size_t(Index)]);
+    TEntryTarget Target = OpenEntryTarget(Folder, Name.isEmpty() ? EntryName(Index) : Name);
+    const QString Path = Target.Path();
+    WriteEntry(*FReader, A[size_t(Index)], std::move(Target));
+    return Path;
+}
+
+QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
+    if (ExplorerPath.isEmpty())
+        ThrowFileError(TFileAction::Extract, F->Name(), TFailure::NoTargetFolder,
+                       QStringLiteral("no target folder was given"));
+    const TInterruptible Interruptible;
+    ForceFolder(ExplorerPath);
+
+    const TExtractPlan Plan(A);
+    std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries
+    auto Fail = [&](size_t i, const QString& Relative, const TReason& Reason) {
+        Failures.emplace_back(i,
+                              TExtractFailure{EntryName(int(i)), JoinFolder(ExplorerPath, Relative),
+                                              Reason.Text, Reason.Failure});
+    };
+    for (const TExtractPlan::TClash& C : Plan.Clashes)
+        Fail(C.Entry, SafeRelativePath(A[C.Entry].FileName),
+             C.WinnerIsFile
+                 ? TReason{TFailure::NotFolder,
+                           QStringLiteral("the entry %1 is a file where it needs a folder")
+                               .arg(EntryName(C.Winner))}
+                 : TReason{TFailure::IsFolder,
+                           QStringLiteral("the entry %1 needs a folder of that name")
+                               .arg(EntryName(C.Winner))});
+
+    // The tree is written into a hidden staging folder inside the target
+    // and then put in place, a whole folder in one step where the target
+    // lacks it: nothing appears under its own name half written.
+    const QString Staging = MakeStagingFolder(ExplorerPath);
+    struct TRemove {
+        QString Path;
+        ~TRemove() { RemoveStaging(Path); }
+    } Remove{Staging};
+    QHash<QString, TReason> FolderFaults; // folders that could not be made, and why
+    for (const QString& Folder : Plan.Folders()) {
+        const auto Inherited = FolderFaults.constFind(ParentFolder(Folder));
+        if (Inherited != FolderFaults.cend()) {
+            const TReason Fault = *Inherited; // the insert may move what it points to
+            FolderFaults.insert(Folder, Fault);
+        }
+        else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
+            FolderFaults.insert(Folder, ErrnoReason(errno));
+    }
+
+    if (FProgress) {
+        FProgress->SetMax(FilesCount);
+        FProgress->SetPosition(0);
+    }
+    TEntryReader Readers[2] = {TEntryReader(*F), TEntryReader(*F)};
+    TFolderHandles Folders[2];
+    const std::vector<TJobFailure> Failed =
+        RunCopyJobs(A.size(), TOnFailure::Continue, FProgress, [&](size_t i, int Worker) {
+            const QString& Relative = Plan.Relative[i];
+            if (Relative.isEmpty()) return;
+            const auto Fault = FolderFaults.constFind(ParentFolder(Relative));
+            if (Fault != FolderFaults.cend())
+                ThrowFileError(TFileAction::Other, QString(), Relative, *Fault);
+            TAtomicFile Out(JoinFolder(Staging, Relative), Folders[Worker]);
+            Readers[Worker].CopyTo(A[i], Out);
+            Out.Commit();
+        });
+    for (const TJobFailure& Job : Failed)
+        Fail(Job.Job, Plan.Relative[Job.Job], ExceptionReason(Job.Error));
+
+    for (const TMergeProblem& Problem : MoveTreeInto(Staging, ExplorerPath)) {
+        const auto Path = Plan.Paths.constFind(Problem.Relative);
+        if (Path != Plan.Paths.cend() && !Path->Folder) {
+            Fail(size_t(Path->Last), Problem.Relative, {Problem.Failure, Problem.Reason});
+            continue;
+        }
+        // A folder: every entry below it stays out.
+        const QString Prefix = Problem.Relative + u'/';
+        for (size_t i = 0; i < A.size(); ++i)
+            if (Plan.Relative[i].startsWith(Prefix))
+                Fail(i, Plan.Relative[i],
+                     {Problem.Failure,
+                      QStringLiteral("\"%1\": %2")
+                          .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason)});
+    }
+
+    QStringList Skipped;
+    for (const size_t i : Plan.Skipped)
+        Skipped << EntryName(int(i));
+    if (!Failures.empty()) {
+        std::stable_sort(Failures.begin(), Failures.end(),
+                         [](const auto& L, const auto& R) { return L.first < R.first; });
+        std::vector<TExtractFailure> Listed;
+        for (auto& Failure : Failures)
+            Listed.push_back(std::move(Failure.second));
+        throw TExtractError(F->Name(), FilesCount, std::move(Listed), std::move(Skipped));
+    }
+    return Skipped;
+}
+
+bool TBSA::ExtractFileToStream(QByteArray& Stream, const QString& BSAFile) {
+    return ExtractFileToStream(Stream, GetBSAIndexIgnoreCase(BSAFile));
+}
+
+bool TBSA::ExtractFileToStream(QByteArray& Stream, int BSAIndex) {
+    if (BSAIndex < 0) return false;
+    Stream.clear();
+    FReader->CopyTo(A[size_t(BSAIndex)], Stream);
+    return true;
+}
+
+bool TBSA::SetPreviewBuffer(const QString& BSAFile) {
+    const int Index = GetBSAIndex(BSAFile);
+    if (Index < 0) return false;
+    PreviewBuffer.clear();
+    FReader->CopyTo(A[size_t(Index)], PreviewBuffer);
+    return true;
+}

@@ -1,0 +1,172 @@
+// The textures a model names: found in its bytes, located in the archive or
+// beside it, and copied out with the model.
+#include "core/archive/BSAUnit.h"
+
+#include "core/platform/AtomicFile.h"
+#include "core/platform/CaseInsensitivePath.h"
+#include "core/platform/CodePage.h"
+#include "core/platform/EntryTarget.h"
+#include "core/platform/SafePath.h"
+#include "core/platform/StringLists.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QByteArray TypeName = QByteArrayLiteral("NiSourceTexture");
+constexpr qsizetype LengthAt = 28, NameAt = 32;
+
+QString TexturesPrefix() {
+    return QStringLiteral("textures\\");
+}
+
+// The prefix a texture name gets for lookups: none when it names the
+// textures folder already.
+QString PrefixFor(const QString& Name) {
+    return Name.toLower().contains(TexturesPrefix()) ? QString() : TexturesPrefix();
+}
+
+// The name with its extension replaced by ".dds" (appended when it has none).
+QString AsDds(const QString& Name) {
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    const qsizetype Slash = qMax(Name.lastIndexOf(u'\\'), Name.lastIndexOf(u':'));
+    return (Dot > Slash ? Name.left(Dot) : Name) + QStringLiteral(".dds");
+}
+
+// Copies the loose file From to the archive path Name below Folder;
+// returns the copy's path.
+QString CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
+    TReason Reason;
+    const int Handle = OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason);
+    if (Handle < 0) ThrowFileError(TFileAction::Read, From, Reason);
+    struct TCloser {
+        int H;
+        ~TCloser() { ::close(H); }
+    } Closer{Handle};
+    TEntryTarget Target = OpenEntryTarget(Folder, Name);
+    const QString Path = Target.Path();
+    TAtomicFile Out(std::move(Target));
+    std::vector<char> Buffer(1 << 20);
+    for (;;) {
+        const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got < 0) ThrowFileError(TFileAction::Read, From, errno);
+        if (Got == 0) break;
+        Out.Write(Buffer.data(), Got);
+    }
+    Out.Commit();
+    return Path;
+}
+
+} // namespace
+
+QString TBSA::NotSupportedText() {
+    return QStringLiteral("Поле NiSourceTexture не поддерживается");
+}
+
+void TBSA::GetNifTexturesList(const QByteArray& NifFileStream, QStringList& List) {
+    const qsizetype Size = NifFileStream.size();
+    const auto* Bytes = reinterpret_cast<const quint8*>(NifFileStream.constData());
+    // Bytes past the end of the stream count as zeros.
+    auto At = [&](qsizetype i) { return i < Size ? Bytes[i] : quint8(0); };
+    for (qsizetype p = NifFileStream.indexOf(TypeName); p >= 0;
+         p = NifFileStream.indexOf(TypeName, p + 1)) {
+        const int Length = At(p + LengthAt);
+        QByteArray Name(Length, '\0');
+        for (int k = 0; k < Length; ++k)
+            Name[k] = char(At(p + NameAt + k));
+        const QString Text = AnsiToUnicode(Name);
+        List.append(Text.contains(QChar(0)) ? NotSupportedText() : Text);
+    }
+}
+
+QString TBSA::LooseFile(const QString& ArchivePath) const {
+    const QString Relative = SafeRelativePath(ArchivePath);
+    if (Relative.isEmpty() || DataFilesPath.isEmpty()) return {};
+    return FindFileIgnoreCase(DataFilesPath, Relative);
+}
+
+void TBSA::CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    QStringList Groups[3];
+    for (const QString& T : SourceList) {
+        const QString P = PrefixFor(T);
+        for (const QString& Name : {AsDds(T), T}) {
+            const int Group = BSAFileExists(P + Name) ? 0 : !LooseFile(P + Name).isEmpty() ? 1 : 2;
+            Groups[Group].append(Name);
+        }
+    }
+    AppendStatusGroups(Groups, ResultList);
+}
+
+QStringList TBSA::MissingTextures(const QStringList& SourceList) const {
+    QStringList Missing;
+    for (const QString& T : SourceList) {
+        const QString P = PrefixFor(T);
+        bool Found = false;
+        for (const QString& Name : {AsDds(T), T})
+            Found = Found || BSAFileExists(P + Name) || !LooseFile(P + Name).isEmpty();
+        if (!Found) Missing << T;
+    }
+    return Missing;
+}
+
+void TBSA::CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    QStringList Groups[3];
+    for (const QString& Name : SourceList)
+        Groups[BSAFileExists(Name) ? 0 : !LooseFile(Name).isEmpty() ? 1 : 2].append(Name);
+    AppendStatusGroups(Groups, ResultList);
+}
+
+void TBSA::AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const {
+    const QString Headings[3] = {QStringLiteral("В архиве"),
+                                 QStringLiteral("В папке ") + DataFilesPath,
+                                 QStringLiteral("Отсутствует")};
+    for (int g = 0; g < 3; ++g) {
+        if (Groups[g].isEmpty()) continue;
+        ResultList << Headings[g] << Groups[g];
+        if (g < 2) ResultList << QString();
+    }
+}
+
+void TBSA::ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder) {
+    const int Index = GetBSAIndexIgnoreCase(BSAFile);
+    if (Index >= 0) ExtractNifWithTextures(Index, ExtractBSAName(BSAFile), TempFolder);
+}
+
+QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder, QStringList* Written) {
+    return ExtractNifWithTextures(Index, ExtractBSAName(EntryName(Index)), TempFolder, Written);
+}
+
+QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName,
+                                     const QString& TempFolder, QStringList* Written) {
+    QByteArray Model;
+    ExtractFileToStream(Model, Index);
+    // Names come from the model: none may lead outside the scratch folder.
+    QString ModelPath;
+    if (!SafeRelativePath(ModelName).isEmpty())
+        ModelPath = ExtractFileBelow(Index, TempFolder, ModelName);
+    if (Written && !ModelPath.isEmpty()) *Written << ModelPath;
+
+    QStringList Textures;
+    GetNifTexturesList(Model, Textures);
+    SortUniqueIgnoreCase(Textures);
+    for (const QString& T : Textures) {
+        const QString P = PrefixFor(T), D = AsDds(T);
+        QString Loose, Name = D;
+        int Entry = GetBSAIndexIgnoreCase(P + D);
+        if (Entry < 0 && (Loose = LooseFile(P + D)).isEmpty()) {
+            Entry = GetBSAIndexIgnoreCase(P + T);
+            Name = T;
+            if (Entry < 0) continue;
+        }
+        if (SafeRelativePath(Name).isEmpty()) continue;
+        const QString Path = Entry >= 0 ? ExtractFileBelow(Entry, TempFolder, Name)
+                                        : CopyLooseBelow(Loose, TempFolder, Name);
+        if (Written) *Written << Path;
+    }
+    return ModelPath;
+}

@@ -1,0 +1,364 @@
+#include "core/imaging/DDSContainer.h"
+
+#include <QtEndian>
+#include <bit>
+#include <cstring>
+#include <squish.h>
+
+namespace {
+
+// Header fields, as byte positions in the file (after the 4-byte magic).
+constexpr int HeaderSize = 128;
+constexpr int Dx10HeaderSize = 20;
+constexpr quint32 FlagMipMapCount = 0x20000;
+constexpr quint32 PfAlphaPixels = 0x1, PfAlpha = 0x2, PfFourCC = 0x4, PfRGB = 0x40,
+                  PfLuminance = 0x20000;
+constexpr quint32 Caps2CubeMap = 0x200, Caps2AllFaces = 0xFC00, Caps2Volume = 0x200000;
+// Largest side accepted, as Direct3D's own limit.
+constexpr int MaxSide = 16384;
+
+quint32 U32(const QByteArray& B, int At) {
+    return qFromLittleEndian<quint32>(B.constData() + At);
+}
+
+constexpr quint32 FourCC(const char (&S)[5]) {
+    return quint32(quint8(S[0])) | quint32(quint8(S[1])) << 8 | quint32(quint8(S[2])) << 16 |
+           quint32(quint8(S[3])) << 24;
+}
+
+struct TMaskFormat {
+    TPixelFormat Format;
+    int Bits;
+    quint32 R, G, B, A;
+};
+
+const TMaskFormat MaskFormats[] = {
+    {TPixelFormat::A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+    {TPixelFormat::X8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0},
+    {TPixelFormat::A8B8G8R8, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+    {TPixelFormat::X8B8G8R8, 32, 0xFF, 0xFF00, 0xFF0000, 0},
+    {TPixelFormat::R8G8B8, 24, 0xFF0000, 0xFF00, 0xFF, 0},
+    {TPixelFormat::R5G6B5, 16, 0xF800, 0x7E0, 0x1F, 0},
+    {TPixelFormat::A1R5G5B5, 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
+    {TPixelFormat::X1R5G5B5, 16, 0x7C00, 0x3E0, 0x1F, 0},
+    {TPixelFormat::A4R4G4B4, 16, 0xF00, 0xF0, 0xF, 0xF000},
+    {TPixelFormat::L8, 8, 0xFF, 0, 0, 0},
+    {TPixelFormat::A8L8, 16, 0xFF, 0, 0, 0xFF00},
+    {TPixelFormat::A8, 8, 0, 0, 0, 0xFF},
+};
+
+bool SetMasks(TDDSLayout& L, TPixelFormat Format) {
+    for (const TMaskFormat& M : MaskFormats)
+        if (M.Format == Format) {
+            L.Format = Format;
+            L.Bits = M.Bits;
+            L.Masks[0] = M.R, L.Masks[1] = M.G, L.Masks[2] = M.B, L.Masks[3] = M.A;
+            L.Luminance = Format == TPixelFormat::L8 || Format == TPixelFormat::A8L8;
+            return true;
+        }
+    return false;
+}
+
+TPixelFormat FromDxgi(quint32 Dxgi) {
+    switch (Dxgi) {
+    case 71:
+    case 72:
+        return TPixelFormat::DXT1;
+    case 74:
+    case 75:
+        return TPixelFormat::DXT3;
+    case 77:
+    case 78:
+        return TPixelFormat::DXT5;
+    case 80:
+        return TPixelFormat::ATI1;
+    case 83:
+        return TPixelFormat::ATI2;
+    case 28:
+    case 29:
+        return TPixelFormat::A8B8G8R8;
+    case 87:
+    case 91:
+        return TPixelFormat::A8R8G8B8;
+    case 88:
+    case 93:
+        return TPixelFormat::X8R8G8B8;
+    case 85:
+        return TPixelFormat::R5G6B5;
+    case 86:
+        return TPixelFormat::A1R5G5B5;
+    case 115:
+        return TPixelFormat::A4R4G4B4;
+    case 61:
+        return TPixelFormat::L8;
+    case 65:
+        return TPixelFormat::A8;
+    default:
+        return TPixelFormat::Unknown;
+    }
+}
+
+TPixelFormat FromFourCC(quint32 Code) {
+    if (Code == FourCC("DXT1")) return TPixelFormat::DXT1;
+    if (Code == FourCC("DXT2") || Code == FourCC("DXT3")) return TPixelFormat::DXT3;
+    if (Code == FourCC("DXT4") || Code == FourCC("DXT5")) return TPixelFormat::DXT5;
+    if (Code == FourCC("ATI1") || Code == FourCC("BC4U")) return TPixelFormat::ATI1;
+    if (Code == FourCC("ATI2") || Code == FourCC("BC5U")) return TPixelFormat::ATI2;
+    return TPixelFormat::Unknown;
+}
+
+// The format whose masks the header gives; masks must match the bit count.
+bool FromMasks(TDDSLayout& L, quint32 Flags, int Bits, const quint32 (&M)[4], QString& Error) {
+    if (Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) {
+        Error = QStringLiteral("unsupported bit count %1").arg(Bits);
+        return false;
+    }
+    const quint64 Limit = Bits == 32 ? 0xFFFFFFFFull : (1ull << Bits) - 1;
+    for (quint32 Mask : M)
+        if (Mask > Limit) {
+            Error = QStringLiteral("channel masks do not fit %1 bits per pixel").arg(Bits);
+            return false;
+        }
+    const bool HasAlpha = Flags & (PfAlphaPixels | PfAlpha);
+    for (const TMaskFormat& F : MaskFormats) {
+        if (F.Bits != Bits) continue;
+        const bool Lum = F.Format == TPixelFormat::L8 || F.Format == TPixelFormat::A8L8;
+        if (Lum != bool(Flags & PfLuminance)) continue;
+        if ((F.Format == TPixelFormat::A8) !=
+            ((Flags & PfAlpha) && !(Flags & (PfRGB | PfLuminance))))
+            continue;
+        const quint32 A = HasAlpha ? M[3] : 0;
+        if (F.R == M[0] && F.G == (Lum ? 0 : M[1]) && F.B == (Lum ? 0 : M[2]) && F.A == A)
+            return SetMasks(L, F.Format);
+    }
+    Error = QStringLiteral("unsupported channel masks");
+    return false;
+}
+
+// BC4-style block: two endpoints and 3-bit indices into 8 interpolated values.
+void DecodeAlphaBlock(const quint8* Block, quint8 Out[16]) {
+    const int A0 = Block[0], A1 = Block[1];
+    int V[8] = {A0, A1};
+    if (A0 > A1)
+        for (int i = 1; i < 7; ++i)
+            V[i + 1] = ((7 - i) * A0 + i * A1 + 3) / 7;
+    else {
+        for (int i = 1; i < 5; ++i)
+            V[i + 1] = ((5 - i) * A0 + i * A1 + 2) / 5;
+        V[6] = 0;
+        V[7] = 255;
+    }
+    quint64 Bits = 0;
+    for (int i = 0; i < 6; ++i)
+        Bits |= quint64(Block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        Out[i] = quint8(V[(Bits >> (3 * i)) & 7]);
+}
+
+void DecodeBc45(const quint8* Data, int W, int H, bool Two, quint8* Rgba) {
+    const int BlocksX = (W + 3) / 4, BlocksY = (H + 3) / 4, Step = Two ? 16 : 8;
+    for (int by = 0; by < BlocksY; ++by)
+        for (int bx = 0; bx < BlocksX; ++bx) {
+            const quint8* Block = Data + (qint64(by) * BlocksX + bx) * Step;
+            quint8 R[16], G[16];
+            DecodeAlphaBlock(Block, R);
+            if (Two) DecodeAlphaBlock(Block + 8, G);
+            for (int i = 0; i < 16; ++i) {
+                const int x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                if (x >= W || y >= H) continue;
+                quint8* P = Rgba + (qint64(y) * W + x) * 4;
+                if (Two) { // a normal map: x and y stored, z rebuilt
+                    const double Nx = R[i] / 127.5 - 1, Ny = G[i] / 127.5 - 1;
+                    const double Nz = std::sqrt(qMax(0.0, 1 - Nx * Nx - Ny * Ny));
+                    P[0] = R[i], P[1] = G[i], P[2] = quint8(qRound((Nz + 1) * 127.5)), P[3] = 255;
+                } else {
+                    P[0] = P[1] = P[2] = R[i];
+                    P[3] = 255;
+                }
+            }
+        }
+}
+
+// Scales a channel of Bits bits to 8 bits.
+struct TChannel {
+    quint32 Mask = 0;
+    int Shift = 0;
+    quint32 Max = 0;
+    explicit TChannel(quint32 M) : Mask(M) {
+        if (!M) return;
+        Shift = std::countr_zero(M);
+        Max = M >> Shift;
+    }
+    quint8 Get(quint32 Pixel, quint8 Default) const {
+        if (!Mask) return Default;
+        return quint8((((Pixel & Mask) >> Shift) * 255 + Max / 2) / Max);
+    }
+};
+
+void DecodeMasks(const quint8* Data, int W, int H, const TDDSLayout& L, quint8* Rgba) {
+    const TChannel R(L.Masks[0]), G(L.Masks[1]), B(L.Masks[2]), A(L.Masks[3]);
+    const int Bytes = L.Bits / 8;
+    const qint64 Count = qint64(W) * H;
+    for (qint64 i = 0; i < Count; ++i) {
+        quint32 Pixel = 0;
+        std::memcpy(&Pixel, Data + i * Bytes, size_t(Bytes)); // little-endian hosts
+        quint8* P = Rgba + i * 4;
+        P[0] = R.Get(Pixel, 0);
+        P[1] = L.Luminance ? P[0] : G.Get(Pixel, 0);
+        P[2] = L.Luminance ? P[0] : B.Get(Pixel, 0);
+        P[3] = A.Get(Pixel, 255);
+    }
+}
+
+// DXT blocks through libsquish. Its whole-image call spreads the blocks
+// over OpenMP threads, which pays for a large surface; for small ones (an
+// icon, a low mipmap level) the threads' start and their spinning after it
+// cost many times the decoding, so those are decoded block by block here.
+void DecodeDxt(const quint8* Data, int W, int H, int Flags, quint8* Rgba) {
+    constexpr int Threaded = 256 * 256;
+    if (qint64(W) * H >= Threaded) {
+        squish::DecompressImage(Rgba, W, H, Data, Flags);
+        return;
+    }
+    const int BlocksX = (W + 3) / 4, BlocksY = (H + 3) / 4;
+    const int Step = Flags & squish::kDxt1 ? 8 : 16;
+    quint8 Block[64];
+    for (int by = 0; by < BlocksY; ++by)
+        for (int bx = 0; bx < BlocksX; ++bx) {
+            squish::Decompress(Block, Data + (qint64(by) * BlocksX + bx) * Step, Flags);
+            const int Columns = qMin(4, W - bx * 4);
+            for (int r = 0; r < 4 && by * 4 + r < H; ++r) {
+                quint8* Row = Rgba + (qint64(by * 4 + r) * W + bx * 4) * 4;
+                if (Columns == 4)
+                    std::memcpy(Row, Block + r * 16, 16); // a whole row: inlined
+                else
+                    std::memcpy(Row, Block + r * 16, size_t(Columns) * 4);
+            }
+        }
+}
+
+} // namespace
+
+bool IsDDS(const QByteArray& Bytes) {
+    return Bytes.startsWith("DDS ");
+}
+
+bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
+    L = TDDSLayout();
+    if (!IsDDS(Bytes) || Bytes.size() < HeaderSize) {
+        Error = QStringLiteral("truncated DDS header");
+        return false;
+    }
+    if (U32(Bytes, 4) != 124 || U32(Bytes, 76) != 32) {
+        Error = QStringLiteral("bad DDS header size");
+        return false;
+    }
+    const quint32 Flags = U32(Bytes, 8);
+    const quint32 Height = U32(Bytes, 12), Width = U32(Bytes, 16);
+    const quint32 Caps2 = U32(Bytes, 112);
+    const quint32 PfFlags = U32(Bytes, 80), Code = U32(Bytes, 84);
+    if (Width == 0 || Height == 0 || Width > MaxSide || Height > MaxSide) {
+        Error = QStringLiteral("unsupported dimensions %1x%2").arg(Width).arg(Height);
+        return false;
+    }
+    if (Caps2 & Caps2Volume) {
+        Error = QStringLiteral("volume textures are not supported");
+        return false;
+    }
+    qint64 DataStart = HeaderSize;
+    int Faces = 1;
+    if ((Caps2 & Caps2CubeMap)) {
+        if ((Caps2 & Caps2AllFaces) != Caps2AllFaces) {
+            Error = QStringLiteral("a cube map with missing faces");
+            return false;
+        }
+        Faces = 6;
+    }
+    if ((PfFlags & PfFourCC) && Code == FourCC("DX10")) {
+        if (Bytes.size() < HeaderSize + Dx10HeaderSize) {
+            Error = QStringLiteral("truncated DX10 header");
+            return false;
+        }
+        DataStart += Dx10HeaderSize;
+        L.Format = FromDxgi(U32(Bytes, 128));
+        const quint32 Misc = U32(Bytes, 136), ArraySize = U32(Bytes, 140);
+        if (ArraySize > 1) {
+            Error = QStringLiteral("texture arrays are not supported");
+            return false;
+        }
+        if (Misc & 0x4) Faces = 6;
+        if (L.Format == TPixelFormat::Unknown) {
+            Error = QStringLiteral("unsupported DXGI format %1").arg(U32(Bytes, 128));
+            return false;
+        }
+        if (!IsBlockFormat(L.Format)) SetMasks(L, L.Format);
+    } else if (PfFlags & PfFourCC) {
+        L.Format = FromFourCC(Code);
+        if (L.Format == TPixelFormat::Unknown) {
+            Error = QStringLiteral("unsupported compression %1")
+                        .arg(QString::fromLatin1(Bytes.mid(84, 4)));
+            return false;
+        }
+    } else {
+        const quint32 Masks[4] = {U32(Bytes, 92), U32(Bytes, 96), U32(Bytes, 100), U32(Bytes, 104)};
+        if (!FromMasks(L, PfFlags, int(U32(Bytes, 88)), Masks, Error)) return false;
+    }
+
+    int Levels = 1;
+    if ((Flags & FlagMipMapCount) && U32(Bytes, 28) > 1) {
+        const quint32 Count = U32(Bytes, 28);
+        const int MaxLevels = std::bit_width(qMax(Width, Height));
+        if (Count > quint32(MaxLevels)) {
+            Error = QStringLiteral("%1 mipmap levels, more than %2x%3 allows")
+                        .arg(Count)
+                        .arg(Width)
+                        .arg(Height);
+            return false;
+        }
+        Levels = int(Count);
+    }
+    // Every surface's size in 64 bits, checked against the bytes present
+    // before anything is allocated.
+    qint64 At = DataStart;
+    for (int f = 0; f < Faces; ++f)
+        for (int l = 0; l < Levels; ++l) {
+            const int W = qMax(1u, Width >> l), H = qMax(1u, Height >> l);
+            const qint64 Length = PixelDataSize(L.Format, W, H);
+            if (At + Length > Bytes.size()) {
+                Error = QStringLiteral("truncated data: %1 bytes needed, %2 present")
+                            .arg(At + Length)
+                            .arg(Bytes.size());
+                L.Surfaces.clear();
+                return false;
+            }
+            L.Surfaces.push_back(TDDSSurface{W, H, At, Length});
+            At += Length;
+        }
+    return true;
+}
+
+QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& L, const TDDSSurface& S) {
+    QImage Image(S.Width, S.Height, QImage::Format_RGBA8888);
+    if (Image.isNull()) return Image;
+    auto* Out = Image.bits();
+    const auto* In = reinterpret_cast<const quint8*>(Bytes.constData() + S.Offset);
+    switch (L.Format) {
+    case TPixelFormat::DXT1:
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt1, Out);
+        break;
+    case TPixelFormat::DXT3:
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt3, Out);
+        break;
+    case TPixelFormat::DXT5:
+        DecodeDxt(In, S.Width, S.Height, squish::kDxt5, Out);
+        break;
+    case TPixelFormat::ATI1:
+    case TPixelFormat::ATI2:
+        DecodeBc45(In, S.Width, S.Height, L.Format == TPixelFormat::ATI2, Out);
+        break;
+    default:
+        DecodeMasks(In, S.Width, S.Height, L, Out);
+        break;
+    }
+    return Image;
+}

@@ -1,0 +1,11 @@
+#include "core/platform/MemoryHints.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+void AdviseHugePages(void* Data, std::size_t Bytes) {
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t Start = (std::uintptr_t(Data) + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t End = (std::uintptr_t(Data) + Bytes) & ~(Huge - 1);
+    if (End > Start) ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+}

@@ -1,0 +1,244 @@
+// The browser controller: opening an archive, its tabs and pages, their
+// settings and the information panel.
+#include "gui/browser/BSABrowserUnit.h"
+
+#include "core/archive/BSAUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/WindowHost.h"
+#include "gui/browser/DragOut.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/ListedLines.h"
+#include "gui/pages/PageControl.h"
+#include "gui/browser/TempCopies.h"
+#include "core/platform/MemIniFile.h"
+#include "core/platform/Progress.h"
+#include "core/platform/StringLists.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+const QString Form1 = QStringLiteral("Form1");
+
+} // namespace
+
+TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
+                         const QList<QIcon>* ImgList, TMemIniFile* Cfg, IBrowserHost* Host)
+    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host),
+      FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())),
+      FTempCopies(std::make_unique<TTempCopies>(Host->TempFolder())) {
+    // The window's option controls read these same values: pictures on
+    // and 32 pixels when nothing is stored; only 32 and 48 are sizes.
+    PaintIcons = Config->ReadBool(Form1, QStringLiteral("PaintIcons"), true);
+    IconSize = Config->ReadInteger(Form1, QStringLiteral("IconSize"), 32) == 48 ? 48 : 32;
+    connect(FPageControl, &TPageControl::PageNeeded, this, [this](int Tab) { PageOfTab(Tab); });
+    ChooseFolder = [this] {
+        return QFileDialog::getExistingDirectory(FPageControl, QStringLiteral("Извлечь в"));
+    };
+}
+
+TBSABrowser::~TBSABrowser() {
+    if (BSA) Clear();
+}
+
+TPage* TBSABrowser::PageOfTab(int TabIndex) {
+    const int Index = TabIndex - FFirstTab;
+    if (!BSA || Index < 0 || Index >= int(Pages.size())) return nullptr;
+    if (!Pages[size_t(Index)]) BuildPage(size_t(Index));
+    return Pages[size_t(Index)];
+}
+
+TPage* TBSABrowser::BuildPage(size_t Index) {
+    auto* Page = new TPage;
+    Page->Config = Config;
+    Page->CaptionID = Captions[Index];
+    Page->SetFilesColors(FBackground, FText);
+    // Its folders, sorted without regard to case.
+    const TBSARootFolders& Root = BSA->Root();
+    QStringList Folders;
+    if (const int R = Root.GetRootIndex(Page->CaptionID); R >= 0)
+        Root.GetRootFolder(R)->GetFolderList(Folders);
+    SortUniqueIgnoreCase(Folders);
+    Page->SetFolders(Folders);
+    Page->FolderDragData = [this](const QString& Folder) { return FolderDragData(Folder); };
+    Page->FilesModel->DragData = [this](const std::vector<TFileListModel::TItem>& Items) {
+        std::vector<std::pair<qint32, QString>> Entries;
+        for (const auto& Item : Items)
+            Entries.emplace_back(Item.BSAIndex, Item.Name);
+        return DragData(Entries);
+    };
+    connect(Page, &TPage::FolderSelected, this,
+            [this, Page](const QString& Folder) { PageFoldersClick(Page, Folder); });
+    connect(Page, &TPage::FileSelected, this, [this, Page](const QModelIndex& Item) {
+        PageFilesSelectItem(Page, Item.data(TFileListModel::EntryRole).toInt());
+    });
+    connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
+        OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
+    });
+    connect(Page, &TPage::ZoomRequested, this,
+            [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
+    connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
+        if (Page == APage) FHost->PreviewAreaResized();
+    });
+    for (QListView* List : {Page->Folders, Page->Files}) {
+        List->setContextMenuPolicy(Qt::CustomContextMenu);
+        const bool FolderList = List == Page->Folders;
+        connect(List, &QListView::customContextMenuRequested, this,
+                [this, Page, List, FolderList](const QPoint& At) {
+                    ShowContextMenu(Page, FolderList, List->indexAt(At),
+                                    List->viewport()->mapToGlobal(At));
+                });
+    }
+    Page->LoadConfig();
+    Pages[Index] = Page;
+    FPageControl->SetPage(int(Index) + FFirstTab, Page);
+    return Page;
+}
+
+bool TBSABrowser::ShowEntry(int Index) {
+    if (!BSA || Index < 0 || Index >= BSA->Count()) return false;
+    const QString Name = BSA->EntryName(Index);
+    const int Root = BSA->Root().GetRootIndex(TBSARootFolders::ExtractRootFolder(Name));
+    if (Root < 0) return false;
+    FPageControl->SetCurrentIndex(Root + FFirstTab);
+    TPage* Page = PageOfTab(Root + FFirstTab);
+    return Page && Page == APage && Page->SelectFolder(Name.left(Name.lastIndexOf(u'\\') + 1)) &&
+           Page->SelectEntry(Index);
+}
+
+void TBSABrowser::LoadBSA(const QString& BSAFile) {
+    const TProgressHider Hide{FProgress};
+    if (FProgress) FProgress->SetVisible(true);
+    auto Opened = std::make_unique<TBSA>(BSAFile, FProgress);
+    if (BSA) Clear();
+    BSA = std::move(Opened);
+    ++FGeneration;
+
+    FPageControl->setUpdatesEnabled(false);
+    // One tab per top-level folder; each page is made when first shown.
+    const TBSARootFolders& Root = BSA->Root();
+    QStringList Tabs;
+    for (int r = 0; r < Root.Count(); ++r)
+        Tabs << Root.GetRootFolder(r)->Path();
+    Captions.assign(Tabs.begin(), Tabs.end());
+    Pages.assign(Captions.size(), nullptr);
+    FPageControl->AddTabs(Tabs);
+    FillBSAInfo();
+    FHost->ActivateLastPage();
+    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+    FPageControl->setUpdatesEnabled(true);
+}
+
+void TBSABrowser::Clear() {
+    SaveConfig();
+    // Only the browser's own tabs: a pack may hold the tabs after Config.
+    if (!Pages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
+    Pages.clear();
+    Captions.clear();
+    APage = nullptr;
+    BSA.reset();
+#ifdef __GLIBC__
+    // An archive of 200,000 names leaves its many small blocks free in
+    // the heap: they go back to the system, not kept beside the next one.
+    ::malloc_trim(0);
+#endif
+}
+
+void TBSABrowser::SaveConfig() {
+    Config->WriteBool(Form1, QStringLiteral("PaintIcons"), PaintIcons);
+    Config->WriteInteger(Form1, QStringLiteral("IconSize"), IconSize);
+    for (TPage* Page : Pages)
+        if (Page) Page->SaveConfig();
+    FHost->FlushSettings();
+}
+
+void TBSABrowser::LoadConfigs() {
+    for (TPage* Page : Pages)
+        if (Page) Page->LoadConfig();
+}
+
+void TBSABrowser::UpdateActivePage(const QString& PageCaption) {
+    APage = nullptr;
+    for (size_t i = 0; i < Captions.size(); ++i) {
+        if (Captions[i] != PageCaption) continue;
+        APage = Pages[i] ? Pages[i] : BuildPage(i);
+        APage->LoadConfig();
+        FHost->SetPageOption(0, APage->NifTextureListVisible());
+        FHost->SetPageOption(1, APage->ImageVisible());
+        return;
+    }
+}
+
+void TBSABrowser::PageControlChange() {
+    // The information bar is reset: the picture it described goes with it,
+    // and a click on the file shows both again.
+    if (APage) APage->ClearImage();
+    PreviewImage.Clear();
+    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
+    FHost->SetUnsupported();
+}
+
+void TBSABrowser::SetActivePageConfig() {
+    if (!APage) return;
+    APage->SetNifTextureListVisible(FHost->PageOption(0));
+    APage->SetImageVisible(FHost->PageOption(1));
+    APage->MarkChanged();
+    APage->SaveConfig();
+}
+
+void TBSABrowser::SetPagesColor(const QColor& Background, const QColor& Text) {
+    FBackground = Background;
+    FText = Text;
+    for (TPage* Page : Pages)
+        if (Page) Page->SetFilesColors(Background, Text);
+}
+
+void TBSABrowser::FillBSAInfo() {
+    TBSAInform* Panel = FHost->InfoPanel();
+    Panel->SetFilesCount(BSA->Count());
+    Panel->SetFilesSize(BSA->TotalSize());
+    const TBSASectionPos& S = BSA->SectionPos;
+    Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3, S.FileNames4,
+                               S.HashTable5, S.BlodData6);
+    const QString Base = QFileInfo(BSA->BSAFileName).completeBaseName();
+    Panel->SetSavePath1(FHost->OutputFolder() + Base + u'/');
+    Panel->SetSavePath2(BSA->DataFilesPath + Base + u'/');
+}
+
+void TBSABrowser::ExtractBtnClick() {
+    if (!BSA) return;
+    const QString Target = FHost->InfoPanel()->SelectedSavePath();
+    QStringList Skipped;
+    qsizetype Failed = 0;
+    {
+        const TProgressHider Hide{FProgress};
+        if (FProgress) FProgress->SetVisible(true);
+        try {
+            Skipped = BSA->ExtractAll(Target);
+        } catch (const TExtractError& E) {
+            QStringList Lines;
+            for (const TExtractFailure& F : E.Failures())
+                Lines << QStringLiteral("%1 → %2: %3").arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
+            Failed = qsizetype(E.Failures().size());
+            FHost->ShowError(QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
+                                 .arg(E.FileName(), Target, Listed(Lines)));
+            Skipped = E.Skipped();
+        } catch (const TFileError& E) {
+            FHost->ShowError(FHost->Worded(E));
+            return;
+        }
+    }
+    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2")
+                          .arg(BSA->Count() - Skipped.size() - Failed)
+                          .arg(Target));
+    if (!Skipped.isEmpty())
+        FHost->ShowMessage(
+            QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")
+                .arg(Target, Listed(Skipped)));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/imaging/MultiImage.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IBrowserHost;
+class QMimeData;
+class IProgress;
+class TBSA;
+class TBSAFolder;
+class TDragOutStore;
+class TTempCopies;
+class TMemIniFile;
+class TPage;
+class TPageControl;
+
+// The one archive open for browsing, shown in the main window's tabs: one
+// tab per top-level folder, whose page is built when the tab is first
+// shown. Runs on the window's thread.
+class TBSABrowser : public QObject {
+    Q_OBJECT
+public:
+    TBSABrowser(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
+                TMemIniFile* Cfg, IBrowserHost* Host);
+    ~TBSABrowser() override;
+
+    // Opens the archive at BSAFile and shows it. The new archive is opened
+    // first (readers share an archive, so the open one too): when that
+    // fails the open archive stays as it was, and the error (TFileError)
+    // goes to the caller.
+    void LoadBSA(const QString& BSAFile);
+    // Saves the settings, then removes the open archive and its tabs.
+    void Clear();
+    void SaveConfig();
+    void LoadConfigs();
+
+    void UpdateActivePage(const QString& PageCaption);
+    void PageControlChange();
+    void SetActivePageConfig();
+    void SetPagesColor(const QColor& Background, const QColor& Text);
+    void PaintPreviewImage();
+    void ExtractBtnClick();
+    // Shows an entry as if the user went to it: its tab, its folder, its
+    // file selected (and so previewed). False when it cannot be shown.
+    bool ShowEntry(int Index);
+
+    // The context menu's work: the entries a list's selection stands for
+    // (the selected files; or the selected folder's files, subfolders
+    // included), written below a folder at their archive paths with
+    // progress, and their paths for the clipboard.
+    QList<int> ContextEntries(TPage* Page, bool FolderList) const;
+    // Adds the paths written to Written when given.
+    void ExtractEntriesTo(const QList<int>& Entries, const QString& Folder,
+                          QStringList* Written = nullptr);
+    QString ContextPaths(TPage* Page, bool FolderList) const;
+    // Every entry of a folder path and of the folders below it.
+    QList<int> EntriesBelow(const QString& Folder) const;
+    // "Открыть" on a folder: it is copied into Temp/ with the folders below
+    // it and shown by the desktop; returns the folder shown.
+    QString OpenFolder(const QString& Folder);
+    // The drag data of a folder dragged out of a folder list.
+    QMimeData* FolderDragData(const QString& Folder);
+    // Asks for the folder "Извлечь в…" writes to; tests put their own here.
+    std::function<QString()> ChooseFolder;
+
+    TBSA* Archive() const { return BSA.get(); }
+    TPage* ActivePage() const { return APage; }
+    // The page of the tab at TabIndex, built when first asked for; null for
+    // a tab that is not the browser's.
+    TPage* PageOfTab(int TabIndex);
+    int PageCount() const { return int(Pages.size()); }
+
+    bool PaintIcons = true;
+    int IconSize = 32;
+    // Both options at once; a page of the icons folder that shows a folder
+    // is drawn again with them.
+    void SetIconOptions(bool Paint, int Size);
+    TMultiImage PreviewImage;
+
+private:
+    TPage* BuildPage(size_t Index);
+    void FillBSAInfo();
+    void PageFoldersClick(TPage* Page, const QString& Folder);
+    void PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder);
+    void PaintIconz(TPage* Page, const TBSAFolder* Folder);
+    void PageFilesSelectItem(TPage* Page, int Index);
+    void ShowTextures(TPage* Page);
+    void PreviewTexture(TPage* Page);
+    void OpenEntry(int Index);
+    void ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item, const QPoint& At);
+    QMimeData* DragData(const std::vector<std::pair<qint32, QString>>& Entries);
+
+    IProgress* FProgress;
+    TPageControl* FPageControl;
+    const QList<QIcon>* FImgList;
+    TMemIniFile* Config;
+    IBrowserHost* FHost;
+    std::unique_ptr<TBSA> BSA;
+    TPage* APage = nullptr;
+    std::vector<TPage*> Pages;     // null until the tab is first shown
+    std::vector<QString> Captions; // each page's CaptionID
+    int FFirstTab = 1;             // the tabs before are not the browser's
+    quint64 FGeneration = 0;       // which archive a drag belongs to
+    bool FSelecting = false;       // the selection handler runs once at a time
+    QColor FBackground = Qt::white, FText = Qt::black;
+    std::unique_ptr<TDragOutStore> FDragOut;
+    std::unique_ptr<TTempCopies> FTempCopies; // what "open" wrote into Temp/
+};

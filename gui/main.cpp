@@ -1,0 +1,5 @@
+#include "gui/window/MainWindow.h"
+
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/imaging/MultiImage.h"
+#include "core/pack/BSAPackAssembly.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class IBrowserHost;
+class IProgress;
+class QMimeData;
+class TBSAPackInform;
+class TMemIniFile;
+class TPage;
+class TPageControl;
+
+// A new archive built by hand in the main window: one tab per asset folder
+// (Meshes\, Textures\, Icons\, BookArt\), each with the browser's page
+// frame. Folders and files dropped from a file manager onto the shown
+// page's lists join the pack; Delete removes them; a double click opens a
+// file's disk source; a selected texture is previewed from disk. Saving
+// writes the archive through the writer. Runs on the window's thread.
+class TBSAPack : public QObject {
+    Q_OBJECT
+public:
+    TBSAPack(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
+             TMemIniFile* Cfg, IBrowserHost* Host, TBSAPackInform* Inform);
+    ~TBSAPack() override;
+
+    // Removes the pack with its tabs.
+    void Clear();
+    // A new, empty pack: four tabs, the first one shown and taking drops.
+    void StartHandCreatingBSA();
+    void FillPackInfo();
+
+    void PageControlChange();
+    void UpdateActivePage(const QString& Caption);
+    void PaintOwnerFolders(const QString& OwnerName);
+    void PaintFolder(TPage* Page, const TFolder* Folder);
+    void PaintPreviewImage();
+    void SetActivePageConfig();
+    void LoadConfigs();
+    void SaveConfig();
+    void SetPagesColor(const QColor& Background, const QColor& Text);
+    void SaveButtonClick();
+
+    TBSAPackAssembly& Assembly() { return FAssembly; }
+    const std::vector<TPage*>& Pages() const { return FPages; }
+    TPage* ActivePage() const { return APage; }
+    bool Started() const { return FAssembly.Started(); }
+
+    TMultiImage PreviewImage;
+    // The time a pack starts at, which names its default file.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    int AddPage(const QString& Caption);
+    // Why a drop of Data on a list of the active page would add nothing;
+    // empty when it is taken.
+    QString DropRefusal(bool OnFolders, const QMimeData* Data) const;
+    void Drop(bool OnFolders, const QMimeData* Data);
+    void RefreshAfterDrop();
+    void ShowTotals();
+    void DeleteSelectedFolder();
+    void DeleteSelectedFiles();
+    void PageFilesSelectItem(TPage* Page, const QString& Name);
+    void PageFilesDblClick(TPage* Page, const QString& Name);
+    // The pack folder the active page lists; null when none.
+    const TFolder* SelectedPackFolder() const;
+    const TFolder* PackFolder(const TPage* Page, const QString& Inner) const;
+    // The picture and the bar go when the file they show leaves the pack.
+    void ForgetPreviewOf(const QString& Folder, const QStringList& Names);
+
+    IProgress* FProgress;
+    TPageControl* FPageControl;
+    const QList<QIcon>* FImgList;
+    TMemIniFile* Config;
+    IBrowserHost* FHost;
+    TBSAPackInform* FInform;
+    TBSAPackAssembly FAssembly;
+    TPage* APage = nullptr;
+    std::vector<TPage*> FPages; // owned by their tabs
+    int FFirstTab = 1;          // the tabs before are not the pack's
+    QColor FBackground = Qt::white, FText = Qt::black;
+    QString FPreviewFolder, FPreviewName; // what the preview shows, lower-cased
+};

@@ -1,0 +1,51 @@
+#include "gui/pages/PreviewPicture.h"
+
+#include "gui/pages/WindowHost.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "core/imaging/MultiImage.h"
+#include "core/platform/MemIniFile.h"
+
+
+bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page) {
+    if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
+        Host.SetUnsupported();
+        return false;
+    }
+    Image.SetActiveImage(0);
+    Host.SetSupported(Image);
+    PaintPreview(Image, Page, Host);
+    return true;
+}
+
+void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Host) {
+    const int Active = Image.ActiveImage();
+    if (!Page || Active < 0) return;
+    const TPreviewOptions& Options = Host.PreviewOptions();
+    const QImage Picture = Image.ToQImage(Active);
+    if (Picture.isNull()) return;
+    QSize Size = Picture.size();
+    if (Options.Fit)
+        Size.scale(Page->ImageArea().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    else if (Options.Zoom != 1.0)
+        Size = (QSizeF(Size) * Options.Zoom).toSize().expandedTo(QSize(1, 1));
+    Page->Image->SetPicture(Picture, Options.Channels, Size);
+}
+
+namespace {
+const QString Section = QStringLiteral("Preview");
+}
+
+void TPreviewOptions::Load(const TMemIniFile& Ini) {
+    Fit = Ini.ReadBool(Section, QStringLiteral("Fit"), false);
+    const int Percent = Ini.ReadInteger(Section, QStringLiteral("Zoom"), 100);
+    Zoom = qBound(MinZoom, Percent / 100.0, MaxZoom);
+    const int View = Ini.ReadInteger(Section, QStringLiteral("Channels"), 0);
+    Channels = View == 1 ? TChannelView::Colour : View == 2 ? TChannelView::Alpha : TChannelView::All;
+}
+
+void TPreviewOptions::Save(TMemIniFile& Ini) const {
+    Ini.WriteBool(Section, QStringLiteral("Fit"), Fit);
+    Ini.WriteInteger(Section, QStringLiteral("Zoom"), qRound(Zoom * 100));
+    Ini.WriteInteger(Section, QStringLiteral("Channels"), int(Channels));
+}

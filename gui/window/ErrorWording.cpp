@@ -1,0 +1,177 @@
+#include "gui/window/ErrorWording.h"
+
+QString FailureText(TFailure Failure) {
+    switch (Failure) {
+    case TFailure::Other:
+        return {};
+    case TFailure::NotFound:
+        return QStringLiteral("файл не найден");
+    case TFailure::PermissionDenied:
+        return QStringLiteral("нет доступа");
+    case TFailure::NoSpace:
+        return QStringLiteral("на диске нет места");
+    case TFailure::ReadOnlyFileSystem:
+        return QStringLiteral("файловая система только для чтения");
+    case TFailure::IsFolder:
+        return QStringLiteral("это папка");
+    case TFailure::NotFolder:
+        return QStringLiteral("это не папка");
+    case TFailure::Exists:
+        return QStringLiteral("уже существует");
+    case TFailure::NameTooLong:
+        return QStringLiteral("слишком длинное имя");
+    case TFailure::TooManyOpenFiles:
+        return QStringLiteral("открыто слишком много файлов");
+    case TFailure::InputOutput:
+        return QStringLiteral("ошибка ввода-вывода");
+    case TFailure::InUse:
+        return QStringLiteral("файл занят другой программой");
+    case TFailure::NotRegularFile:
+        return QStringLiteral("это не обычный файл");
+    case TFailure::ReadOnlyFile:
+        return QStringLiteral("файл только для чтения");
+    case TFailure::LeavesFolder:
+        return QStringLiteral("имя выводит за пределы папки");
+    case TFailure::NotArchive:
+        return QStringLiteral("не архив BSA");
+    case TFailure::DamagedHeader:
+        return QStringLiteral("повреждён заголовок архива");
+    case TFailure::DataPastEnd:
+        return QStringLiteral("данные за концом файла");
+    case TFailure::CodePage:
+        return QStringLiteral("имя нельзя записать в кодировке Windows-1251");
+    case TFailure::TooLarge:
+        return QStringLiteral("архив слишком велик для формата");
+    case TFailure::Changed:
+        return QStringLiteral("файл изменился во время чтения");
+    case TFailure::NoTargetFolder:
+        return QStringLiteral("не указана папка");
+    case TFailure::NoFolderInPath:
+        return QStringLiteral("в пути нет папки");
+    case TFailure::NoFileInPath:
+        return QStringLiteral("в пути нет имени файла");
+    case TFailure::ArchiveClosed:
+        return QStringLiteral("архив уже закрыт");
+    case TFailure::BadPicture:
+        return QStringLiteral("картинку не удалось прочитать");
+    }
+    return {};
+}
+
+QString ActionWording(TFileAction Action) {
+    switch (Action) {
+    case TFileAction::Other:
+        return {};
+    case TFileAction::Open:
+        return QStringLiteral("Не удалось открыть");
+    case TFileAction::OpenArchive:
+        return QStringLiteral("Не удалось открыть архив");
+    case TFileAction::Read:
+        return QStringLiteral("Не удалось прочитать");
+    case TFileAction::ReadError:
+        return QStringLiteral("Ошибка чтения");
+    case TFileAction::ReadFolder:
+        return QStringLiteral("Не удалось прочитать папку");
+    case TFileAction::ReadSource:
+        return QStringLiteral("Не удалось прочитать исходный файл");
+    case TFileAction::Lock:
+        return QStringLiteral("Не удалось заблокировать");
+    case TFileAction::Create:
+        return QStringLiteral("Не удалось создать");
+    case TFileAction::CreateFolder:
+        return QStringLiteral("Не удалось создать папку");
+    case TFileAction::Replace:
+        return QStringLiteral("Не удалось заменить");
+    case TFileAction::Write:
+        return QStringLiteral("Не удалось записать");
+    case TFileAction::WriteError:
+        return QStringLiteral("Ошибка записи");
+    case TFileAction::MoveIntoPlace:
+        return QStringLiteral("Не удалось переместить на место");
+    case TFileAction::Extract:
+        return QStringLiteral("Не удалось извлечь");
+    case TFileAction::ExtractTo:
+        return QStringLiteral("Не удалось извлечь в");
+    case TFileAction::ExtractAll:
+        return QStringLiteral("Не удалось извлечь все файлы из");
+    case TFileAction::Save:
+        return QStringLiteral("Не удалось сохранить");
+    case TFileAction::SaveFolder:
+        return QStringLiteral("Не удалось создать папку для");
+    case TFileAction::Pack:
+        return QStringLiteral("Не удалось упаковать");
+    case TFileAction::Refresh:
+        return QStringLiteral("Не удалось обновить");
+    }
+    return {};
+}
+
+QString WindowMessage(const TFileError& E) {
+    QString Action = ActionWording(E.ActionKind());
+    if (Action.isEmpty()) Action = E.Action();
+    // An extraction's action names the entry ("cannot extract NAME to"):
+    // the window names it too.
+    const QString Extract = QStringLiteral("cannot extract "), To = QStringLiteral(" to");
+    if (E.ActionKind() == TFileAction::ExtractTo && E.Action().startsWith(Extract) &&
+        E.Action().endsWith(To))
+        Action = QStringLiteral("Не удалось извлечь %1 в")
+                     .arg(E.Action().mid(Extract.size(), E.Action().size() - Extract.size() - To.size()));
+    QString Reason = FailureText(E.Failure());
+    if (Reason.isEmpty()) Reason = E.Reason();
+    // The names the failure is about, a few of them.
+    constexpr qsizetype Shown = 5;
+    if (!E.Names().isEmpty()) {
+        Reason += QStringLiteral(": ") + E.Names().mid(0, Shown).join(QStringLiteral(", "));
+        if (E.Names().size() > Shown) Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
+    }
+    const QString File = QStringLiteral("«%1»").arg(E.FileName());
+    return (Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") + Reason;
+}
+
+QString WalkProblemText(const TWalkProblem& Problem) {
+    using TKind = TWalkProblem::TKind;
+    QString Cause = FailureText(Problem.Failure);
+    if (Cause.isEmpty()) Cause = Problem.Cause.isEmpty() ? Problem.Reason : Problem.Cause;
+    QString Reason;
+    switch (Problem.Kind) {
+    case TKind::Other:
+        Reason = Problem.Failure == TFailure::Other ? Problem.Reason : Cause;
+        break;
+    case TKind::FolderUnreadable:
+        Reason = QStringLiteral("папку не прочитать: ") + Cause;
+        break;
+    case TKind::CannotExamine:
+        Reason = QStringLiteral("не удаётся исследовать: ") + Cause;
+        break;
+    case TKind::BrokenLink:
+        Reason = QStringLiteral("цель ссылки не найдена");
+        break;
+    case TKind::LinkUnfollowable:
+        Reason = QStringLiteral("по ссылке не пройти: ") + Cause;
+        break;
+    case TKind::Pipe:
+        Reason = QStringLiteral("канал — пропущен");
+        break;
+    case TKind::Socket:
+        Reason = QStringLiteral("сокет — пропущен");
+        break;
+    case TKind::Device:
+        Reason = QStringLiteral("устройство — пропущено");
+        break;
+    case TKind::NotRegularFile:
+        Reason = QStringLiteral("не обычный файл — пропущен");
+        break;
+    case TKind::NoFolder:
+        Reason = QStringLiteral("его папка удалена из архива — не добавлен");
+        break;
+    }
+    return Problem.Path + QStringLiteral(": ") + Reason;
+}
+
+QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems) {
+    QStringList Texts;
+    Texts.reserve(qsizetype(Problems.size()));
+    for (const TWalkProblem& Problem : Problems)
+        Texts << WalkProblemText(Problem);
+    return Texts;
+}

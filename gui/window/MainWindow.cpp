@@ -1,0 +1,534 @@
+// The main window: start-up and shutdown, opening archives, dropped files,
+// the options of the "Config" tab, the image information bar.
+#include "gui/window/MainWindow.h"
+
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/ErrorWording.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/ProgressBarAdapter.h"
+#include "gui/window/QtTranslations.h"
+#include "gui/window/Skins.h"
+#include "gui/window/StickyMenu.h"
+#include "core/imaging/FileKinds.h"
+#include "core/archive/BSAMissingTextures.h"
+#include "core/archive/BSAUnit.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/PageControl.h"
+#include "gui/browser/SearchDialog.h"
+#include "gui/pages/TypeIcons.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "core/imaging/InfoBarTexts.h"
+#include "core/platform/FileAssociation.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/MemIniFile.h"
+#include "core/platform/SafePath.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QListView>
+#include <QStringListModel>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const QString Form1 = QStringLiteral("Form1");
+}
+
+TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
+    : FFolder(ExecutableFolder) {
+    setObjectName(QStringLiteral("Form1"));
+    SetCaption(QString());
+    resize(1183, 643);
+    AppIni = std::make_unique<TMemIniFile>(FFolder.ConfigFile());
+    ImageList = FileTypeIcons();
+
+    BuildToolPanel();
+    PageControl = new TPageControl;
+    BuildConfigPage();
+    PageControl->AddTab(QStringLiteral("Config"), ConfigPage);
+    Progress = new QProgressBar;
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(QStringLiteral("Ход работы"));
+    Progress->setTextVisible(false);
+    Progress->hide();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFixedHeight(19);
+    statusBar()->addWidget(Progress, 1);
+    FProgress = std::make_unique<TProgressBarAdapter>(Progress);
+    auto* Central = new QWidget;
+    auto* Layout = new QVBoxLayout(Central);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(ToolPanel);
+    Layout->addWidget(PageControl, 1);
+    setCentralWidget(Central);
+
+    ReadWindowConfig();
+    FBrowser = std::make_unique<TBSABrowser>(FProgress.get(), PageControl, &ImageList,
+                                             AppIni.get(), this);
+    FPack = std::make_unique<TBSAPack>(FProgress.get(), PageControl, &ImageList, AppIni.get(), this,
+                                       BSAPackInform);
+    connect(NewArcBtn, &QToolButton::clicked, this, &TForm1::NewArcBtnClick);
+    // The option controls show the values in force: the browser's.
+    PaintIconsCheck->setChecked(FBrowser->PaintIcons);
+    (FBrowser->IconSize == 48 ? IconSize48Check : IconSize32Check)->setChecked(true);
+    // The icons folder already shown is drawn again with the new choice.
+    connect(PaintIconsCheck, &QCheckBox::toggled, this,
+            [this](bool On) { FBrowser->SetIconOptions(On, FBrowser->IconSize); });
+    connect(IconSize32Check, &QRadioButton::toggled, this, [this](bool On) {
+        if (On) FBrowser->SetIconOptions(FBrowser->PaintIcons, 32);
+    });
+    connect(IconSize48Check, &QRadioButton::toggled, this, [this](bool On) {
+        if (On) FBrowser->SetIconOptions(FBrowser->PaintIcons, 48);
+    });
+    connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
+    connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
+    // Ctrl+O and the archives opened last.
+    FRecent.Load(*AppIni);
+    FRecentModel = new QStringListModel(FRecent.Files(), this);
+    RecentList->setModel(FRecentModel);
+    connect(RecentList, &QListView::activated, this,
+            [this](const QModelIndex& Index) { OpenChosenArchive(Index.data().toString()); });
+    ChooseArchive = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
+                                            FRecent.Files().value(0),
+                                            QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
+    };
+    // The preview's choices, as last left.
+    FPreview.Load(*AppIni);
+    FRefit.setSingleShot(true);
+    FRefit.setInterval(40);
+    connect(&FRefit, &QTimer::timeout, this, [this] {
+        if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+        if (FWorkMode == 2) FPack->PaintPreviewImage();
+    });
+    FitBtn->setChecked(FPreview.Fit);
+    ChannelsList->setCurrentIndex(int(FPreview.Channels));
+    connect(FitBtn, &QToolButton::toggled, this, [this](bool On) {
+        FPreview.Fit = On;
+        PreviewOptionsChanged();
+    });
+    connect(ActualSizeBtn, &QToolButton::clicked, this, [this] {
+        FPreview.Zoom = 1.0;
+        FitBtn->setChecked(false); // repaints when it changes
+        PreviewOptionsChanged();
+    });
+    connect(ChannelsList, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        FPreview.Channels = TChannelView(qBound(0, Index, 2));
+        PreviewOptionsChanged();
+    });
+    // Ctrl+F: the whole archive's entries by path.
+    SearchDialog = new TSearchDialog(this);
+    connect(SearchDialog, &TSearchDialog::EntryChosen, this,
+            [this](int Index) { FBrowser->ShowEntry(Index); });
+    SearchAction = new QAction(QStringLiteral("Поиск по архиву"), this);
+    SearchAction->setObjectName(QStringLiteral("SearchAction"));
+    SearchAction->setShortcut(QKeySequence::Find);
+    addAction(SearchAction);
+    connect(SearchAction, &QAction::triggered, this, [this] {
+        if (FWorkMode != 1 || !FBrowser->Archive()) return;
+        SearchDialog->SetArchive(FBrowser->Archive());
+        SearchDialog->show();
+        SearchDialog->raise();
+        SearchDialog->activateWindow(); // typing goes to it at once
+        SearchDialog->SearchEdit->setFocus();
+    });
+    OpenAction = new QAction(QStringLiteral("Открыть архив…"), this);
+    OpenAction->setObjectName(QStringLiteral("OpenAction"));
+    OpenAction->setShortcut(QKeySequence::Open);
+    addAction(OpenAction);
+    connect(OpenAction, &QAction::triggered, this, [this] {
+        if (FWorkMode == 2) {
+            OpenChosenArchive(QString());
+            return;
+        }
+        const QString File = ChooseArchive ? ChooseArchive() : QString();
+        if (!File.isEmpty()) OpenChosenArchive(File);
+    });
+    connect(sSpeedButton1, &QPushButton::clicked, this, [this] {
+        try {
+            AssociateBSAExt(QCoreApplication::applicationFilePath());
+        } catch (const TFileError& E) {
+            ShowError(WindowMessage(E));
+            return;
+        }
+        ShowStatus(QStringLiteral("Файлы .bsa теперь открываются этой программой"));
+    });
+    connect(sSpeedButton6, &QPushButton::clicked, this, [this] {
+        if (LogForm && !LogNameHash(*LogForm, CalcHashEdit->text()))
+            ShowStatus(QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа"));
+    });
+    connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
+            [this] { FBrowser->ExtractBtnClick(); });
+    for (QAction* Item : PageConfigItems)
+        connect(Item, &QAction::triggered, this, [this] {
+            if (FWorkMode == 1) FBrowser->SetActivePageConfig();
+            if (FWorkMode == 2) FPack->SetActivePageConfig();
+        });
+    connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
+        if (FWorkMode == 1) FBrowser->PageControlChange();
+        if (FWorkMode == 2) FPack->PageControlChange();
+    });
+    SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
+    SkinList->setCurrentText(FSkinName);
+    connect(SkinList, &QComboBox::currentTextChanged, this, &TForm1::ApplySkinNamed);
+    SetUnsupported();
+    setAcceptDrops(true);
+
+    // The command line: an archive whose extension holds "bsa".
+    if (!Args.isEmpty() && IsArchiveArgument(Args.first()))
+        LoadBSA(Args.first());
+}
+
+void TForm1::ReadWindowConfig() {
+    if (AppIni->ReadBool(Form1, QStringLiteral("Maximized"), false)) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        move(x(), AppIni->ReadInteger(Form1, QStringLiteral("Top"), y()));
+        move(AppIni->ReadInteger(Form1, QStringLiteral("Left"), x()), y());
+        resize(width(), AppIni->ReadInteger(Form1, QStringLiteral("Height"), height()));
+        resize(AppIni->ReadInteger(Form1, QStringLiteral("Width"), width()), height());
+    }
+    ApplySkinNamed(AppIni->ReadString(Form1, QStringLiteral("SkinName"), BuiltInSkinName()));
+    OnTopCheck->setChecked(AppIni->ReadBool(Form1, QStringLiteral("OnTop"), false));
+    SetOnTop(OnTopCheck->isChecked());
+}
+
+TForm1::~TForm1() {
+    FClosing = true;
+    SaveMainConfig();
+    if (FWorkMode == 1) FBrowser->SaveConfig();
+    if (FWorkMode == 2) FPack->SaveConfig();
+    FPack.reset();
+    FBrowser.reset();
+    FlushSettings();
+}
+
+void TForm1::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (FShown) return;
+    FShown = true;
+    if (FWorkMode == 1) FBrowser->LoadConfigs();
+    if (LogForm) LogForm->LoadConfig(*AppIni);
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+    if (LogForm) {
+        LogForm->SaveConfig(*AppIni);
+        LogForm->close();
+    }
+    Event->accept();
+}
+
+void TForm1::SaveMainConfig() {
+    const bool Maximized = isMaximized();
+    AppIni->WriteBool(Form1, QStringLiteral("Maximized"), Maximized);
+    if (!Maximized) {
+        AppIni->WriteInteger(Form1, QStringLiteral("Top"), y());
+        AppIni->WriteInteger(Form1, QStringLiteral("Left"), x());
+        AppIni->WriteInteger(Form1, QStringLiteral("Height"), height());
+        AppIni->WriteInteger(Form1, QStringLiteral("Width"), width());
+    }
+    AppIni->WriteString(Form1, QStringLiteral("LastPageName"),
+                        PageControl->ShownCaption(PageControl->CurrentIndex()));
+    AppIni->WriteString(Form1, QStringLiteral("SkinName"), FSkinName);
+    AppIni->WriteBool(Form1, QStringLiteral("OnTop"), OnTopCheck->isChecked());
+}
+
+void TForm1::FlushSettings() {
+    try {
+        ForceFolder(ParentFolder(FFolder.ConfigFile()));
+        AppIni->UpdateFile();
+    } catch (const TFileError& E) {
+        const QString Text = QStringLiteral("Не удалось сохранить настройки: ") + WindowMessage(E);
+        if (FClosing)
+            std::fprintf(stderr, "arcwright: %s\n", E.what());
+        else if (!FSettingsReported)
+            ShowError(Text);
+        FSettingsReported = true;
+    }
+}
+
+void TForm1::LoadBSA(const QString& FileName) {
+    try {
+        FBrowser->LoadBSA(FileName);
+    } catch (const TFileError& E) {
+        // The archive shown before, if any, is still there.
+        ShowError(WindowMessage(E));
+        return;
+    }
+    SetCaption(FileName);
+    SearchDialog->SetArchive(FBrowser->Archive());
+    FRecent.Add(FileName);
+    FRecent.Save(*AppIni);
+    FRecentModel->setStringList(FRecent.Files());
+    BSAInform->show();
+    SetUnsupported();
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
+    FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    FWorkMode = 1;
+}
+
+void TForm1::NewArcBtnClick() {
+    // A pack of files is not thrown away without a word.
+    if (FWorkMode == 2 && FPack->Assembly().GetFilesCount() > 0 &&
+        !AskQuestion(QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
+        return;
+    setAcceptDrops(false);
+    setUpdatesEnabled(false);
+    struct TResume {
+        TForm1* W;
+        ~TResume() {
+            W->setUpdatesEnabled(true);
+            W->update();
+        }
+    } Resume{this};
+    FBrowser->Clear();
+    SearchDialog->SetArchive(nullptr);
+    SearchDialog->hide();
+    BSAInform->hide();
+    SetCaption(QString());
+    FPack->Clear();
+    FWorkMode = 2; // before the pages exist, so that their tab changes reach the pack
+    FPack->StartHandCreatingBSA();
+    BSAPackInform->show();
+    SetUnsupported();
+    FPack->LoadConfigs();
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
+    FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::ZoomPreview(int Steps, double From) {
+    // A fitted picture zooms from the size it shows at, not from the zoom
+    // it had before it was fitted; a small one fitted past the largest
+    // zoom steps down from where it is.
+    double Largest = TPreviewOptions::MaxZoom;
+    if (FPreview.Fit && From > 0) {
+        FPreview.Zoom = From;
+        Largest = qMax(Largest, From);
+    }
+    FPreview.Zoom =
+        qBound(TPreviewOptions::MinZoom, FPreview.Zoom * std::pow(1.25, Steps), Largest);
+    if (FitBtn->isChecked())
+        FitBtn->setChecked(false); // repaints
+    else
+        PreviewOptionsChanged();
+}
+
+void TForm1::PreviewAreaResized() {
+    // Fitted again once the resizing stops for a moment: a large picture
+    // is reduced anew at each fit.
+    if (FPreview.Fit && !FRefit.isActive()) FRefit.start();
+}
+
+void TForm1::PreviewOptionsChanged() {
+    FPreview.Save(*AppIni);
+    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+    if (FWorkMode == 2) FPack->PaintPreviewImage();
+}
+
+void TForm1::OpenChosenArchive(const QString& FileName) {
+    // While a new archive is built, no other is opened for the rest of the run.
+    if (FWorkMode == 2) {
+        ShowStatus(QStringLiteral("Пока собирается новый архив, другой не открыть"));
+        return;
+    }
+    if (!FileName.isEmpty()) LoadBSA(FileName);
+}
+
+void TForm1::ReportMissingTextures() {
+    TBSA* Bsa = FWorkMode == 1 ? FBrowser->Archive() : nullptr;
+    if (!Bsa) {
+        ShowMessage(QStringLiteral("Сначала откройте архив"));
+        return;
+    }
+    const TMissingTextures Report = FindMissingTextures(*Bsa, FProgress.get());
+    QStringList Lines{QStringLiteral("Недостающие текстуры: ") + Bsa->BSAPathFileName};
+    if (Report.Any())
+        Lines << Report.Lines();
+    else
+        Lines << QStringLiteral("Все текстуры найдены");
+    AddLogList(Lines);
+    if (LogForm) LogForm->show();
+}
+
+void TForm1::ActivateLastPage() {
+    // Tabs are named as they show ("\\" for the root's empty caption); with
+    // no stored name, or one no tab has, the window opens on "Config".
+    const QString Name = AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
+    for (int i = 0; !Name.isEmpty() && i < PageControl->Count(); ++i) {
+        if (PageControl->ShownCaption(i).toLower() != Name) continue;
+        PageControl->SetCurrentIndex(i);
+        FBrowser->UpdateActivePage(PageControl->Caption(i));
+        return;
+    }
+    PageControl->SetCurrentIndex(0);
+}
+
+void TForm1::SetCaption(const QString& Caption) {
+    setWindowTitle(Caption);
+    // Without an archive the caption is empty: screen readers still hear
+    // whose window it is.
+    setAccessibleName(Caption.isEmpty() ? QStringLiteral("Arcwright") : QString());
+}
+
+void TForm1::SetOnTop(bool Value) {
+    const bool Visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, Value); // hides the window
+    if (Visible) show();
+    if (OnTopCheck->isChecked() != Value) OnTopCheck->setChecked(Value);
+}
+
+void TForm1::ApplySkinNamed(const QString& Name) {
+    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), Name);
+    FSkinName = Skin.Name;
+    ApplySkin(Skin);
+    // The path fields of the two information frames are edits as the
+    // lists are: the skin's edit colours.
+    for (QLineEdit* Edit : {BSAInform->CustomSaveEdit, BSAPackInform->CustomSaveEdit}) {
+        QPalette P = Edit->palette();
+        P.setColor(QPalette::Base, Skin.EditBackground);
+        P.setColor(QPalette::Text, Skin.EditText);
+        Edit->setPalette(P);
+    }
+    if (FBrowser) FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    if (FPack) FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+}
+
+void TForm1::ShowPageConfigBtnClick() {
+    const QPoint At = ShowPageConfigBtn->mapToGlobal(QPoint(0, ShowPageConfigBtn->height()));
+    PageConfigMenu->popup(QPoint(At.x() - 180, At.y()));
+}
+
+bool TForm1::PageOption(int Item) const {
+    return PageConfigItems[Item]->isChecked();
+}
+
+void TForm1::SetPageOption(int Item, bool Checked) {
+    PageConfigItems[Item]->setChecked(Checked);
+}
+
+void TForm1::ShowError(const QString& Text) {
+    ShowErrorBox(Text);
+}
+
+void TForm1::ShowError(const QString& Text, const QString& Detail) {
+    ShowErrorBox(Text, Detail);
+}
+
+void TForm1::ShowStatus(const QString& Text) {
+    statusBar()->showMessage(Text);
+}
+
+void TForm1::ShowMessage(const QString& Text) {
+    ShowMessageBox(Text);
+}
+
+QString TForm1::Worded(const std::exception& E) const {
+    if (const auto* File = dynamic_cast<const TFileError*>(&E)) return WindowMessage(*File);
+    return QString::fromUtf8(E.what());
+}
+
+QString TForm1::Worded(TFailure Failure, const QString& Reason) const {
+    const QString Text = FailureText(Failure);
+    return Text.isEmpty() ? Reason : Text;
+}
+
+QString TForm1::Worded(const TWalkProblem& Problem) const {
+    return WalkProblemText(Problem);
+}
+
+void TForm1::AddLogList(const QStringList& Lines) {
+    if (LogForm) LogForm->AddLogList(Lines);
+}
+
+// --- Dropped files: exactly one, whose extension holds ".bsa".
+
+QString TForm1::DroppedArchive(const QMimeData* Data) const {
+    if (!Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().first().isLocalFile())
+        return {};
+    const QString Path = Data->urls().first().toLocalFile();
+    return IsDroppedArchive(Path) ? Path : QString();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+    if (FWorkMode != 2 && !DroppedArchive(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+    const QString Path = FWorkMode == 2 ? QString() : DroppedArchive(Event->mimeData());
+    if (Path.isEmpty()) return;
+    Event->acceptProposedAction();
+    // The drop ends first: a message box of the opening would hold the
+    // program that drags until it is closed.
+    QTimer::singleShot(0, this, [this, Path] { LoadBSA(Path); });
+}
+
+// --- The image information bar.
+
+void TForm1::SetSupported(const TMultiImage& Image) {
+    const TInfoBarTexts T = SupportedTexts(Image);
+    LabDim->setText(T.Dimension);
+    LabDataFormat->setText(T.DataFormat);
+    LabActImage->setText(T.ActImage);
+    // A step that would go nowhere is not offered.
+    BtnPrev->setEnabled(Image.ActiveImage() > 0);
+    BtnNext->setEnabled(Image.ActiveImage() < Image.ImageCount() - 1);
+}
+
+void TForm1::SetUnsupported() {
+    const TInfoBarTexts T = UnsupportedTexts();
+    LabDim->setText(T.Dimension);
+    LabDataFormat->setText(T.DataFormat);
+    LabActImage->setText(T.ActImage);
+    BtnPrev->setEnabled(false);
+    BtnNext->setEnabled(false);
+}
+
+void TForm1::StepSubImage(int Delta) {
+    if (FWorkMode == 0) return;
+    TMultiImage& Image = FWorkMode == 1 ? FBrowser->PreviewImage : FPack->PreviewImage;
+    Image.SetActiveImage(Image.ActiveImage() + Delta);
+    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
+    else FPack->PaintPreviewImage();
+    SetSupported(Image);
+}
+
+int RunProgram(int Argc, char** Argv) {
+    TApplication App(Argc, Argv);
+    LoadQtTranslations(App);
+    App.setApplicationName(QStringLiteral("arcwright"));
+    App.setDesktopFileName(QStringLiteral("arcwright"));
+    QIcon Icon;
+    for (const int Size : {16, 24, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/arcwright-%1.png").arg(Size), QSize(Size, Size));
+    App.setWindowIcon(Icon);
+    QStringList Args = App.arguments();
+    Args.removeFirst();
+    TForm1 Form(QCoreApplication::applicationDirPath(), Args);
+    TLogForm Log;
+    Form.SetLogForm(&Log);
+    Form.show();
+    const int Status = App.exec();
+    Form.SetLogForm(nullptr);
+    return Status;
+}

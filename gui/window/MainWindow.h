@@ -1,0 +1,168 @@
+#pragma once
+
+#include "gui/window/RecentArchives.h"
+#include "gui/pages/PreviewPicture.h"
+#include "gui/pages/WindowHost.h"
+#include "core/platform/ProgramFolder.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMimeData;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TBSABrowser;
+class TBSAInform;
+class TSearchDialog;
+class TBSAPack;
+class TBSAPackInform;
+class TLogForm;
+class TMemIniFile;
+class TPageControl;
+class TProgressBarAdapter;
+class TStickyMenu;
+
+// The main window: the tool panel with the image information bar, the
+// tabs (the "Config" tab first, then the open archive's), the status bar's
+// progress bar. It owns the settings object and the browser controller.
+class TForm1 : public QMainWindow, public IBrowserHost {
+    Q_OBJECT
+public:
+    // ExecutableFolder decides where the settings and Temp/ live; Args is
+    // the command line after the program's name.
+    TForm1(const QString& ExecutableFolder, const QStringList& Args);
+    ~TForm1() override;
+
+    // The log window, made after this one.
+    void SetLogForm(TLogForm* Log) { LogForm = Log; }
+
+    // Opens an archive and shows it; on failure the archive shown before
+    // stays, and the error box names the file.
+    void LoadBSA(const QString& FileName);
+    void SetOnTop(bool Value);
+    // The window's caption: the open archive's path, or empty.
+    void SetCaption(const QString& Caption);
+    quint8 WorkMode() const { return FWorkMode; }
+    TBSABrowser* Browser() const { return FBrowser.get(); }
+    TBSAPack* Pack() const { return FPack.get(); }
+    // "Новый архив": the window turns to building a new archive, for the
+    // rest of the run; archives dropped on it are refused from now on.
+    void NewArcBtnClick();
+    TPageControl* Pages() const { return PageControl; }
+    const TProgramFolder& Folder() const { return FFolder; }
+
+    // IBrowserHost
+    void ActivateLastPage() override;
+    void SetSupported(const TMultiImage& Image) override;
+    void SetUnsupported() override;
+    bool PageOption(int Item) const override;
+    void SetPageOption(int Item, bool Checked) override;
+    TBSAInform* InfoPanel() override { return BSAInform; }
+    QString TempFolder() const override { return FFolder.TempFolder(); }
+    QString OutputFolder() const override { return FFolder.OutputFolder(); }
+    void FlushSettings() override;
+    void ShowError(const QString& Text) override;
+    void ShowError(const QString& Text, const QString& Detail) override;
+    void ShowStatus(const QString& Text) override;
+    void ShowMessage(const QString& Text) override;
+    QString Worded(const std::exception& E) const override;
+    QString Worded(TFailure Failure, const QString& Reason) const override;
+    QString Worded(const TWalkProblem& Problem) const override;
+    void AddLogList(const QStringList& Lines) override;
+    const TPreviewOptions& PreviewOptions() const override { return FPreview; }
+    void ZoomPreview(int Steps, double From) override;
+    void PreviewAreaResized() override;
+
+    // Controls, named as their objectName.
+    QWidget* ToolPanel = nullptr;
+    QToolButton* NewArcBtn = nullptr;
+    QLabel* LabDim = nullptr;
+    QLabel* LabDataFormat = nullptr;
+    QLabel* LabActImage = nullptr;
+    QToolButton* BtnPrev = nullptr;
+    QToolButton* BtnNext = nullptr;
+    QToolButton* ShowPageConfigBtn = nullptr;
+    QToolButton* FitBtn = nullptr;
+    QToolButton* ActualSizeBtn = nullptr;
+    QComboBox* ChannelsList = nullptr;
+    TStickyMenu* PageConfigMenu = nullptr;
+    QAction* PageConfigItems[2] = {nullptr, nullptr};
+    TPageControl* PageControl = nullptr;
+    QProgressBar* Progress = nullptr;
+    QWidget* ConfigPage = nullptr;
+    QPushButton* sSpeedButton1 = nullptr;
+    QCheckBox* PaintIconsCheck = nullptr;
+    QGroupBox* sGroupBox1 = nullptr;
+    QRadioButton* IconSize32Check = nullptr;
+    QRadioButton* IconSize48Check = nullptr;
+    QCheckBox* OnTopCheck = nullptr;
+    QComboBox* SkinList = nullptr;
+    QLineEdit* CalcHashEdit = nullptr;
+    QPushButton* sSpeedButton6 = nullptr;
+    QPushButton* MissingTexturesBtn = nullptr;
+    QListView* RecentList = nullptr;
+    QAction* OpenAction = nullptr;
+    QAction* SearchAction = nullptr;
+    TSearchDialog* SearchDialog = nullptr;
+    // Asks for an archive to open (Ctrl+O); tests put their own in its place.
+    std::function<QString()> ChooseArchive;
+    // Opens an archive the user chose; refused while a new one is built.
+    void OpenChosenArchive(const QString& FileName);
+    QWidget* InfoHolder = nullptr;
+    TBSAInform* BSAInform = nullptr;
+    TBSAPackInform* BSAPackInform = nullptr;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void BuildToolPanel();
+    void BuildConfigPage();
+    void ReadWindowConfig();
+    void SaveMainConfig();
+    void ApplySkinNamed(const QString& Name);
+    void ShowPageConfigBtnClick();
+    void StepSubImage(int Delta);
+    // The preview again, after its options changed; they are saved.
+    void PreviewOptionsChanged();
+    // The whole open archive's missing textures, written to the log window.
+    void ReportMissingTextures();
+    QString DroppedArchive(const QMimeData* Data) const;
+
+    TProgramFolder FFolder;
+    std::unique_ptr<TMemIniFile> AppIni;
+    std::unique_ptr<TProgressBarAdapter> FProgress;
+    std::unique_ptr<TBSABrowser> FBrowser;
+    std::unique_ptr<TBSAPack> FPack;
+    TLogForm* LogForm = nullptr;
+    TRecentArchives FRecent;
+    TPreviewOptions FPreview;
+    QStringListModel* FRecentModel = nullptr;
+    QList<QIcon> ImageList;
+    QString FSkinName;
+    quint8 FWorkMode = 0;
+    bool FShown = false;
+    bool FClosing = false;        // settings errors go to stderr now
+    bool FSettingsReported = false;
+    QTimer FRefit; // a fitted picture fitted again after its area changed
+};
+
+// The program: the main window, then the log window, then the event loop.
+int RunProgram(int Argc, char** Argv);

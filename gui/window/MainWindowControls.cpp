@@ -1,0 +1,162 @@
+// The main window's controls: the tool panel with the image information
+// bar, and the "Config" tab.
+#include "gui/window/StickyMenu.h"
+#include "gui/window/MainWindow.h"
+#include "gui/pages/ControlName.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pages/PageControl.h"
+#include "gui/pages/TypeIcons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void TForm1::BuildToolPanel() {
+    ToolPanel = Named(new QWidget, "ToolPanel");
+    ToolPanel->setFixedHeight(44);
+    NewArcBtn = Named(new QToolButton, "NewArcBtn");
+    NewArcBtn->setText(QStringLiteral("Новый архив"));
+    NewArcBtn->setIcon(NewArchiveIcon());
+    NewArcBtn->setIconSize(QSize(24, 24));
+    NewArcBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    NewArcBtn->setToolTip(QStringLiteral("Собрать новый архив из папок и файлов"));
+
+    LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
+    LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
+    LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
+    BtnPrev = Named(new QToolButton, "BtnPrev", QStringLiteral("Предыдущее подизображение"));
+    BtnPrev->setText(QStringLiteral("<"));
+    BtnNext = Named(new QToolButton, "BtnNext", QStringLiteral("Следующее подизображение"));
+    BtnNext->setText(QStringLiteral(">"));
+    for (QToolButton* B : {BtnPrev, BtnNext})
+        B->setFixedSize(23, 22);
+    // Room for the usual texts from the start, so that the second label
+    // keeps its place as the first one's text changes.
+    const QFontMetrics Metrics(LabDim->font());
+    LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
+    LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
+
+    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
+    ShowPageConfigBtn->setIcon(ImageList.value(5));
+    ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
+    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", QStringLiteral("Вид страницы"));
+    const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
+    for (int i = 0; i < 2; ++i) {
+        PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
+        PageConfigItems[i]->setCheckable(true);
+        PageConfigItems[i]->setChecked(true);
+    }
+
+    // The preview's own choices, apart from the information bar.
+    FitBtn = Named(new QToolButton, "FitBtn");
+    FitBtn->setText(QStringLiteral("Вписать"));
+    FitBtn->setCheckable(true);
+    FitBtn->setToolTip(QStringLiteral("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
+    ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
+    ActualSizeBtn->setText(QStringLiteral("100%"));
+    ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
+    ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
+    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
+    ChannelsList->setToolTip(QStringLiteral(
+        "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
+
+    auto* Bar = new QGridLayout;
+    Bar->setVerticalSpacing(0);
+    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignLeft);
+    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignLeft);
+    Bar->addWidget(BtnPrev, 1, 0);
+    Bar->addWidget(BtnNext, 1, 1);
+    Bar->addWidget(LabActImage, 1, 2, 1, 2, Qt::AlignLeft);
+    auto* Layout = new QHBoxLayout(ToolPanel);
+    Layout->setContentsMargins(4, 2, 4, 2);
+    // Everything before the information bar keeps its place, and the bar
+    // grows to the right into the room left: nothing moves as its texts
+    // change.
+    Layout->addWidget(NewArcBtn);
+    Layout->addSpacing(12);
+    Layout->addWidget(FitBtn);
+    Layout->addWidget(ActualSizeBtn);
+    Layout->addWidget(ChannelsList);
+    Layout->addSpacing(12);
+    Layout->addLayout(Bar);
+    Layout->addStretch(1);
+    Layout->addWidget(ShowPageConfigBtn);
+
+    connect(BtnPrev, &QToolButton::clicked, this, [this] { StepSubImage(-1); });
+    connect(BtnNext, &QToolButton::clicked, this, [this] { StepSubImage(+1); });
+    connect(ShowPageConfigBtn, &QToolButton::clicked, this, &TForm1::ShowPageConfigBtnClick);
+}
+
+void TForm1::BuildConfigPage() {
+    ConfigPage = Named(new QWidget, "ConfigPage");
+    sSpeedButton1 = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
+    sSpeedButton1->setToolTip(
+        QStringLiteral("Открывать файлы .bsa этой программой (для текущего пользователя)"));
+    PaintIconsCheck = Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
+    sGroupBox1 = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
+    IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");
+    IconSize48Check = Named(new QRadioButton(QStringLiteral("48")), "IconSize48Check");
+    auto* Sizes = new QHBoxLayout(sGroupBox1);
+    Sizes->addWidget(IconSize32Check);
+    Sizes->addWidget(IconSize48Check);
+    OnTopCheck = Named(new QCheckBox(QStringLiteral("Поверх окон")), "OnTopCheck");
+    auto* SkinLabel = new QLabel(QStringLiteral("Оформление"));
+    SkinList = Named(new QComboBox, "SkinList");
+    SkinLabel->setBuddy(SkinList);
+    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", QStringLiteral("Имя для хэша"));
+    sSpeedButton6 = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
+    MissingTexturesBtn =
+        Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
+    MissingTexturesBtn->setToolTip(QStringLiteral(
+        "Модели открытого архива, которые называют текстуры, не найденные ни в архиве, ни рядом с ним"));
+
+    auto* Left = new QVBoxLayout;
+    Left->addWidget(sSpeedButton1);
+    Left->addWidget(PaintIconsCheck);
+    Left->addWidget(sGroupBox1);
+    Left->addWidget(OnTopCheck);
+    Left->addWidget(SkinLabel);
+    Left->addWidget(SkinList);
+    Left->addSpacing(12);
+    Left->addWidget(CalcHashEdit);
+    Left->addWidget(sSpeedButton6);
+    Left->addSpacing(12);
+    Left->addWidget(MissingTexturesBtn);
+    Left->addSpacing(12);
+    auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — другой)"));
+    RecentList = Named(new QListView, "RecentList", QStringLiteral("Недавние архивы"));
+    RecentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RecentList->setMaximumHeight(140);
+    RecentList->setToolTip(QStringLiteral("Двойной щелчок или Enter открывает архив"));
+    RecentLabel->setBuddy(RecentList);
+    Left->addWidget(RecentLabel);
+    Left->addWidget(RecentList);
+    Left->addStretch(1);
+
+    InfoHolder = Named(new QWidget, "InfoHolder");
+    auto* Holder = new QVBoxLayout(InfoHolder);
+    Holder->setContentsMargins(0, 0, 0, 0);
+    BSAInform = new TBSAInform;
+    BSAInform->hide(); // in place only while an archive is browsed
+    Holder->addWidget(BSAInform);
+    BSAPackInform = new TBSAPackInform;
+    BSAPackInform->hide(); // in place only while a pack is built
+    Holder->addWidget(BSAPackInform);
+
+    auto* Layout = new QHBoxLayout(ConfigPage);
+    auto* LeftPanel = new QWidget;
+    LeftPanel->setLayout(Left);
+    LeftPanel->setFixedWidth(300);
+    Layout->addWidget(LeftPanel);
+    Layout->addWidget(InfoHolder, 1);
+}

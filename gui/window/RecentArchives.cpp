@@ -1,0 +1,37 @@
+#include "gui/window/RecentArchives.h"
+
+#include "core/platform/MemIniFile.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString Section = QStringLiteral("Recent");
+QString Key(int i) {
+    return QStringLiteral("File%1").arg(i + 1);
+}
+} // namespace
+
+void TRecentArchives::Load(const TMemIniFile& Ini) {
+    FFiles.clear();
+    for (int i = 0; i < Limit; ++i) {
+        const QString File = Ini.ReadString(Section, Key(i), QString());
+        if (!File.isEmpty() && !FFiles.contains(File)) FFiles << File;
+    }
+}
+
+void TRecentArchives::Save(TMemIniFile& Ini) const {
+    // Only the archives there are: no empty keys for the places left.
+    for (int i = 0; i < Limit; ++i)
+        if (i < FFiles.size())
+            Ini.WriteString(Section, Key(i), FFiles[i]);
+        else
+            Ini.DeleteKey(Section, Key(i));
+}
+
+void TRecentArchives::Add(const QString& FileName) {
+    const QString File = QFileInfo(FileName).absoluteFilePath();
+    FFiles.removeAll(File);
+    FFiles.prepend(File);
+    while (FFiles.size() > Limit)
+        FFiles.removeLast();
+}
