@@ -23,7 +23,7 @@ void TBSABrowser::SetIconOptions(bool Paint, int Size) {
     if (Paint == PaintIcons && Size == IconSize) return;
     PaintIcons = Paint;
     IconSize = Size;
-    for (TPage* Page : Pages)
+    for (TPage* Page : FPages)
         if (Page && Page->CaptionID.toLower() == QLatin1String("icons\\") && Page->HasSelectedFolder())
             PageFoldersClick(Page, Page->SelectedFolder());
 }

@@ -69,10 +69,6 @@ void TBSABrowser::PreviewTexture(TPage* Page) {
     ShowPreview(PreviewImage, BSA->PreviewBuffer, *FHost, Page);
 }
 
-void TBSABrowser::PaintPreviewImage() {
-    PaintPreview(PreviewImage, APage, *FHost);
-}
-
 void TBSABrowser::OpenEntry(int Index) {
     if (!BSA || Index < 0) return;
     const QString Temp = FHost->TempFolder();

@@ -29,8 +29,8 @@ const QString Form1 = QStringLiteral("Form1");
 } // namespace
 
 TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
-                         const QList<QIcon>* ImgList, TMemIniFile* Cfg, IBrowserHost* Host)
-    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host),
+                         const QList<QIcon>* ImgList, TMemIniFile* Cfg, IWindowHost* Host)
+    : TPagesController(Progress, PageControl, ImgList, Cfg, Host),
       FDragOut(std::make_unique<TDragOutStore>(Host->TempFolder())),
       FTempCopies(std::make_unique<TTempCopies>(Host->TempFolder())) {
     // The window's option controls read these same values: pictures on
@@ -49,16 +49,14 @@ TBSABrowser::~TBSABrowser() {
 
 TPage* TBSABrowser::PageOfTab(int TabIndex) {
     const int Index = TabIndex - FFirstTab;
-    if (!BSA || Index < 0 || Index >= int(Pages.size())) return nullptr;
-    if (!Pages[size_t(Index)]) BuildPage(size_t(Index));
-    return Pages[size_t(Index)];
+    if (!BSA || Index < 0 || Index >= int(FPages.size())) return nullptr;
+    if (!FPages[size_t(Index)]) BuildPage(size_t(Index));
+    return FPages[size_t(Index)];
 }
 
 TPage* TBSABrowser::BuildPage(size_t Index) {
     auto* Page = new TPage;
-    Page->Config = Config;
-    Page->CaptionID = Captions[Index];
-    Page->SetFilesColors(FBackground, FText);
+    SetUpPage(Page, Captions[Index]);
     // Its folders, sorted without regard to case.
     const TBSARootFolders& Root = BSA->Root();
     QStringList Folders;
@@ -81,11 +79,6 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
         OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
     });
-    connect(Page, &TPage::ZoomRequested, this,
-            [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
-    connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
-        if (Page == APage) FHost->PreviewAreaResized();
-    });
     for (QListView* List : {Page->Folders, Page->Files}) {
         List->setContextMenuPolicy(Qt::CustomContextMenu);
         const bool FolderList = List == Page->Folders;
@@ -96,7 +89,7 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
                 });
     }
     Page->LoadConfig();
-    Pages[Index] = Page;
+    FPages[Index] = Page;
     FPageControl->SetPage(int(Index) + FFirstTab, Page);
     return Page;
 }
@@ -127,7 +120,7 @@ void TBSABrowser::LoadBSA(const QString& BSAFile) {
     for (int r = 0; r < Root.Count(); ++r)
         Tabs << Root.GetRootFolder(r)->Path();
     Captions.assign(Tabs.begin(), Tabs.end());
-    Pages.assign(Captions.size(), nullptr);
+    FPages.assign(Captions.size(), nullptr);
     FPageControl->AddTabs(Tabs);
     FillBSAInfo();
     FHost->ActivateLastPage();
@@ -138,8 +131,8 @@ void TBSABrowser::LoadBSA(const QString& BSAFile) {
 void TBSABrowser::Clear() {
     SaveConfig();
     // Only the browser's own tabs: a pack may hold the tabs after Config.
-    if (!Pages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
-    Pages.clear();
+    if (!FPages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
+    FPages.clear();
     Captions.clear();
     APage = nullptr;
     BSA.reset();
@@ -153,50 +146,7 @@ void TBSABrowser::Clear() {
 void TBSABrowser::SaveConfig() {
     Config->WriteBool(Form1, QStringLiteral("PaintIcons"), PaintIcons);
     Config->WriteInteger(Form1, QStringLiteral("IconSize"), IconSize);
-    for (TPage* Page : Pages)
-        if (Page) Page->SaveConfig();
-    FHost->FlushSettings();
-}
-
-void TBSABrowser::LoadConfigs() {
-    for (TPage* Page : Pages)
-        if (Page) Page->LoadConfig();
-}
-
-void TBSABrowser::UpdateActivePage(const QString& PageCaption) {
-    APage = nullptr;
-    for (size_t i = 0; i < Captions.size(); ++i) {
-        if (Captions[i] != PageCaption) continue;
-        APage = Pages[i] ? Pages[i] : BuildPage(i);
-        APage->LoadConfig();
-        FHost->SetPageOption(0, APage->NifTextureListVisible());
-        FHost->SetPageOption(1, APage->ImageVisible());
-        return;
-    }
-}
-
-void TBSABrowser::PageControlChange() {
-    // The information bar is reset: the picture it described goes with it,
-    // and a click on the file shows both again.
-    if (APage) APage->ClearImage();
-    PreviewImage.Clear();
-    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
-    FHost->SetUnsupported();
-}
-
-void TBSABrowser::SetActivePageConfig() {
-    if (!APage) return;
-    APage->SetNifTextureListVisible(FHost->PageOption(0));
-    APage->SetImageVisible(FHost->PageOption(1));
-    APage->MarkChanged();
-    APage->SaveConfig();
-}
-
-void TBSABrowser::SetPagesColor(const QColor& Background, const QColor& Text) {
-    FBackground = Background;
-    FText = Text;
-    for (TPage* Page : Pages)
-        if (Page) Page->SetFilesColors(Background, Text);
+    TPagesController::SaveConfig();
 }
 
 void TBSABrowser::FillBSAInfo() {

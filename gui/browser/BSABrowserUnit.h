@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/imaging/MultiImage.h"
+#include "gui/pages/PagesController.h"
 
 #include <QColor>
 #include <QIcon>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class IBrowserHost;
+class IWindowHost;
 class QMimeData;
 class IProgress;
 class TBSA;
@@ -24,11 +24,11 @@ class TPageControl;
 // The one archive open for browsing, shown in the main window's tabs: one
 // tab per top-level folder, whose page is built when the tab is first
 // shown. Runs on the window's thread.
-class TBSABrowser : public QObject {
+class TBSABrowser : public TPagesController {
     Q_OBJECT
 public:
     TBSABrowser(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
-                TMemIniFile* Cfg, IBrowserHost* Host);
+                TMemIniFile* Cfg, IWindowHost* Host);
     ~TBSABrowser() override;
 
     // Opens the archive at BSAFile and shows it. The new archive is opened
@@ -38,14 +38,8 @@ public:
     void LoadBSA(const QString& BSAFile);
     // Saves the settings, then removes the open archive and its tabs.
     void Clear();
-    void SaveConfig();
-    void LoadConfigs();
-
-    void UpdateActivePage(const QString& PageCaption);
-    void PageControlChange();
-    void SetActivePageConfig();
-    void SetPagesColor(const QColor& Background, const QColor& Text);
-    void PaintPreviewImage();
+    // The browser's own options too.
+    void SaveConfig() override;
     void ExtractBtnClick();
     // Shows an entry as if the user went to it: its tab, its folder, its
     // file selected (and so previewed). False when it cannot be shown.
@@ -71,21 +65,20 @@ public:
     std::function<QString()> ChooseFolder;
 
     TBSA* Archive() const { return BSA.get(); }
-    TPage* ActivePage() const { return APage; }
     // The page of the tab at TabIndex, built when first asked for; null for
     // a tab that is not the browser's.
     TPage* PageOfTab(int TabIndex);
-    int PageCount() const { return int(Pages.size()); }
+    int PageCount() const { return int(FPages.size()); }
 
     bool PaintIcons = true;
     int IconSize = 32;
     // Both options at once; a page of the icons folder that shows a folder
     // is drawn again with them.
     void SetIconOptions(bool Paint, int Size);
-    TMultiImage PreviewImage;
+protected:
+    TPage* BuildPage(size_t Index) override;
 
 private:
-    TPage* BuildPage(size_t Index);
     void FillBSAInfo();
     void PageFoldersClick(TPage* Page, const QString& Folder);
     void PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder);
@@ -97,19 +90,9 @@ private:
     void ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item, const QPoint& At);
     QMimeData* DragData(const std::vector<std::pair<qint32, QString>>& Entries);
 
-    IProgress* FProgress;
-    TPageControl* FPageControl;
-    const QList<QIcon>* FImgList;
-    TMemIniFile* Config;
-    IBrowserHost* FHost;
     std::unique_ptr<TBSA> BSA;
-    TPage* APage = nullptr;
-    std::vector<TPage*> Pages;     // null until the tab is first shown
-    std::vector<QString> Captions; // each page's CaptionID
-    int FFirstTab = 1;             // the tabs before are not the browser's
-    quint64 FGeneration = 0;       // which archive a drag belongs to
-    bool FSelecting = false;       // the selection handler runs once at a time
-    QColor FBackground = Qt::white, FText = Qt::black;
+    quint64 FGeneration = 0; // which archive a drag belongs to
+    bool FSelecting = false; // the selection handler runs once at a time
     std::unique_ptr<TDragOutStore> FDragOut;
     std::unique_ptr<TTempCopies> FTempCopies; // what "open" wrote into Temp/
 };

@@ -19,9 +19,8 @@
 #include <QStringListModel>
 
 TBSAPack::TBSAPack(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
-                   TMemIniFile* Cfg, IBrowserHost* Host, TBSAPackInform* Inform)
-    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg),
-      FHost(Host), FInform(Inform) {
+                   TMemIniFile* Cfg, IWindowHost* Host, TBSAPackInform* Inform)
+    : TPagesController(Progress, PageControl, ImgList, Cfg, Host), FInform(Inform) {
     connect(FInform->SaveButton, &QPushButton::clicked, this, &TBSAPack::SaveButtonClick);
 }
 
@@ -34,6 +33,7 @@ void TBSAPack::Clear() {
     FAssembly.Clear();
     if (!FPages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
     FPages.clear();
+    Captions.clear();
 }
 
 void TBSAPack::StartHandCreatingBSA() {
@@ -61,8 +61,7 @@ void TBSAPack::FillPackInfo() {
 
 int TBSAPack::AddPage(const QString& Caption) {
     auto* Page = new TPage;
-    Page->Config = Config;
-    Page->CaptionID = Caption;
+    SetUpPage(Page, Caption);
     Page->Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Page->Files->setDragDropMode(QAbstractItemView::NoDragDrop);
     for (QListView* List : {Page->Folders, Page->Files}) {
@@ -78,36 +77,11 @@ int TBSAPack::AddPage(const QString& Caption) {
             [this, Page](const QModelIndex& Item) { PageFilesSelectItem(Page, Item.data().toString()); });
     connect(Page, &TPage::FileOpened, this,
             [this, Page](const QModelIndex& Item) { PageFilesDblClick(Page, Item.data().toString()); });
-    connect(Page, &TPage::ZoomRequested, this,
-            [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
-    connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
-        if (Page == APage) FHost->PreviewAreaResized();
-    });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
     FPages.push_back(Page);
+    Captions.push_back(Caption);
     return int(FPages.size()) - 1;
-}
-
-void TBSAPack::PageControlChange() {
-    // As in the browser: the bar and the picture it described go together.
-    if (APage) APage->ClearImage();
-    PreviewImage.Clear();
-    UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
-    FHost->SetUnsupported();
-}
-
-void TBSAPack::UpdateActivePage(const QString& Caption) {
-    APage = nullptr;
-    for (TPage* Page : FPages)
-        if (Page->CaptionID == Caption) {
-            APage = Page;
-            break;
-        }
-    if (!APage) return;
-    APage->LoadConfig();
-    FHost->SetPageOption(0, APage->NifTextureListVisible());
-    FHost->SetPageOption(1, APage->ImageVisible());
 }
 
 void TBSAPack::PaintOwnerFolders(const QString& OwnerName) {
@@ -149,36 +123,6 @@ const TFolder* TBSAPack::SelectedPackFolder() const {
 const TFolder* TBSAPack::PackFolder(const TPage* Page, const QString& Inner) const {
     const TFoldersOwner* Owner = FAssembly.FindOwner(Page->CaptionID);
     return Owner ? Owner->GetFolder(Inner) : nullptr;
-}
-
-void TBSAPack::PaintPreviewImage() {
-    PaintPreview(PreviewImage, APage, *FHost);
-}
-
-void TBSAPack::SetActivePageConfig() {
-    if (!APage) return;
-    APage->SetNifTextureListVisible(FHost->PageOption(0));
-    APage->SetImageVisible(FHost->PageOption(1));
-    APage->MarkChanged();
-    APage->SaveConfig();
-}
-
-void TBSAPack::LoadConfigs() {
-    for (TPage* Page : FPages)
-        Page->LoadConfig();
-}
-
-void TBSAPack::SaveConfig() {
-    for (TPage* Page : FPages)
-        Page->SaveConfig();
-    FHost->FlushSettings();
-}
-
-void TBSAPack::SetPagesColor(const QColor& Background, const QColor& Text) {
-    FBackground = Background;
-    FText = Text;
-    for (TPage* Page : FPages)
-        Page->SetFilesColors(Background, Text);
 }
 
 void TBSAPack::ShowTotals() {

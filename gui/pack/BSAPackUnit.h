@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/imaging/MultiImage.h"
 #include "core/pack/BSAPackAssembly.h"
+#include "gui/pages/PagesController.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-class IBrowserHost;
+class IWindowHost;
 class IProgress;
 class QMimeData;
 class TBSAPackInform;
@@ -25,11 +25,11 @@ class TPageControl;
 // page's lists join the pack; Delete removes them; a double click opens a
 // file's disk source; a selected texture is previewed from disk. Saving
 // writes the archive through the writer. Runs on the window's thread.
-class TBSAPack : public QObject {
+class TBSAPack : public TPagesController {
     Q_OBJECT
 public:
     TBSAPack(IProgress* Progress, TPageControl* PageControl, const QList<QIcon>* ImgList,
-             TMemIniFile* Cfg, IBrowserHost* Host, TBSAPackInform* Inform);
+             TMemIniFile* Cfg, IWindowHost* Host, TBSAPackInform* Inform);
     ~TBSAPack() override;
 
     // Removes the pack with its tabs.
@@ -38,23 +38,12 @@ public:
     void StartHandCreatingBSA();
     void FillPackInfo();
 
-    void PageControlChange();
-    void UpdateActivePage(const QString& Caption);
     void PaintOwnerFolders(const QString& OwnerName);
     void PaintFolder(TPage* Page, const TFolder* Folder);
-    void PaintPreviewImage();
-    void SetActivePageConfig();
-    void LoadConfigs();
-    void SaveConfig();
-    void SetPagesColor(const QColor& Background, const QColor& Text);
     void SaveButtonClick();
 
     TBSAPackAssembly& Assembly() { return FAssembly; }
-    const std::vector<TPage*>& Pages() const { return FPages; }
-    TPage* ActivePage() const { return APage; }
     bool Started() const { return FAssembly.Started(); }
-
-    TMultiImage PreviewImage;
     // The time a pack starts at, which names its default file.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
@@ -79,16 +68,7 @@ private:
     // The picture and the bar go when the file they show leaves the pack.
     void ForgetPreviewOf(const QString& Folder, const QStringList& Names);
 
-    IProgress* FProgress;
-    TPageControl* FPageControl;
-    const QList<QIcon>* FImgList;
-    TMemIniFile* Config;
-    IBrowserHost* FHost;
     TBSAPackInform* FInform;
     TBSAPackAssembly FAssembly;
-    TPage* APage = nullptr;
-    std::vector<TPage*> FPages; // owned by their tabs
-    int FFirstTab = 1;          // the tabs before are not the pack's
-    QColor FBackground = Qt::white, FText = Qt::black;
     QString FPreviewFolder, FPreviewName; // what the preview shows, lower-cased
 };

@@ -7,7 +7,7 @@
 #include "core/platform/MemIniFile.h"
 
 
-bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page) {
+bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page) {
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
         Host.SetUnsupported();
         return false;
@@ -18,7 +18,7 @@ bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host
     return true;
 }
 
-void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Host) {
+void PaintPreview(const TMultiImage& Image, TPage* Page, const IWindowHost& Host) {
     const int Active = Image.ActiveImage();
     if (!Page || Active < 0) return;
     const TPreviewOptions& Options = Host.PreviewOptions();

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-class IBrowserHost;
+class IWindowHost;
 class TMemIniFile;
 class TMultiImage;
 class TPage;
@@ -25,7 +25,7 @@ struct TPreviewOptions {
 // first one in Page's picture with the image information bar; true then.
 // Otherwise the bar turns to "unsupported" and the picture shown before
 // stays.
-bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IBrowserHost& Host, TPage* Page);
+bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page);
 // The active sub-image of Image into Page's picture as the host's preview
 // options say; nothing without a page.
-void PaintPreview(const TMultiImage& Image, TPage* Page, const IBrowserHost& Host);
+void PaintPreview(const TMultiImage& Image, TPage* Page, const IWindowHost& Host);

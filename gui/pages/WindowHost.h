@@ -11,10 +11,10 @@ class TBSAInform;
 class TMultiImage;
 struct TPreviewOptions;
 
-// What the browser controller asks of the main window.
-class IBrowserHost {
+// What the page controllers (browsing and building) ask of the main window.
+class IWindowHost {
 public:
-    virtual ~IBrowserHost() = default;
+    virtual ~IWindowHost() = default;
     // Selects the tab used last (its name from the settings), then lets the
     // browser make its page the active one.
     virtual void ActivateLastPage() = 0;

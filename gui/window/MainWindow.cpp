@@ -13,6 +13,7 @@
 #include "core/archive/BSAMissingTextures.h"
 #include "core/archive/BSAUnit.h"
 #include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/PagesController.h"
 #include "gui/browser/BSAInfoFrame.h"
 #include "gui/pages/PageControl.h"
 #include "gui/browser/SearchDialog.h"
@@ -64,15 +65,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     PageControl = new TPageControl;
     BuildConfigPage();
     PageControl->AddTab(QStringLiteral("Config"), ConfigPage);
-    Progress = new QProgressBar;
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAccessibleName(QStringLiteral("Ход работы"));
-    Progress->setTextVisible(false);
-    Progress->hide();
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setFixedHeight(19);
-    statusBar()->addWidget(Progress, 1);
-    FProgress = std::make_unique<TProgressBarAdapter>(Progress);
+    BuildStatusBar();
     auto* Central = new QWidget;
     auto* Layout = new QVBoxLayout(Central);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +79,43 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
                                              AppIni.get(), this);
     FPack = std::make_unique<TBSAPack>(FProgress.get(), PageControl, &ImageList, AppIni.get(), this,
                                        BSAPackInform);
-    connect(NewArcBtn, &QToolButton::clicked, this, &TForm1::NewArcBtnClick);
+    ConnectOptions();
+    ConnectPreview();
+    ConnectActions();
+    SetUnsupported();
+    setAcceptDrops(true);
+
+    // The command line: an archive whose extension holds "bsa".
+    if (!Args.isEmpty() && IsArchiveArgument(Args.first()))
+        LoadBSA(Args.first());
+}
+
+TPagesController* TForm1::Active() const {
+    switch (FWorkMode) {
+    case TWorkMode::Browsing:
+        return FBrowser.get();
+    case TWorkMode::Packing:
+        return FPack.get();
+    case TWorkMode::None:
+        break;
+    }
+    return nullptr;
+}
+
+void TForm1::BuildStatusBar() {
+    Progress = new QProgressBar;
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(QStringLiteral("Ход работы"));
+    Progress->setTextVisible(false);
+    Progress->hide();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFixedHeight(19);
+    statusBar()->addWidget(Progress, 1);
+    FProgress = std::make_unique<TProgressBarAdapter>(Progress);
+}
+
+// The options of the "Config" tab, the skins, the page options and tabs.
+void TForm1::ConnectOptions() {
     // The option controls show the values in force: the browser's.
     PaintIconsCheck->setChecked(FBrowser->PaintIcons);
     (FBrowser->IconSize == 48 ? IconSize48Check : IconSize32Check)->setChecked(true);
@@ -100,25 +129,25 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         if (On) FBrowser->SetIconOptions(FBrowser->PaintIcons, 48);
     });
     connect(OnTopCheck, &QCheckBox::toggled, this, &TForm1::SetOnTop);
-    connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
-    // Ctrl+O and the archives opened last.
-    FRecent.Load(*AppIni);
-    FRecentModel = new QStringListModel(FRecent.Files(), this);
-    RecentList->setModel(FRecentModel);
-    connect(RecentList, &QListView::activated, this,
-            [this](const QModelIndex& Index) { OpenChosenArchive(Index.data().toString()); });
-    ChooseArchive = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
-                                            FRecent.Files().value(0),
-                                            QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
-    };
-    // The preview's choices, as last left.
+    for (QAction* Item : PageConfigItems)
+        connect(Item, &QAction::triggered, this, [this] {
+            if (TPagesController* Controller = Active()) Controller->SetActivePageConfig();
+        });
+    connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
+        if (TPagesController* Controller = Active()) Controller->PageControlChange();
+    });
+    SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
+    SkinList->setCurrentText(FSkinName);
+    connect(SkinList, &QComboBox::currentTextChanged, this, &TForm1::ApplySkinNamed);
+}
+
+// The preview's choices, as last left, and the steps through sub-images.
+void TForm1::ConnectPreview() {
     FPreview.Load(*AppIni);
     FRefit.setSingleShot(true);
     FRefit.setInterval(40);
     connect(&FRefit, &QTimer::timeout, this, [this] {
-        if (FWorkMode == 1) FBrowser->PaintPreviewImage();
-        if (FWorkMode == 2) FPack->PaintPreviewImage();
+        if (TPagesController* Controller = Active()) Controller->PaintPreviewImage();
     });
     FitBtn->setChecked(FPreview.Fit);
     ChannelsList->setCurrentIndex(int(FPreview.Channels));
@@ -135,35 +164,39 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         FPreview.Channels = TChannelView(qBound(0, Index, 2));
         PreviewOptionsChanged();
     });
-    // Ctrl+F: the whole archive's entries by path.
+}
+
+// The buttons and shortcuts that do something: a new archive, Ctrl+O and
+// the archives opened last, Ctrl+F, the association, the hash, the
+// missing textures, extract-all.
+void TForm1::ConnectActions() {
+    connect(NewArcBtn, &QToolButton::clicked, this, &TForm1::NewArcBtnClick);
+    connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
+    FRecent.Load(*AppIni);
+    FRecentModel = new QStringListModel(FRecent.Files(), this);
+    RecentList->setModel(FRecentModel);
+    connect(RecentList, &QListView::activated, this,
+            [this](const QModelIndex& Index) { OpenChosenArchive(Index.data().toString()); });
+    ChooseArchive = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
+                                            FRecent.Files().value(0),
+                                            QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
+    };
     SearchDialog = new TSearchDialog(this);
     connect(SearchDialog, &TSearchDialog::EntryChosen, this,
             [this](int Index) { FBrowser->ShowEntry(Index); });
-    SearchAction = new QAction(QStringLiteral("Поиск по архиву"), this);
-    SearchAction->setObjectName(QStringLiteral("SearchAction"));
-    SearchAction->setShortcut(QKeySequence::Find);
-    addAction(SearchAction);
-    connect(SearchAction, &QAction::triggered, this, [this] {
-        if (FWorkMode != 1 || !FBrowser->Archive()) return;
-        SearchDialog->SetArchive(FBrowser->Archive());
-        SearchDialog->show();
-        SearchDialog->raise();
-        SearchDialog->activateWindow(); // typing goes to it at once
-        SearchDialog->SearchEdit->setFocus();
-    });
-    OpenAction = new QAction(QStringLiteral("Открыть архив…"), this);
-    OpenAction->setObjectName(QStringLiteral("OpenAction"));
-    OpenAction->setShortcut(QKeySequence::Open);
-    addAction(OpenAction);
+    SearchAction = AddShortcut(QStringLiteral("Поиск по архиву"), "SearchAction", QKeySequence::Find);
+    connect(SearchAction, &QAction::triggered, this, &TForm1::ShowSearch);
+    OpenAction = AddShortcut(QStringLiteral("Открыть архив…"), "OpenAction", QKeySequence::Open);
     connect(OpenAction, &QAction::triggered, this, [this] {
-        if (FWorkMode == 2) {
+        if (FWorkMode == TWorkMode::Packing) {
             OpenChosenArchive(QString());
             return;
         }
         const QString File = ChooseArchive ? ChooseArchive() : QString();
         if (!File.isEmpty()) OpenChosenArchive(File);
     });
-    connect(sSpeedButton1, &QPushButton::clicked, this, [this] {
+    connect(AssociateBtn, &QPushButton::clicked, this, [this] {
         try {
             AssociateBSAExt(QCoreApplication::applicationFilePath());
         } catch (const TFileError& E) {
@@ -172,30 +205,30 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
         }
         ShowStatus(QStringLiteral("Файлы .bsa теперь открываются этой программой"));
     });
-    connect(sSpeedButton6, &QPushButton::clicked, this, [this] {
+    connect(CalcHashBtn, &QPushButton::clicked, this, [this] {
         if (LogForm && !LogNameHash(*LogForm, CalcHashEdit->text()))
             ShowStatus(QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа"));
     });
     connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
             [this] { FBrowser->ExtractBtnClick(); });
-    for (QAction* Item : PageConfigItems)
-        connect(Item, &QAction::triggered, this, [this] {
-            if (FWorkMode == 1) FBrowser->SetActivePageConfig();
-            if (FWorkMode == 2) FPack->SetActivePageConfig();
-        });
-    connect(PageControl, &TPageControl::CurrentChanged, this, [this] {
-        if (FWorkMode == 1) FBrowser->PageControlChange();
-        if (FWorkMode == 2) FPack->PageControlChange();
-    });
-    SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
-    SkinList->setCurrentText(FSkinName);
-    connect(SkinList, &QComboBox::currentTextChanged, this, &TForm1::ApplySkinNamed);
-    SetUnsupported();
-    setAcceptDrops(true);
+}
 
-    // The command line: an archive whose extension holds "bsa".
-    if (!Args.isEmpty() && IsArchiveArgument(Args.first()))
-        LoadBSA(Args.first());
+QAction* TForm1::AddShortcut(const QString& Text, const char* Name, QKeySequence::StandardKey Key) {
+    auto* Action = new QAction(Text, this);
+    Action->setObjectName(QLatin1String(Name));
+    Action->setShortcut(Key);
+    addAction(Action);
+    return Action;
+}
+
+// Ctrl+F: the whole archive's entries by path, while one is browsed.
+void TForm1::ShowSearch() {
+    if (FWorkMode != TWorkMode::Browsing || !FBrowser->Archive()) return;
+    SearchDialog->SetArchive(FBrowser->Archive());
+    SearchDialog->show();
+    SearchDialog->raise();
+    SearchDialog->activateWindow(); // typing goes to it at once
+    SearchDialog->SearchEdit->setFocus();
 }
 
 void TForm1::ReadWindowConfig() {
@@ -215,8 +248,7 @@ void TForm1::ReadWindowConfig() {
 TForm1::~TForm1() {
     FClosing = true;
     SaveMainConfig();
-    if (FWorkMode == 1) FBrowser->SaveConfig();
-    if (FWorkMode == 2) FPack->SaveConfig();
+    if (TPagesController* Controller = Active()) Controller->SaveConfig();
     FPack.reset();
     FBrowser.reset();
     FlushSettings();
@@ -226,7 +258,7 @@ void TForm1::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (FShown) return;
     FShown = true;
-    if (FWorkMode == 1) FBrowser->LoadConfigs();
+    if (FWorkMode == TWorkMode::Browsing) FBrowser->LoadConfigs();
     if (LogForm) LogForm->LoadConfig(*AppIni);
 }
 
@@ -284,12 +316,12 @@ void TForm1::LoadBSA(const QString& FileName) {
     SetUnsupported();
     const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
     FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
-    FWorkMode = 1;
+    FWorkMode = TWorkMode::Browsing;
 }
 
 void TForm1::NewArcBtnClick() {
     // A pack of files is not thrown away without a word.
-    if (FWorkMode == 2 && FPack->Assembly().GetFilesCount() > 0 &&
+    if (FWorkMode == TWorkMode::Packing && FPack->Assembly().GetFilesCount() > 0 &&
         !AskQuestion(QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
         return;
     setAcceptDrops(false);
@@ -307,7 +339,7 @@ void TForm1::NewArcBtnClick() {
     BSAInform->hide();
     SetCaption(QString());
     FPack->Clear();
-    FWorkMode = 2; // before the pages exist, so that their tab changes reach the pack
+    FWorkMode = TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack
     FPack->StartHandCreatingBSA();
     BSAPackInform->show();
     SetUnsupported();
@@ -341,13 +373,12 @@ void TForm1::PreviewAreaResized() {
 
 void TForm1::PreviewOptionsChanged() {
     FPreview.Save(*AppIni);
-    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
-    if (FWorkMode == 2) FPack->PaintPreviewImage();
+    if (TPagesController* Controller = Active()) Controller->PaintPreviewImage();
 }
 
 void TForm1::OpenChosenArchive(const QString& FileName) {
     // While a new archive is built, no other is opened for the rest of the run.
-    if (FWorkMode == 2) {
+    if (FWorkMode == TWorkMode::Packing) {
         ShowStatus(QStringLiteral("Пока собирается новый архив, другой не открыть"));
         return;
     }
@@ -355,7 +386,7 @@ void TForm1::OpenChosenArchive(const QString& FileName) {
 }
 
 void TForm1::ReportMissingTextures() {
-    TBSA* Bsa = FWorkMode == 1 ? FBrowser->Archive() : nullptr;
+    TBSA* Bsa = FWorkMode == TWorkMode::Browsing ? FBrowser->Archive() : nullptr;
     if (!Bsa) {
         ShowMessage(QStringLiteral("Сначала откройте архив"));
         return;
@@ -470,12 +501,12 @@ QString TForm1::DroppedArchive(const QMimeData* Data) const {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
-    if (FWorkMode != 2 && !DroppedArchive(Event->mimeData()).isEmpty())
+    if (FWorkMode != TWorkMode::Packing && !DroppedArchive(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* Event) {
-    const QString Path = FWorkMode == 2 ? QString() : DroppedArchive(Event->mimeData());
+    const QString Path = FWorkMode == TWorkMode::Packing ? QString() : DroppedArchive(Event->mimeData());
     if (Path.isEmpty()) return;
     Event->acceptProposedAction();
     // The drop ends first: a message box of the opening would hold the
@@ -505,11 +536,11 @@ void TForm1::SetUnsupported() {
 }
 
 void TForm1::StepSubImage(int Delta) {
-    if (FWorkMode == 0) return;
-    TMultiImage& Image = FWorkMode == 1 ? FBrowser->PreviewImage : FPack->PreviewImage;
+    TPagesController* Controller = Active();
+    if (!Controller) return;
+    TMultiImage& Image = Controller->PreviewImage;
     Image.SetActiveImage(Image.ActiveImage() + Delta);
-    if (FWorkMode == 1) FBrowser->PaintPreviewImage();
-    else FPack->PaintPreviewImage();
+    Controller->PaintPreviewImage();
     SetSupported(Image);
 }
 

@@ -6,6 +6,7 @@
 #include "core/platform/ProgramFolder.h"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QTimer>
@@ -30,6 +31,7 @@ class TBSAInform;
 class TSearchDialog;
 class TBSAPack;
 class TBSAPackInform;
+class TPagesController;
 class TLogForm;
 class TMemIniFile;
 class TPageControl;
@@ -39,7 +41,7 @@ class TStickyMenu;
 // The main window: the tool panel with the image information bar, the
 // tabs (the "Config" tab first, then the open archive's), the status bar's
 // progress bar. It owns the settings object and the browser controller.
-class TForm1 : public QMainWindow, public IBrowserHost {
+class TForm1 : public QMainWindow, public IWindowHost {
     Q_OBJECT
 public:
     // ExecutableFolder decides where the settings and Temp/ live; Args is
@@ -56,7 +58,12 @@ public:
     void SetOnTop(bool Value);
     // The window's caption: the open archive's path, or empty.
     void SetCaption(const QString& Caption);
-    quint8 WorkMode() const { return FWorkMode; }
+    // Which controller has the tabs after "Config": none yet, the browser
+    // of an open archive, or the pack of a new one (for the rest of the run).
+    enum class TWorkMode : quint8 { None, Browsing, Packing };
+    TWorkMode WorkMode() const { return FWorkMode; }
+    // The controller in use; null before anything is shown.
+    TPagesController* Active() const;
     TBSABrowser* Browser() const { return FBrowser.get(); }
     TBSAPack* Pack() const { return FPack.get(); }
     // "Новый архив": the window turns to building a new archive, for the
@@ -65,7 +72,7 @@ public:
     TPageControl* Pages() const { return PageControl; }
     const TProgramFolder& Folder() const { return FFolder; }
 
-    // IBrowserHost
+    // IWindowHost
     void ActivateLastPage() override;
     void SetSupported(const TMultiImage& Image) override;
     void SetUnsupported() override;
@@ -87,7 +94,19 @@ public:
     void ZoomPreview(int Steps, double From) override;
     void PreviewAreaResized() override;
 
-    // Controls, named as their objectName.
+    // Asks for an archive to open (Ctrl+O); tests put their own in its place.
+    std::function<QString()> ChooseArchive;
+    // Opens an archive the user chose; refused while a new one is built.
+    void OpenChosenArchive(const QString& FileName);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // Controls, named as their objectName; tests find them by that name.
     QWidget* ToolPanel = nullptr;
     QToolButton* NewArcBtn = nullptr;
     QLabel* LabDim = nullptr;
@@ -104,36 +123,31 @@ public:
     TPageControl* PageControl = nullptr;
     QProgressBar* Progress = nullptr;
     QWidget* ConfigPage = nullptr;
-    QPushButton* sSpeedButton1 = nullptr;
+    QPushButton* AssociateBtn = nullptr; // sSpeedButton1
     QCheckBox* PaintIconsCheck = nullptr;
-    QGroupBox* sGroupBox1 = nullptr;
+    QGroupBox* IconSizeGroup = nullptr; // sGroupBox1
     QRadioButton* IconSize32Check = nullptr;
     QRadioButton* IconSize48Check = nullptr;
     QCheckBox* OnTopCheck = nullptr;
     QComboBox* SkinList = nullptr;
     QLineEdit* CalcHashEdit = nullptr;
-    QPushButton* sSpeedButton6 = nullptr;
+    QPushButton* CalcHashBtn = nullptr; // sSpeedButton6
     QPushButton* MissingTexturesBtn = nullptr;
     QListView* RecentList = nullptr;
     QAction* OpenAction = nullptr;
     QAction* SearchAction = nullptr;
     TSearchDialog* SearchDialog = nullptr;
-    // Asks for an archive to open (Ctrl+O); tests put their own in its place.
-    std::function<QString()> ChooseArchive;
-    // Opens an archive the user chose; refused while a new one is built.
-    void OpenChosenArchive(const QString& FileName);
     QWidget* InfoHolder = nullptr;
     TBSAInform* BSAInform = nullptr;
     TBSAPackInform* BSAPackInform = nullptr;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
-
-private:
     void BuildToolPanel();
+    void BuildStatusBar();
+    void ConnectOptions();
+    void ConnectPreview();
+    void ConnectActions();
+    QAction* AddShortcut(const QString& Text, const char* Name, QKeySequence::StandardKey Key);
+    void ShowSearch();
     void BuildConfigPage();
     void ReadWindowConfig();
     void SaveMainConfig();
@@ -157,7 +171,7 @@ private:
     QStringListModel* FRecentModel = nullptr;
     QList<QIcon> ImageList;
     QString FSkinName;
-    quint8 FWorkMode = 0;
+    TWorkMode FWorkMode = TWorkMode::None;
     bool FShown = false;
     bool FClosing = false;        // settings errors go to stderr now
     bool FSettingsReported = false;

@@ -99,14 +99,14 @@ void TForm1::BuildToolPanel() {
 
 void TForm1::BuildConfigPage() {
     ConfigPage = Named(new QWidget, "ConfigPage");
-    sSpeedButton1 = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
-    sSpeedButton1->setToolTip(
+    AssociateBtn = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
+    AssociateBtn->setToolTip(
         QStringLiteral("Открывать файлы .bsa этой программой (для текущего пользователя)"));
     PaintIconsCheck = Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
-    sGroupBox1 = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
+    IconSizeGroup = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
     IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");
     IconSize48Check = Named(new QRadioButton(QStringLiteral("48")), "IconSize48Check");
-    auto* Sizes = new QHBoxLayout(sGroupBox1);
+    auto* Sizes = new QHBoxLayout(IconSizeGroup);
     Sizes->addWidget(IconSize32Check);
     Sizes->addWidget(IconSize48Check);
     OnTopCheck = Named(new QCheckBox(QStringLiteral("Поверх окон")), "OnTopCheck");
@@ -114,22 +114,22 @@ void TForm1::BuildConfigPage() {
     SkinList = Named(new QComboBox, "SkinList");
     SkinLabel->setBuddy(SkinList);
     CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", QStringLiteral("Имя для хэша"));
-    sSpeedButton6 = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
+    CalcHashBtn = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
     MissingTexturesBtn =
         Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
     MissingTexturesBtn->setToolTip(QStringLiteral(
         "Модели открытого архива, которые называют текстуры, не найденные ни в архиве, ни рядом с ним"));
 
     auto* Left = new QVBoxLayout;
-    Left->addWidget(sSpeedButton1);
+    Left->addWidget(AssociateBtn);
     Left->addWidget(PaintIconsCheck);
-    Left->addWidget(sGroupBox1);
+    Left->addWidget(IconSizeGroup);
     Left->addWidget(OnTopCheck);
     Left->addWidget(SkinLabel);
     Left->addWidget(SkinList);
     Left->addSpacing(12);
     Left->addWidget(CalcHashEdit);
-    Left->addWidget(sSpeedButton6);
+    Left->addWidget(CalcHashBtn);
     Left->addSpacing(12);
     Left->addWidget(MissingTexturesBtn);
     Left->addSpacing(12);

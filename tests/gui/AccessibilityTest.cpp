@@ -156,12 +156,12 @@ TEST(Accessibility, BrowsingTheControlsAreReadByWhatTheyShowOrAre) {
     EXPECT_EQ(Name(&Gui.Log()), "Журнал"); // its caption is only its line count
     EXPECT_EQ(Name(&F), Archive);          // the window by its caption
     QTest::keyClick(&F, Qt::Key_F, Qt::ControlModifier);
-    Check(*F.SearchDialog, {{"SearchEdit", QAccessible::EditableText, "Искать"},
+    Check(*Control<TSearchDialog>(F, "SearchDialog"), {{"SearchEdit", QAccessible::EditableText, "Искать"},
                             {"SearchResults", QAccessible::List, "Найденные файлы"},
                             {"SearchCount", QAccessible::StaticText, "Найдено: 0"}});
     // The field's clear button says what it does.
     QStringList Buttons;
-    for (auto* Button : F.SearchDialog->SearchEdit->findChildren<QToolButton*>())
+    for (auto* Button : Control<TSearchDialog>(F, "SearchDialog")->SearchEdit->findChildren<QToolButton*>())
         Buttons << Name(Button);
     EXPECT_EQ(Buttons, QStringList{"Очистить"});
 }
@@ -172,7 +172,7 @@ TEST(Accessibility, BuildingTheControlsAreReadByWhatTheyShowOrAre) {
     TGuiDriver Gui(Dir.Path("prog"));
     TForm1& F = Gui.Form();
     EXPECT_EQ(Name(&F), "Arcwright"); // no archive, no caption: the window still has a name
-    QTest::mouseClick(F.NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(F, "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(Name(&F), "Arcwright");
     EXPECT_EQ(Tabs(F), (QStringList{"Config", "Meshes\\*", "Textures\\", "Icons\\", "BookArt\\"}));
     Check(F, {{"Folders", QAccessible::List, "Папки"}, {"Files", QAccessible::List, "Файлы"}});

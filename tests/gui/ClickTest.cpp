@@ -177,7 +177,7 @@ TEST(Clicks, EveryListShowsWhatWasClicked) {
         if (!W.Page) continue;
         EXPECT_EQ(W.Files(), R.Files);
         if (!R.Dimension.isNull()) {
-            EXPECT_EQ(W.Form().LabDim->text(), R.Dimension);
+            EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), R.Dimension);
         }
         if (!R.Selected.isEmpty()) {
             EXPECT_EQ(TGuiDriver::SelectedTexts(*W.Page->Files), R.Selected);
@@ -248,7 +248,7 @@ TEST(Clicks, ASearchResultClickedAndEnteredGoesToItsFile) {
         for (const QString& Step : C.Before)
             W.Do(Step);
         QTest::keyClick(&W.Form(), Qt::Key_F, Qt::ControlModifier);
-        TSearchDialog* Search = W.Form().SearchDialog;
+        TSearchDialog* Search = Control<TSearchDialog>(W.Form(), "SearchDialog");
         ASSERT_TRUE(Search->isVisible());
         QTest::keyClicks(Search->SearchEdit, QString::fromUtf8(C.Typed));
         ASSERT_TRUE(TGuiDriver::Click(*Search->SearchResults, QString::fromUtf8(C.Result)));
@@ -258,7 +258,7 @@ TEST(Clicks, ASearchResultClickedAndEnteredGoesToItsFile) {
         EXPECT_EQ(Page->SelectedBSAFile(), QString::fromUtf8(C.Result));
         EXPECT_EQ(TGuiDriver::SelectedTexts(*Page->Files),
                   QStringList{QString::fromUtf8(C.Result).section(u'\\', -1)});
-        EXPECT_EQ(W.Form().LabDim->text(), C.Dimension);
+        EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), C.Dimension);
     }
 }
 
@@ -267,9 +267,9 @@ TEST(Clicks, ARecentArchiveClickedAndEnteredOpens) {
     const QString Other = W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", Dds(8, 8)}}));
     W.Form().LoadBSA(Other);
     ASSERT_TRUE(TGuiDriver::Click(*W.Form().Pages()->TabStrip(), "Config"));
-    ASSERT_TRUE(TGuiDriver::Click(*W.Form().RecentList, W.Archive));
-    TGuiDriver::Key(*W.Form().RecentList, Qt::Key_Return);
+    ASSERT_TRUE(TGuiDriver::Click(*Control<QListView>(W.Form(), "RecentList"), W.Archive));
+    TGuiDriver::Key(*Control<QListView>(W.Form(), "RecentList"), Qt::Key_Return);
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
-    ASSERT_TRUE(TGuiDriver::DoubleClick(*W.Form().RecentList, Other));
+    ASSERT_TRUE(TGuiDriver::DoubleClick(*Control<QListView>(W.Form(), "RecentList"), Other));
     EXPECT_EQ(W.Form().windowTitle(), Other);
 }

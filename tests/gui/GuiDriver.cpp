@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 
@@ -141,6 +142,19 @@ bool TGuiDriver::ContextMenu(QListView& List, const QString& Text, const QString
 
 void TGuiDriver::Press(QAbstractButton& Button) {
     QTest::mouseClick(&Button, Qt::LeftButton, {}, QPoint(qMin(8, Button.width() / 2), Button.height() / 2));
+    QCoreApplication::processEvents();
+}
+
+void TGuiDriver::PageOption(int Item) {
+    auto* Button = Control<QToolButton>(*FForm, "ShowPageConfigBtn");
+    QTest::mouseClick(Button, Qt::LeftButton);
+    auto* Menu = Control<QMenu>(*FForm, "PageConfigMenu");
+    if (!QTest::qWaitForWindowExposed(Menu)) throw std::logic_error("the page-options menu did not open");
+    QAction* Action = Menu->actions().value(Item);
+    if (!Action) throw std::logic_error("no page option " + std::to_string(Item));
+    const QPoint At = Menu->actionGeometry(Action).center();
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, At);
+    Menu->close();
     QCoreApplication::processEvents();
 }
 

@@ -3,7 +3,10 @@
 #include <QString>
 #include <Qt>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 class QAbstractButton;
 class QListView;
@@ -16,6 +19,13 @@ class TPage;
 // the screenshot tool: a program folder of its own (a portable copy, so
 // that Config.ini and Temp/ stay inside it), messages and desktop opens
 // recorded instead of shown.
+// The control of that objectName below Root, as the tests find the window's
+// controls; raises when there is none, so that the test names it.
+template <typename T> T* Control(QWidget& Root, const char* Name) {
+    if (auto* Found = Root.findChild<T*>(QLatin1String(Name))) return Found;
+    throw std::logic_error(std::string("no control named ") + Name);
+}
+
 class TGuiDriver {
 public:
     // Folder is the program folder; Args the command line.
@@ -45,6 +55,9 @@ public:
     // A click on a button, check box or radio button where its mark or
     // caption begins, as a user aims at it.
     static void Press(QAbstractButton& Button);
+    // Opens the page-options menu with its button and clicks its item
+    // (0 "Show Nif Texture List", 1 "Show Image"), then closes the menu.
+    void PageOption(int Item);
     // A key pressed and released on a widget that has the focus.
     static void Key(QWidget& Widget, int Key, Qt::KeyboardModifiers Modifiers = {});
     // The text of a list's current item, and of each selected one in the

@@ -50,10 +50,10 @@ struct TPackWindow {
         Dir.Put("src/bad.tga", "not a picture");
         Gui = std::make_unique<TGuiDriver>(Dir.Path("prog"));
         Form().Pack()->Clock = [] { return QDateTime(QDate(2025, 3, 1), QTime(9, 5)); };
-        QTest::mouseClick(Form().NewArcBtn, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(Form(), "NewArcBtn"), Qt::LeftButton);
     }
     TForm1& Form() { return Gui->Form(); }
-    TBSAPackInform& Inform() { return *Form().BSAPackInform; }
+    TBSAPackInform& Inform() { return *Control<TBSAPackInform>(Form(), "BSAPackInform"); }
     TPage* Page(const QString& Caption) {
         for (TPage* P : Form().Pack()->Pages())
             if (P->CaptionID == Caption) return P;
@@ -79,10 +79,10 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
     for (int i = 0; i < W.Form().Pages()->Count(); ++i)
         Tabs << W.Form().Pages()->Caption(i);
     EXPECT_EQ(Tabs, (QStringList{"Config", "Meshes\\", "Textures\\", "Icons\\", "BookArt\\"}));
-    EXPECT_EQ(W.Form().WorkMode(), 2);
+    EXPECT_EQ(W.Form().WorkMode(), TForm1::TWorkMode::Packing);
     EXPECT_EQ(W.Form().Pages()->Caption(W.Form().Pages()->CurrentIndex()), "Meshes\\");
     EXPECT_FALSE(W.Inform().isHidden());
-    EXPECT_TRUE(W.Form().BSAInform->isHidden());
+    EXPECT_TRUE(Control<TBSAInform>(W.Form(), "BSAInform")->isHidden());
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
     EXPECT_EQ(W.Inform().SavePath1Radio->text(), W.Dir.Path("prog/01.03.2025 09-05.bsa"));
     W.Inform().SetFilesSize(qint64(5) << 30); // megabytes past 2 GiB do not wrap
@@ -103,11 +103,11 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
     Data.setUrls({QUrl::fromLocalFile(Archive)});
     QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&W.Form(), &Dropped);
-    EXPECT_EQ(W.Form().WorkMode(), 2);
+    EXPECT_EQ(W.Form().WorkMode(), TForm1::TWorkMode::Packing);
     EXPECT_TRUE(W.Form().windowTitle().isEmpty());
 
     // Pressed again: a fresh, empty pack on four tabs.
-    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(W.Form(), "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(W.Form().Pages()->Count(), 5);
     EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
     EXPECT_EQ(W.Rows(W.Page(QStringLiteral("Meshes\\"))->Folders), QStringList{"meshes\\"});
@@ -202,15 +202,15 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
                                         W.Src("Armor/iron/cuirass.nif")}));
     TForm1& F = W.Form();
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("rock.dds")));
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/7");
-    QTest::mouseClick(F.BtnNext, Qt::LeftButton);
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 1/7");
+    QTest::mouseClick(Control<QToolButton>(F, "BtnNext"), Qt::LeftButton);
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 2/7");
     EXPECT_EQ(Icons->Image->ShownSize().width(), 32);
 
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("cuirass.nif")));
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 2/7"); // a model leaves the preview alone
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 2/7"); // a model leaves the preview alone
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("bad.tga")));
-    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
     EXPECT_EQ(Icons->Image->ShownSize().width(), 32); // the picture before stays
 
     QTest::keyClick(Icons->Files, Qt::Key_Return);
@@ -222,14 +222,14 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     EXPECT_FALSE(Icons->Image->IsEmpty());
     TGuiDriver::Key(*Icons->Files, Qt::Key_Delete);
     EXPECT_TRUE(Icons->Image->IsEmpty());
-    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
 
     // A file past 1 GiB is not read into the window to be previewed.
     const QString Huge = W.Dir.Put("src/huge.dds", "DDS ");
     ASSERT_EQ(::truncate(QFile::encodeName(Huge).constData(), (qint64(1) << 30) + 1), 0);
     ASSERT_TRUE(W.Drop(Icons->Folders, {Huge}));
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("huge.dds")));
-    EXPECT_EQ(F.LabActImage->text(), "0/0");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
     EXPECT_THAT(W.Status().toStdString(), HasSubstr("больше 1 ГиБ"));
 }
 
@@ -326,7 +326,7 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
 
 TEST(Pack, PageLayoutsAreKeptPerCaptionOnlyWhereTheUserChangedThem) {
     TPackWindow W;
-    W.Form().PageConfigItems[1]->trigger(); // "Show Image" off on the shown page
+    W.Gui->PageOption(1); // "Show Image" off on the shown page
     W.Gui->Close();
     // Pages never shown keep nothing over the browsing layout of their name.
     const QString Ini = QString::fromUtf8(W.Dir.Read("prog/Config.ini"));
@@ -340,18 +340,18 @@ TEST(Pack, ASecondNewArchiveAsksBeforeItDropsTheFiles) {
     TPackWindow W;
     const QString Question = "question: Начать новый архив? Добавленные файлы будут убраны из списка.";
     // An empty pack starts again without a word.
-    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(W.Form(), "NewArcBtn"), Qt::LeftButton);
     EXPECT_TRUE(W.Gui->Messages.isEmpty());
     ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
     // "Нет": the pack stays as it was.
     W.Gui->Answer = false;
-    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(W.Form(), "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(W.Gui->Messages, QStringList{Question});
     EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 2);
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
     // "Да": a fresh pack.
     W.Gui->Answer = true;
-    QTest::mouseClick(W.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(W.Form(), "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(W.Gui->Messages.size(), 2);
     EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
@@ -397,7 +397,7 @@ TEST(Pack, EveryListShowsWhatWasClicked) {
         }
         EXPECT_EQ(W.Rows(Page->Files), R.Files);
         if (!R.Dimension.isNull()) {
-            EXPECT_EQ(W.Form().LabDim->text(), R.Dimension);
+            EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), R.Dimension);
         }
     }
 }

@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "texture.png");
     TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass_n.dds")); // DXT5, with alpha
-    TGuiDriver::Key(*Gui.Form().ChannelsList, Qt::Key_End); // the alpha channel alone
+    TGuiDriver::Key(*Control<QComboBox>(Gui.Form(), "ChannelsList"), Qt::Key_End); // the alpha channel alone
     Shot(Gui.Form(), "alpha.png");
-    TGuiDriver::Key(*Gui.Form().ChannelsList, Qt::Key_Home);
+    TGuiDriver::Key(*Control<QComboBox>(Gui.Form(), "ChannelsList"), Qt::Key_Home);
 
     TPage* Meshes = Gui.ShowTab(QStringLiteral("meshes\\"));
     TGuiDriver::Click(*Meshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
@@ -61,19 +61,19 @@ int main(int argc, char** argv) {
 
     // The whole-archive search beside the window.
     QTest::keyClick(&Gui.Form(), Qt::Key_F, Qt::ControlModifier);
-    TSearchDialog* Search = Gui.Form().SearchDialog;
+    TSearchDialog* Search = Control<TSearchDialog>(Gui.Form(), "SearchDialog");
     Search->move(Gui.Form().pos() + QPoint(300, 120));
     QTest::keyClicks(Search->SearchEdit, QStringLiteral("iron"));
     Shot(*Search, "search.png");
     QTest::keyClick(Search, Qt::Key_Escape);
 
     Gui.ShowTab(QStringLiteral("Config"));
-    TGuiDriver::Press(*Gui.Form().sSpeedButton6);
+    TGuiDriver::Press(*Control<QPushButton>(Gui.Form(), "sSpeedButton6"));
     Shot(Gui.Form(), "config.png");
     Shot(Gui.Log(), "log.png");
 
     // A new archive from the archive's own files, dropped as from a file manager.
-    TGuiDriver::Press(*Gui.Form().NewArcBtn);
+    TGuiDriver::Press(*Control<QToolButton>(Gui.Form(), "NewArcBtn"));
     const QString Files = Folder.path() + QStringLiteral("/files/");
     TBSA(QString::fromLocal8Bit(argv[1]), nullptr).ExtractAll(Files);
     TPage* Pack = Gui.ShowPackTab(QStringLiteral("Textures\\"));

@@ -163,7 +163,7 @@ TEST(Settings, TheLastPageIsFoundWhateverItsCaseAndLayoutsComeBack) {
     EXPECT_TRUE(F.PageOption(1));
     EXPECT_EQ(Page->Files->width(), 300);
     // The menu changes the active page and its stored layout.
-    F.PageConfigItems[0]->trigger();
+    Gui.PageOption(0);
     EXPECT_TRUE(Page->NifTextureListVisible());
     Gui.Close();
     TMemIniFile Ini(Dir.Path("Config.ini"));

@@ -125,7 +125,7 @@ TEST(Shown, APathFieldTakesTheSkinsColours) {
     Dir.Put("prog/Config.ini", "[Form1]\r\nSkinName=Dark\r\n");
     const QString Archive = Dir.Put("a.bsa", BuildArchive({{"readme.txt", "r"}}));
     TGuiDriver Gui(Dir.Path("prog"), {Archive});
-    for (QLineEdit* Edit : {Gui.Form().BSAInform->CustomSaveEdit, Gui.Form().BSAPackInform->CustomSaveEdit}) {
+    for (QLineEdit* Edit : {Control<TBSAInform>(Gui.Form(), "BSAInform")->CustomSaveEdit, Control<TBSAPackInform>(Gui.Form(), "BSAPackInform")->CustomSaveEdit}) {
         Edit->resize(120, 24);
         const QImage Shot = Edit->grab().toImage();
         EXPECT_EQ(QColor(Shot.pixel(60, 12)), QColor("#202020")) << qPrintable(Edit->parent()->objectName());
@@ -139,7 +139,7 @@ TEST(Shown, SearchResultsComeSortedAndPathsAreCopiedInTheOrderShown) {
               {"textures\\a.dds", "a"},
               {"textures\\c.dds", "c"}});
     QTest::keyClick(&W.Form(), Qt::Key_F, Qt::ControlModifier);
-    TSearchDialog* Search = W.Form().SearchDialog;
+    TSearchDialog* Search = Control<TSearchDialog>(W.Form(), "SearchDialog");
     QTest::keyClicks(Search->SearchEdit, ".dds");
     EXPECT_EQ(TShown::Rows(*Search->SearchResults),
               (QStringList{"meshes\\b.dds", "textures\\a.dds", "textures\\B\\a.dds",
@@ -162,7 +162,7 @@ TEST(Shown, ThePacksFoldersAreSorted) {
     Dir.Put("src/alpha/a.nif", "a");
     Dir.Put("src/Mid/m.nif", "m");
     TGuiDriver Gui(Dir.Path("prog"));
-    QTest::mouseClick(Gui.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(Gui.Form(), "NewArcBtn"), Qt::LeftButton);
     TPage* Meshes = Gui.ShowPackTab("Meshes\\");
     ASSERT_TRUE(TGuiDriver::DropFiles(*Meshes->Folders, {Dir.Path("src/Zeta"), Dir.Path("src/alpha")}));
     ASSERT_TRUE(TGuiDriver::DropFiles(*Meshes->Folders, {Dir.Path("src/Mid")}));
@@ -211,7 +211,7 @@ TEST(Shown, TheBuiltInSkinComesBackWhole) {
                                    " font-size: 13px; }\nQLabel { padding: 4px; }\n");
     TGuiDriver Gui(Dir.Path("prog"));
     TForm1& F = Gui.Form();
-    auto* Label = F.BSAInform->FilesCountLbl;
+    auto* Label = Control<TBSAInform>(F, "BSAInform")->FilesCountLbl;
     const QFont Before = Label->font();
     const QSize HintBefore = Label->sizeHint();
     // Chosen from the list as a user does: the dark skin, then back.

@@ -100,7 +100,7 @@ TEST(Window, TabsFollowTheTopLevelFoldersInFirstSeenOrder) {
         TWindow W(C.Entries);
         EXPECT_EQ(W.Tabs(), C.Tabs);
         EXPECT_EQ(W.Form().windowTitle(), W.Archive);
-        EXPECT_EQ(W.Form().WorkMode(), 1);
+        EXPECT_EQ(W.Form().WorkMode(), TForm1::TWorkMode::Browsing);
         EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
     }
 }
@@ -129,51 +129,51 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     TGuiDriver::Click(*Textures->Folders, "textures\\");
     TGuiDriver::Click(*Textures->Files, "b.dds");
     TForm1& F = W.Form();
-    EXPECT_EQ(F.LabDim->text(), "Dimension: 512x512 pixels");
-    EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 1/10");
+    EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: 512x512 pixels");
+    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 1/10");
     // A step that goes nowhere is not offered.
-    EXPECT_FALSE(F.BtnPrev->isEnabled());
-    EXPECT_TRUE(F.BtnNext->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(F, "BtnPrev")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(F, "BtnNext")->isEnabled());
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(512, 512));
     // The tool bar keeps its place whatever the texts say.
-    const int ChannelsAt = F.ChannelsList->mapTo(&F, QPoint()).x();
-    const int NextAt = F.BtnNext->mapTo(&F, QPoint()).x();
+    const int ChannelsAt = Control<QComboBox>(F, "ChannelsList")->mapTo(&F, QPoint()).x();
+    const int NextAt = Control<QToolButton>(F, "BtnNext")->mapTo(&F, QPoint()).x();
     for (int i = 0; i < 9; ++i) {
-        QTest::mouseClick(F.BtnNext, Qt::LeftButton);
-        EXPECT_TRUE(F.BtnPrev->isEnabled());
+        QTest::mouseClick(Control<QToolButton>(F, "BtnNext"), Qt::LeftButton);
+        EXPECT_TRUE(Control<QToolButton>(F, "BtnPrev")->isEnabled());
     }
-    EXPECT_FALSE(F.BtnNext->isEnabled());
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 10/10");
-    EXPECT_EQ(F.LabDim->text(), "Dimension: 1x1 pixels");
-    EXPECT_EQ(F.LabDataFormat->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
+    EXPECT_FALSE(Control<QToolButton>(F, "BtnNext")->isEnabled());
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 10/10");
+    EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: 1x1 pixels");
+    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(1, 1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(F.ChannelsList->mapTo(&F, QPoint()).x(), ChannelsAt);
-    EXPECT_EQ(F.BtnNext->mapTo(&F, QPoint()).x(), NextAt);
-    QTest::mouseClick(F.BtnPrev, Qt::LeftButton);
-    EXPECT_EQ(F.LabActImage->text(), "SubImage: 9/10");
-    EXPECT_TRUE(F.BtnNext->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(F, "ChannelsList")->mapTo(&F, QPoint()).x(), ChannelsAt);
+    EXPECT_EQ(Control<QToolButton>(F, "BtnNext")->mapTo(&F, QPoint()).x(), NextAt);
+    QTest::mouseClick(Control<QToolButton>(F, "BtnPrev"), Qt::LeftButton);
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 9/10");
+    EXPECT_TRUE(Control<QToolButton>(F, "BtnNext")->isEnabled());
 
     // A ".dds" that is no image resets the bar; the picture stays.
     TGuiDriver::Click(*Textures->Files, "A.dds");
-    EXPECT_EQ(F.LabActImage->text(), "0/0");
-    EXPECT_FALSE(F.BtnNext->isEnabled());
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
+    EXPECT_FALSE(Control<QToolButton>(F, "BtnNext")->isEnabled());
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(2, 2));
     // Another tab resets it, and the picture it described goes with it.
     TGuiDriver::Click(*Textures->Files, "b.dds");
     EXPECT_FALSE(Textures->Image->IsEmpty());
     W.Gui->ShowTab("meshes\\");
-    EXPECT_EQ(F.LabDim->text(), "Dimension: ");
+    EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: ");
     W.Gui->ShowTab("textures\\");
-    EXPECT_EQ(F.LabDim->text(), "Dimension: ");
-    EXPECT_EQ(F.LabActImage->text(), "0/0");
-    EXPECT_FALSE(F.BtnNext->isEnabled());
+    EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: ");
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
+    EXPECT_FALSE(Control<QToolButton>(F, "BtnNext")->isEnabled());
     EXPECT_TRUE(Textures->Image->IsEmpty());
     // Fit after the switch paints nothing of the texture before.
-    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(F, "FitBtn"), Qt::LeftButton);
     EXPECT_TRUE(Textures->Image->IsEmpty());
-    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(F, "FitBtn"), Qt::LeftButton);
 }
 
 TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
@@ -183,7 +183,7 @@ TEST(Window, PreviewTakesTheEntryOfTheListItemNotAnEarlierNamesake) {
     TPage* Page = W.Gui->ShowTab("textures\\");
     TGuiDriver::Click(*Page->Folders, "textures\\");
     TGuiDriver::Click(*Page->Files, "a.dds");
-    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+    EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), "Dimension: 16x4 pixels");
 }
 
 TEST(Window, AModelListsItsTexturesInColouredGroups) {
@@ -276,7 +276,7 @@ TEST(Window, DragOutGivesAFileWithTheEntrysBytes) {
 
 TEST(Window, InformationPanelAndExtractAllToEachTarget) {
     TWindow W(Sample);
-    TBSAInform* Panel = W.Form().BSAInform;
+    TBSAInform* Panel = Control<TBSAInform>(W.Form(), "BSAInform");
     EXPECT_FALSE(Panel->isHidden()); // in its holder while an archive is open
     EXPECT_EQ(Panel->FilesCountLbl->text(), "Всего файлов: 6");
     EXPECT_EQ(Panel->FilesSizeLbl->text(), "Размер: 0 mb");
@@ -304,7 +304,7 @@ TEST(Window, InformationPanelAndExtractAllToEachTarget) {
         QFile Readme(T.Target + "/readme.txt");
         ASSERT_TRUE(Readme.open(QIODevice::ReadOnly)) << T.Target.toStdString();
         EXPECT_EQ(Readme.readAll(), "root");
-        EXPECT_FALSE(W.Form().Progress->isVisible());
+        EXPECT_FALSE(Control<QProgressBar>(W.Form(), "Progress")->isVisible());
         EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Извлечено файлов: 6 в " + T.Target);
     }
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
@@ -312,8 +312,8 @@ TEST(Window, InformationPanelAndExtractAllToEachTarget) {
 
 TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
     TWindow W({{"..\\up.txt", "x"}, {"ok.txt", "ok"}, {"a", "file"}, {"a\\b", "below"}});
-    QTest::keyClicks(W.Form().BSAInform->CustomSaveEdit, W.Dir.Path("out"));
-    QTest::mouseClick(W.Form().BSAInform->ExtractBtn, Qt::LeftButton);
+    QTest::keyClicks(Control<TBSAInform>(W.Form(), "BSAInform")->CustomSaveEdit, W.Dir.Path("out"));
+    QTest::mouseClick(Control<TBSAInform>(W.Form(), "BSAInform")->ExtractBtn, Qt::LeftButton);
     ASSERT_EQ(W.Gui->Messages.size(), 2);
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("a\\b"));
     EXPECT_THAT(W.Gui->Messages[1].toStdString(), HasSubstr("..\\up.txt"));
@@ -329,7 +329,7 @@ TEST(Window, ACorruptArchiveShowsTheErrorAndKeepsTheOpenOne) {
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("bad.bsa"));
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
     EXPECT_EQ(W.Tabs().size(), 4);
-    EXPECT_FALSE(W.Form().Progress->isVisible());
+    EXPECT_FALSE(Control<QProgressBar>(W.Form(), "Progress")->isVisible());
     // The open archive opened again: closed first, then shown anew.
     W.Form().LoadBSA(W.Archive);
     EXPECT_EQ(W.Gui->Messages.size(), 1);
@@ -391,15 +391,15 @@ TEST(Window, OptionControlsShowWhatIsInForceAndActOnTheKeyboard) {
     for (const TCase& C : Cases) {
         TWindow W({}, C.Ini);
         TForm1& F = W.Form();
-        EXPECT_EQ(F.PaintIconsCheck->isChecked(), C.Paint);
+        EXPECT_EQ(Control<QCheckBox>(F, "PaintIconsCheck")->isChecked(), C.Paint);
         EXPECT_EQ(F.Browser()->PaintIcons, C.Paint);
-        EXPECT_EQ(F.IconSize48Check->isChecked(), C.Size == 48);
+        EXPECT_EQ(Control<QRadioButton>(F, "IconSize48Check")->isChecked(), C.Size == 48);
         EXPECT_EQ(F.Browser()->IconSize, C.Size);
-        F.PaintIconsCheck->setFocus();
-        QTest::keyClick(F.PaintIconsCheck, Qt::Key_Space);
+        Control<QCheckBox>(F, "PaintIconsCheck")->setFocus();
+        QTest::keyClick(Control<QCheckBox>(F, "PaintIconsCheck"), Qt::Key_Space);
         EXPECT_EQ(F.Browser()->PaintIcons, !C.Paint);
-        (C.Size == 48 ? F.IconSize32Check : F.IconSize48Check)->setFocus();
-        QTest::keyClick(C.Size == 48 ? F.IconSize32Check : F.IconSize48Check, Qt::Key_Space);
+        (C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check") : Control<QRadioButton>(F, "IconSize48Check"))->setFocus();
+        QTest::keyClick(C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check") : Control<QRadioButton>(F, "IconSize48Check"), Qt::Key_Space);
         EXPECT_EQ(F.Browser()->IconSize, C.Size == 48 ? 32 : 48);
     }
 }
@@ -420,7 +420,7 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
             .value<QPixmap>()
             .toImage();
     };
-    F.Progress->setMaximum(100);
+    Control<QProgressBar>(F, "Progress")->setMaximum(100);
     TGuiDriver::Click(*Icons->Folders, "icons\\few\\");
     for (const int Size : {32, 48}) {
         EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
@@ -431,18 +431,18 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
         EXPECT_EQ(Picture(1).size(), QSize(Size, Size));
         EXPECT_NE(Picture(0), Picture(1)); // no picture is repeated for an entry that has none
         EXPECT_EQ(Picture(0), Picture(2)); // both the placeholder
-        EXPECT_EQ(F.Progress->maximum(), 100); // 3 files: the bar is not used
+        EXPECT_EQ(Control<QProgressBar>(F, "Progress")->maximum(), 100); // 3 files: the bar is not used
         // 48 chosen on the Config tab: the folder shown is drawn again.
         W.Gui->ShowTab("Config");
-        QTest::mouseClick(F.IconSize48Check, Qt::LeftButton, {}, QPoint(8, F.IconSize48Check->height() / 2));
+        QTest::mouseClick(Control<QRadioButton>(F, "IconSize48Check"), Qt::LeftButton, {}, QPoint(8, Control<QRadioButton>(F, "IconSize48Check")->height() / 2));
         W.Gui->ShowTab("icons\\");
     }
     TGuiDriver::Click(*Icons->Folders, "icons\\many\\");
-    EXPECT_EQ(F.Progress->maximum(), 48);
-    EXPECT_FALSE(F.Progress->isVisible());
+    EXPECT_EQ(Control<QProgressBar>(F, "Progress")->maximum(), 48);
+    EXPECT_FALSE(Control<QProgressBar>(F, "Progress")->isVisible());
     // Pictures off: the folder shown is a list like any other.
     W.Gui->ShowTab("Config");
-    QTest::mouseClick(F.PaintIconsCheck, Qt::LeftButton, {}, QPoint(8, F.PaintIconsCheck->height() / 2));
+    QTest::mouseClick(Control<QCheckBox>(F, "PaintIconsCheck"), Qt::LeftButton, {}, QPoint(8, Control<QCheckBox>(F, "PaintIconsCheck")->height() / 2));
     W.Gui->ShowTab("icons\\");
     EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
     EXPECT_TRUE(Icons->Files->dragEnabled());
@@ -454,18 +454,18 @@ TEST(Window, LogWindowAndTheHashLine) {
     TForm1& F = W.Form();
     TLogForm& Log = W.Gui->Log();
     EXPECT_FALSE(Log.isVisible());
-    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(F, "sSpeedButton6"), Qt::LeftButton);
     EXPECT_TRUE(Log.isVisible());
     EXPECT_EQ(Log.Memo->toPlainText(), "Hash1=1886218527  Hash2=2244872588");
     EXPECT_EQ(Log.windowTitle(), "1");
-    TGuiDriver::Key(*F.CalcHashEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(F.CalcHashEdit, "SIMPLE.DDS");
-    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    TGuiDriver::Key(*Control<QLineEdit>(F, "CalcHashEdit"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QLineEdit>(F, "CalcHashEdit"), "SIMPLE.DDS");
+    QTest::mouseClick(Control<QPushButton>(F, "sSpeedButton6"), Qt::LeftButton);
     EXPECT_EQ(Log.windowTitle(), "2");
     // A name of one letter has no hash: the status bar says why.
-    TGuiDriver::Key(*F.CalcHashEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(F.CalcHashEdit, "x");
-    QTest::mouseClick(F.sSpeedButton6, Qt::LeftButton);
+    TGuiDriver::Key(*Control<QLineEdit>(F, "CalcHashEdit"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QLineEdit>(F, "CalcHashEdit"), "x");
+    QTest::mouseClick(Control<QPushButton>(F, "sSpeedButton6"), Qt::LeftButton);
     EXPECT_EQ(Log.windowTitle(), "2");
     EXPECT_EQ(F.statusBar()->currentMessage(),
               "Хэш не посчитан: в имени должно быть хотя бы два символа");
@@ -529,7 +529,7 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
     const QByteArray OldData = qgetenv("XDG_DATA_HOME"), OldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(W.Dir.Path("data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(W.Dir.Path("config")));
-    QTest::mouseClick(W.Form().sSpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(W.Form(), "sSpeedButton1"), Qt::LeftButton);
     qputenv("XDG_DATA_HOME", OldData);
     qputenv("XDG_CONFIG_HOME", OldConfig);
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
@@ -545,7 +545,7 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
 
 TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
     TWindow W({{"meshes\\a.nif", MakeNif({"there.dds", "gone.dds"})}, {"textures\\there.dds", "t"}});
-    QTest::mouseClick(W.Form().MissingTexturesBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(W.Form(), "MissingTexturesBtn"), Qt::LeftButton);
     TLogForm& Log = W.Gui->Log();
     EXPECT_TRUE(Log.isVisible());
     EXPECT_EQ(Log.Memo->toPlainText(),
@@ -555,7 +555,7 @@ TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
 TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     TWindow W(std::vector<TFixtureEntry>{{"meshes\\a.nif", "a"}});
     const QString Other = W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", "b"}}));
-    auto Recent = [&] { return W.Items(*W.Form().RecentList); };
+    auto Recent = [&] { return W.Items(*Control<QListView>(W.Form(), "RecentList")); };
     EXPECT_EQ(Recent(), QStringList{W.Archive});
     W.Form().ChooseArchive = [&] { return Other; };
     QTest::keyClick(&W.Form(), Qt::Key_O, Qt::ControlModifier);
@@ -563,20 +563,20 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(Recent(), (QStringList{Other, W.Archive}));
 
     // The recent list opens what it names, and keeps it across runs.
-    ASSERT_TRUE(TGuiDriver::Click(*W.Form().RecentList, W.Archive));
-    TGuiDriver::Key(*W.Form().RecentList, Qt::Key_Return);
+    ASSERT_TRUE(TGuiDriver::Click(*Control<QListView>(W.Form(), "RecentList"), W.Archive));
+    TGuiDriver::Key(*Control<QListView>(W.Form(), "RecentList"), Qt::Key_Return);
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
     W.Gui->Close();
     TGuiDriver Again(W.Dir.Path("prog"));
-    EXPECT_EQ(W.Items(*Again.Form().RecentList), (QStringList{W.Archive, Other}));
+    EXPECT_EQ(W.Items(*Control<QListView>(Again.Form(), "RecentList")), (QStringList{W.Archive, Other}));
 
     // While a new archive is built, neither opens anything.
-    QTest::mouseClick(Again.Form().NewArcBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(Again.Form(), "NewArcBtn"), Qt::LeftButton);
     Again.Form().ChooseArchive = [&] { return Other; };
     QTest::keyClick(&Again.Form(), Qt::Key_O, Qt::ControlModifier);
-    TGuiDriver::Click(*Again.Form().RecentList, W.Archive);
-    TGuiDriver::Key(*Again.Form().RecentList, Qt::Key_Return);
-    EXPECT_EQ(Again.Form().WorkMode(), 2);
+    TGuiDriver::Click(*Control<QListView>(Again.Form(), "RecentList"), W.Archive);
+    TGuiDriver::Key(*Control<QListView>(Again.Form(), "RecentList"), Qt::Key_Return);
+    EXPECT_EQ(Again.Form().WorkMode(), TForm1::TWorkMode::Packing);
     EXPECT_TRUE(Again.Form().windowTitle().isEmpty());
 }
 
@@ -603,7 +603,7 @@ TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
     // A filtered row is its own entry: the preview shows iron_b, not a.
     QTest::keyClicks(Page->FindEdit, "iron");
     TGuiDriver::Click(*Page->Files, "iron_b.dds");
-    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+    EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), "Dimension: 16x4 pixels");
 }
 
 TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
@@ -613,7 +613,7 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
                {"textures\\armor\\steel\\cuirass.dds", "s"},
                {"textures\\sky\\clouds.dds", "c"}});
     QTest::keyClick(&W.Form(), Qt::Key_F, Qt::ControlModifier);
-    TSearchDialog* Search = W.Form().SearchDialog;
+    TSearchDialog* Search = Control<TSearchDialog>(W.Form(), "SearchDialog");
     ASSERT_TRUE(Search->isVisible());
     auto Results = [&] { return W.Items(*Search->SearchResults); };
     const std::pair<const char*, QStringList> Cases[] = {
@@ -641,7 +641,7 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
     ASSERT_NE(Page, nullptr);
     EXPECT_EQ(Page->SelectedFolder(), "textures\\armor\\iron\\");
     EXPECT_EQ(Page->SelectedBSAFile(), "textures\\armor\\iron\\cuirass.dds");
-    EXPECT_EQ(W.Form().LabDim->text(), "Dimension: 16x4 pixels");
+    EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), "Dimension: 16x4 pixels");
 }
 
 TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
@@ -663,8 +663,8 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
         {2, {qRgb(0, 0, 0), qRgb(128, 128, 128)}},     // alpha alone, as grey
     };
     for (const auto& [Index, Expected] : Views) {
-        TGuiDriver::Key(*F.ChannelsList, Qt::Key_Down); // the next choice
-        ASSERT_EQ(F.ChannelsList->currentIndex(), Index);
+        TGuiDriver::Key(*Control<QComboBox>(F, "ChannelsList"), Qt::Key_Down); // the next choice
+        ASSERT_EQ(Control<QComboBox>(F, "ChannelsList")->currentIndex(), Index);
         EXPECT_EQ(Shown().pixel(0, 0), Expected.first) << Index;
         EXPECT_EQ(Shown().pixel(8, 0), Expected.second) << Index;
     }
@@ -675,7 +675,7 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Page->Image->parentWidget(), &Wheel);
     EXPECT_EQ(Shown().size(), QSize(20, 10));
-    QTest::mouseClick(F.FitBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(F, "FitBtn"), Qt::LeftButton);
     EXPECT_EQ(Shown().width(), Page->ImageArea().width()); // 2:1, wider than tall
     // A fitted picture is fitted again when its area changes size.
     W.Form().resize(W.Form().width() + 200, W.Form().height());
@@ -686,14 +686,14 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     QWheelEvent Down(QPointF(2, 2), QPointF(2, 2), {}, QPoint(0, -120), Qt::NoButton,
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Page->Image->parentWidget(), &Down);
-    EXPECT_FALSE(F.FitBtn->isChecked());
+    EXPECT_FALSE(Control<QToolButton>(F, "FitBtn")->isChecked());
     EXPECT_NEAR(Shown().width(), Fitted / 1.25, 1);
-    QTest::mouseClick(F.ActualSizeBtn, Qt::LeftButton);
-    EXPECT_FALSE(F.FitBtn->isChecked());
+    QTest::mouseClick(Control<QToolButton>(F, "ActualSizeBtn"), Qt::LeftButton);
+    EXPECT_FALSE(Control<QToolButton>(F, "FitBtn")->isChecked());
     EXPECT_EQ(Shown().size(), QSize(16, 8));
 
     // The choices are kept in Config.ini's "Preview" section.
-    TGuiDriver::Key(*F.ChannelsList, Qt::Key_End);
+    TGuiDriver::Key(*Control<QComboBox>(F, "ChannelsList"), Qt::Key_End);
     W.Gui->Close();
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("[Preview]"));
     EXPECT_THAT(W.Dir.Read("prog/Config.ini").toStdString(), HasSubstr("Channels=2"));
