@@ -65,7 +65,7 @@ struct TExtractPlan {
 };
 
 TExtractPlan::TExtractPlan(const TFileDataArray& A) : Relative(A.size()) {
-    Paths.reserve(qsizetype(A.size() + A.size() / 4));
+    Paths.reserve(qsizetype(A.size()) + qsizetype(A.size()) / 4);
     QString LastFolder; // checked and known: consecutive entries share folders
     for (size_t i = 0; i < A.size(); ++i) {
         QString Path = SafeRelativePath(A[i].FileName);
@@ -158,11 +158,13 @@ bool TBSA::ExtractFile(int Index, const QString& ExplorerPathName) {
 QString TBSA::ExtractFileBelow(int Index, const QString& Folder, const QString& Name) {
     FReader->CheckRange(A[size_t(Index)]);
     TEntryTarget Target = OpenEntryTarget(Folder, Name.isEmpty() ? EntryName(Index) : Name);
-    const QString Path = Target.Path();
+    QString Path = Target.Path();
     WriteEntry(*FReader, A[size_t(Index)], std::move(Target));
     return Path;
 }
 
+// Long on purpose: staging, folders, the two workers and the report share
+// the state of one extraction, and apart they would pass it all around.
 QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     if (ExplorerPath.isEmpty())
         ThrowFileError(TFileAction::Extract, F->Name(), TFailure::NoTargetFolder,
@@ -199,7 +201,8 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     for (const QString& Folder : Plan.Folders()) {
         const auto Inherited = FolderFaults.constFind(ParentFolder(Folder));
         if (Inherited != FolderFaults.cend()) {
-            const TReason Fault = *Inherited; // the insert may move what it points to
+            // A copy, not a reference: the insert may move what it points to.
+            const TReason Fault = *Inherited; // NOLINT(performance-unnecessary-copy-initialization)
             FolderFaults.insert(Folder, Fault);
         }
         else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
@@ -249,6 +252,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         std::stable_sort(Failures.begin(), Failures.end(),
                          [](const auto& L, const auto& R) { return L.first < R.first; });
         std::vector<TExtractFailure> Listed;
+        Listed.reserve(Failures.size());
         for (auto& Failure : Failures)
             Listed.push_back(std::move(Failure.second));
         throw TExtractError(F->Name(), FilesCount, std::move(Listed), std::move(Skipped));

@@ -48,7 +48,7 @@ QString CopyLooseBelow(const QString& From, const QString& Folder, const QString
         ~TCloser() { ::close(H); }
     } Closer{Handle};
     TEntryTarget Target = OpenEntryTarget(Folder, Name);
-    const QString Path = Target.Path();
+    QString Path = Target.Path();
     TAtomicFile Out(std::move(Target));
     std::vector<char> Buffer(1 << 20);
     for (;;) {

@@ -79,6 +79,8 @@ void TBSA::ReadHeader() {
     FilesCount = Header.FilesCount;
 }
 
+// Long on purpose: the tables are read in large pieces and checked as they
+// come, in the order of the file; split, the checks would lose that order.
 void TBSA::ReadDirectory() {
     const qint64 N = FilesCount;
     if (N == 0) return;

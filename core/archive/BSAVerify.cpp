@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+// Long on purpose: one pass of checks in the order of the file, each
+// a few lines, that the problems come out in.
 QStringList VerifyArchive(const TByteSource& Source) {
     QStringList Problems;
     const qint64 FileSize = Source.Size();

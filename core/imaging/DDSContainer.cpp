@@ -228,11 +228,12 @@ void DecodeDxt(const quint8* Data, int W, int H, int Flags, quint8* Rgba) {
             squish::Decompress(Block, Data + (qint64(by) * BlocksX + bx) * Step, Flags);
             const int Columns = qMin(4, W - bx * 4);
             for (int r = 0; r < 4 && by * 4 + r < H; ++r) {
-                quint8* Row = Rgba + (qint64(by * 4 + r) * W + bx * 4) * 4;
+                quint8* Row = Rgba + ((qint64(by) * 4 + r) * W + qint64(bx) * 4) * 4;
+                const quint8* From = Block + ptrdiff_t(r) * 16;
                 if (Columns == 4)
-                    std::memcpy(Row, Block + r * 16, 16); // a whole row: inlined
+                    std::memcpy(Row, From, 16); // a whole row: inlined
                 else
-                    std::memcpy(Row, Block + r * 16, size_t(Columns) * 4);
+                    std::memcpy(Row, From, size_t(Columns) * 4);
             }
         }
 }
@@ -243,6 +244,8 @@ bool IsDDS(const QByteArray& Bytes) {
     return Bytes.startsWith("DDS ");
 }
 
+// Long on purpose: the header's fields are checked one after another, in
+// the order a file holds them, each refusal naming its field.
 bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
     L = TDDSLayout();
     if (!IsDDS(Bytes) || Bytes.size() < HeaderSize) {

@@ -55,9 +55,9 @@ QImage Halve(const QImage& S, bool FromRgba) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
             };
             // Rows first, then neighbouring pixels: even with odd.
-            const __m128 P0 = _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * x), Load(B + 2 * x)));
+            const __m128 P0 = _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * ptrdiff_t(x)), Load(B + 2 * ptrdiff_t(x))));
             const __m128 P1 =
-                _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * x + 4), Load(B + 2 * x + 4)));
+                _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * ptrdiff_t(x) + 4), Load(B + 2 * ptrdiff_t(x) + 4)));
             const __m128i Even = _mm_castps_si128(_mm_shuffle_ps(P0, P1, _MM_SHUFFLE(2, 0, 2, 0)));
             const __m128i Odd = _mm_castps_si128(_mm_shuffle_ps(P0, P1, _MM_SHUFFLE(3, 1, 3, 1)));
             __m128i V = _mm_avg_epu8(Even, Odd);
@@ -69,8 +69,8 @@ QImage Halve(const QImage& S, bool FromRgba) {
         }
 #endif
         for (; x < W; ++x) {
-            const auto* P = reinterpret_cast<const quint8*>(A + 2 * x);
-            const auto* Q = reinterpret_cast<const quint8*>(B + 2 * x);
+            const auto* P = reinterpret_cast<const quint8*>(A + 2 * ptrdiff_t(x));
+            const auto* Q = reinterpret_cast<const quint8*>(B + 2 * ptrdiff_t(x));
             quint32 V = 0;
             for (int c = 0; c < 4; ++c)
                 V |= quint32((P[c] + P[4 + c] + Q[c] + Q[4 + c] + 2) >> 2) << (8 * c);
@@ -87,7 +87,7 @@ QImage ResizePicture(const QImage& Source, int Width, int Height) {
     const bool Half = Source.width() == 2 * Width && Source.height() == 2 * Height;
     if (Half && Source.format() == QImage::Format_RGBA8888 && Opaque(Source))
         return Halve(Source, true);
-    const QImage S = Source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage S = Source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (S.width() == Width && S.height() == Height) return S;
     if (Half) return Halve(S, false);
     QImage Out(Width, Height, QImage::Format_ARGB32_Premultiplied);

@@ -51,6 +51,8 @@ bool LooksLikeTGA(const QByteArray& Bytes) {
     return Bytes.size() >= HeaderSize && HeaderFault(ReadHeader(Bytes)).isEmpty();
 }
 
+// Long on purpose: the header, the colour map and every RLE packet are
+// walked in the order of the file, each refusal with its reason.
 bool DescribeTGA(const QByteArray& Bytes, TTGAInfo& Info, QString& Error) {
     if (Bytes.size() < HeaderSize) {
         Error = QStringLiteral("truncated TGA header");

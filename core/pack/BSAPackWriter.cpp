@@ -158,6 +158,8 @@ void TBSAPackWriter::QSort(TTFileDataExArray& ar, qint32 low, qint32 high) {
     }
 }
 
+// Long on purpose: names, tables and data are laid out and written in one
+// pass whose offsets must agree; apart, each part would recompute them.
 bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     const qint64 N = qint64(A.size());
     if (LastIndex + 1 != N)

@@ -5,7 +5,7 @@
 
 QString FindFileIgnoreCase(const QString& Folder, const QString& Relative) {
     if (Relative.isEmpty()) return {};
-    const QString Exact = QDir(Folder).filePath(Relative);
+    QString Exact = QDir(Folder).filePath(Relative);
     if (QFileInfo(Exact).isFile()) return Exact;
     QString Path = Folder.isEmpty() ? QStringLiteral(".") : Folder;
     const QStringList Parts = Relative.split(u'/', Qt::SkipEmptyParts);

@@ -17,6 +17,8 @@ constexpr std::size_t RunsAhead = 4;
 
 } // namespace
 
+// Long on purpose: the two workers, the ordered hand-over and the failures
+// share one set of atomics, kept in one place where they can be read whole.
 std::vector<TJobFailure> RunCopyJobs(std::size_t Jobs, TOnFailure OnFailure, IProgress* Progress,
                                      const std::function<void(std::size_t, int)>& Copy,
                                      const std::function<void(std::size_t)>& Place) {

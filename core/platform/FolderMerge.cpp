@@ -112,7 +112,7 @@ QString MakeStagingFolder(const QString& Target) {
     RemoveStale(Target);
     const QString Base = Target.endsWith(u'/') ? Target : Target + u'/';
     for (int Attempt = 0;; ++Attempt) {
-        const QString Path = Base + QStringLiteral(".arcwright-%1-%2.part")
+        QString Path = Base + QStringLiteral(".arcwright-%1-%2.part")
                                         .arg(::getpid())
                                         .arg(StagingCounter.fetch_add(1));
         if (::mkdir(QFile::encodeName(Path).constData(), 0777) == 0) return Path;

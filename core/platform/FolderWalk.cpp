@@ -37,6 +37,8 @@ TWalkProblem Special(const QByteArray& Path, mode_t Mode) {
 // Walks with descriptors and the entry types the folder listing gives, so
 // that no file is looked up by its full path. With Subfolders given, the
 // folder's subfolders are collected there instead of walked.
+// Long on purpose: every kind of entry a listing gives is told apart in one
+// loop over it, so that no entry is examined twice.
 void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResult& Result,
           bool Sizes, std::vector<QByteArray>* Subfolders = nullptr) {
     const int Handle = ::openat(Parent, Name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

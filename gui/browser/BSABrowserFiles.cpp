@@ -100,5 +100,5 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         Pictures[size_t(i)] = Picture.isNull() ? Placeholder : Picture;
         Shown.SetPosition(k);
     }
-    Page->FilesModel->SetPictures(std::move(Items), std::move(Pictures));
+    Page->FilesModel->SetPictures(std::move(Items), Pictures);
 }

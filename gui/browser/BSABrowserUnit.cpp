@@ -67,6 +67,7 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     Page->FolderDragData = [this](const QString& Folder) { return FolderDragData(Folder); };
     Page->FilesModel->DragData = [this](const std::vector<TFileListModel::TItem>& Items) {
         std::vector<std::pair<qint32, QString>> Entries;
+        Entries.reserve(Items.size());
         for (const auto& Item : Items)
             Entries.emplace_back(Item.BSAIndex, Item.Name);
         return DragData(Entries);

@@ -17,7 +17,7 @@ QString TDragOutStore::NewFolder() {
     if (FRoot.isEmpty())
         FRoot = QDir(FTempFolder).filePath(
             QStringLiteral("drag-out-%1").arg(QCoreApplication::applicationPid()));
-    const QString Folder = FRoot + QStringLiteral("/%1").arg(++FCount);
+    QString Folder = FRoot + QStringLiteral("/%1").arg(++FCount);
     ForceFolder(Folder);
     return Folder;
 }

@@ -78,7 +78,7 @@ void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeI
     endResetModel();
 }
 
-void TFileListModel::SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures) {
+void TFileListModel::SetPictures(std::vector<TItem> Items, const std::vector<QImage>& Pictures) {
     beginResetModel();
     FItems = std::move(Items);
     ApplyFilter();
@@ -134,7 +134,7 @@ QStringList TFileListModel::mimeTypes() const {
 }
 
 QMimeData* TFileListModel::mimeData(const QModelIndexList& Indexes) const {
-    // One file a drag, the current one.
+    // Every item dragged: the selection the list hands over.
     if (!DragData || Indexes.isEmpty()) return nullptr;
     std::vector<TItem> Items;
     for (const QModelIndex& Index : Indexes)

@@ -34,7 +34,7 @@ public:
     void SetList(std::vector<TItem> Items, const QList<QIcon>* TypeIcons);
     // The icon view: the items in the given order (sorted by the caller, so
     // that it decodes them in the order shown), each with its picture.
-    void SetPictures(std::vector<TItem> Items, std::vector<QImage> Pictures);
+    void SetPictures(std::vector<TItem> Items, const std::vector<QImage>& Pictures);
     void Clear();
 
     // Shows only the items whose name the filter matches; an empty filter

@@ -59,6 +59,19 @@ private:
 
 TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("TPage"));
+    BuildLists();
+    BuildPreview();
+    BuildColumns();
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FSplitterFolders);
+    for (QSplitter* S : {FSplitterFolders, FSplitterFiles, FSplitterNifList})
+        connect(S, &QSplitter::splitterMoved, this, [this] { FChanged = true; });
+
+    ConnectLists();
+}
+
+void TPage::BuildLists() {
     Folders = Named(new QListView, "Folders", QStringLiteral("Папки"));
     FFolderModel = new TFolderListModel(this);
     Folders->setModel(FFolderModel);
@@ -84,7 +97,9 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     Files->setDragDropMode(QAbstractItemView::DragOnly);
     Files->setDefaultDropAction(Qt::CopyAction);
     Files->installEventFilter(this);
+}
 
+void TPage::BuildPreview() {
     NifTextureList = Named(new QTextEdit, "NifTextureList", QStringLiteral("Текстуры модели"));
     NifTextureList->setReadOnly(true);
     NifTextureList->setStyleSheet(
@@ -102,11 +117,14 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
     FSplitterNifList->setSizes({NifDesignHeight, 400});
-    auto* Preview = FPreview = Named(new QWidget, "PreviewScroll");
-    auto* PreviewLayout = new QHBoxLayout(Preview);
+    FPreview = Named(new QWidget, "PreviewScroll");
+    auto* PreviewLayout = new QHBoxLayout(FPreview);
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
     PreviewLayout->addWidget(FSplitterNifList);
+}
 
+// The find field over the file list, and the splitters between the parts.
+void TPage::BuildColumns() {
     // The search field over the file list filters the shown folder's files.
     FindEdit = Named(new QLineEdit, "FindEdit", QStringLiteral("Найти в папке"));
     FindEdit->setPlaceholderText(QStringLiteral("Найти в папке (можно * и ?)"));
@@ -122,7 +140,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FilesLayout->addWidget(Files, 1);
     FSplitterFiles = Splitter(Qt::Horizontal, "SplitterFiles");
     FSplitterFiles->addWidget(FilesColumn);
-    FSplitterFiles->addWidget(Preview);
+    FSplitterFiles->addWidget(FPreview);
     FSplitterFiles->setStretchFactor(0, 0);
     FSplitterFiles->setStretchFactor(1, 1);
     FSplitterFiles->setSizes({FilesDesignWidth, 180});
@@ -132,13 +150,9 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
     FSplitterFolders->setStretchFactor(0, 0);
     FSplitterFolders->setStretchFactor(1, 1);
     FSplitterFolders->setSizes({FoldersWidth, FilesDesignWidth + 184});
+}
 
-    auto* Layout = new QHBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(FSplitterFolders);
-    for (QSplitter* S : {FSplitterFolders, FSplitterFiles, FSplitterNifList})
-        connect(S, &QSplitter::splitterMoved, this, [this] { FChanged = true; });
-
+void TPage::ConnectLists() {
     // Each list acts on the item a click or a key reached, as the signals
     // give it: a press moves the current item before the selection, so the
     // selection is never read back here. A click on the current item that

@@ -103,6 +103,10 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    void BuildLists();
+    void BuildPreview();
+    void BuildColumns();
+    void ConnectLists();
     // The item a click, a key or a selection reached. Each acts once on an
     // item: a press makes its item current before it selects it, and both
     // steps report the same item.

@@ -17,6 +17,7 @@ class QAction;
 class QMimeData;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -142,6 +143,9 @@ private:
     TBSAPackInform* BSAPackInform = nullptr;
 
     void BuildToolPanel();
+    void BuildPreviewChoices();
+    QGridLayout* BuildInformationBar();
+    void BuildPageOptions();
     void BuildStatusBar();
     void ConnectOptions();
     void ConnectPreview();

@@ -30,53 +30,10 @@ void TForm1::BuildToolPanel() {
     NewArcBtn->setIconSize(QSize(24, 24));
     NewArcBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     NewArcBtn->setToolTip(QStringLiteral("Собрать новый архив из папок и файлов"));
+    BuildPreviewChoices();
+    QGridLayout* Bar = BuildInformationBar();
+    BuildPageOptions();
 
-    LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
-    LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
-    LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
-    BtnPrev = Named(new QToolButton, "BtnPrev", QStringLiteral("Предыдущее подизображение"));
-    BtnPrev->setText(QStringLiteral("<"));
-    BtnNext = Named(new QToolButton, "BtnNext", QStringLiteral("Следующее подизображение"));
-    BtnNext->setText(QStringLiteral(">"));
-    for (QToolButton* B : {BtnPrev, BtnNext})
-        B->setFixedSize(23, 22);
-    // Room for the usual texts from the start, so that the second label
-    // keeps its place as the first one's text changes.
-    const QFontMetrics Metrics(LabDim->font());
-    LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
-    LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
-
-    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
-    ShowPageConfigBtn->setIcon(ImageList.value(5));
-    ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
-    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", QStringLiteral("Вид страницы"));
-    const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
-    for (int i = 0; i < 2; ++i) {
-        PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
-        PageConfigItems[i]->setCheckable(true);
-        PageConfigItems[i]->setChecked(true);
-    }
-
-    // The preview's own choices, apart from the information bar.
-    FitBtn = Named(new QToolButton, "FitBtn");
-    FitBtn->setText(QStringLiteral("Вписать"));
-    FitBtn->setCheckable(true);
-    FitBtn->setToolTip(QStringLiteral("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
-    ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
-    ActualSizeBtn->setText(QStringLiteral("100%"));
-    ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
-    ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
-    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
-    ChannelsList->setToolTip(QStringLiteral(
-        "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
-
-    auto* Bar = new QGridLayout;
-    Bar->setVerticalSpacing(0);
-    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignLeft);
-    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignLeft);
-    Bar->addWidget(BtnPrev, 1, 0);
-    Bar->addWidget(BtnNext, 1, 1);
-    Bar->addWidget(LabActImage, 1, 2, 1, 2, Qt::AlignLeft);
     auto* Layout = new QHBoxLayout(ToolPanel);
     Layout->setContentsMargins(4, 2, 4, 2);
     // Everything before the information bar keeps its place, and the bar
@@ -91,9 +48,63 @@ void TForm1::BuildToolPanel() {
     Layout->addLayout(Bar);
     Layout->addStretch(1);
     Layout->addWidget(ShowPageConfigBtn);
+}
 
+// The preview's own choices, apart from the information bar.
+void TForm1::BuildPreviewChoices() {
+    FitBtn = Named(new QToolButton, "FitBtn");
+    FitBtn->setText(QStringLiteral("Вписать"));
+    FitBtn->setCheckable(true);
+    FitBtn->setToolTip(QStringLiteral("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
+    ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
+    ActualSizeBtn->setText(QStringLiteral("100%"));
+    ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
+    ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
+    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
+    ChannelsList->setToolTip(QStringLiteral(
+        "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
+}
+
+// The image information bar: two labels over the steps and the position.
+QGridLayout* TForm1::BuildInformationBar() {
+    LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
+    LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
+    LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
+    BtnPrev = Named(new QToolButton, "BtnPrev", QStringLiteral("Предыдущее подизображение"));
+    BtnPrev->setText(QStringLiteral("<"));
+    BtnNext = Named(new QToolButton, "BtnNext", QStringLiteral("Следующее подизображение"));
+    BtnNext->setText(QStringLiteral(">"));
+    for (QToolButton* B : {BtnPrev, BtnNext})
+        B->setFixedSize(23, 22);
+    // Room for the usual texts from the start, so that the second label
+    // keeps its place as the first one's text changes.
+    const QFontMetrics Metrics(LabDim->font());
+    LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
+    LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
+    auto* Bar = new QGridLayout;
+    Bar->setVerticalSpacing(0);
+    Bar->addWidget(LabDim, 0, 0, 1, 3, Qt::AlignLeft);
+    Bar->addWidget(LabDataFormat, 0, 3, Qt::AlignLeft);
+    Bar->addWidget(BtnPrev, 1, 0);
+    Bar->addWidget(BtnNext, 1, 1);
+    Bar->addWidget(LabActImage, 1, 2, 1, 2, Qt::AlignLeft);
     connect(BtnPrev, &QToolButton::clicked, this, [this] { StepSubImage(-1); });
     connect(BtnNext, &QToolButton::clicked, this, [this] { StepSubImage(+1); });
+    return Bar;
+}
+
+// The page options: a button at the right end and its sticky menu.
+void TForm1::BuildPageOptions() {
+    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
+    ShowPageConfigBtn->setIcon(ImageList.value(5));
+    ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
+    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", QStringLiteral("Вид страницы"));
+    const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
+    for (int i = 0; i < 2; ++i) {
+        PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
+        PageConfigItems[i]->setCheckable(true);
+        PageConfigItems[i]->setChecked(true);
+    }
     connect(ShowPageConfigBtn, &QToolButton::clicked, this, &TForm1::ShowPageConfigBtnClick);
 }
 
