@@ -5,12 +5,9 @@
 #include "core/platform/FileLayer.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <limits>
-#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -20,6 +17,16 @@ QString InnerOf(const QByteArray& Relative) {
     QString Inner = DecodeDiskName(Relative);
     Inner.replace(u'/', u'\\');
     return Inner + u'\\';
+}
+
+// How the window gathers what is dropped on it: sizes for the running
+// totals, and a name dropped twice packed twice (the pack warns of it).
+TGatherOptions DropOptions(const QString& Prefix) {
+    TGatherOptions Options;
+    Options.Naming = TGatherOptions::TNaming::Dropped;
+    Options.Prefix = Prefix;
+    Options.Sizes = true;
+    return Options;
 }
 
 } // namespace
@@ -55,106 +62,72 @@ QString TBSAPackAssembly::GetLastFolder(const QByteArray& MasterPath) {
     return InnerOf(MasterPath.mid(Slash + 1, MasterPath.size() - Slash - 2));
 }
 
-TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QString& InnerFolder,
-                                             const QString& ExplorerFolder) {
+TAddResult TBSAPackAssembly::Add(TFoldersOwner& Owner, TGathered& Found) {
     TAddResult Result;
-    TFoldersOwner* Owner = FindOwner(OwnerName);
-    if (!Owner) return Result;
-    QByteArray Master = QFile::encodeName(ExplorerFolder);
-    if (!Master.endsWith('/')) Master += '/';
-    const QString FolderInner =
-        (InnerFolder.isEmpty() ? OwnerName : InnerFolder) + GetLastFolder(Master);
-
-    TWalkResult Found;
-    try {
-        ListFilesBelow(Master, Found, true);
-    } catch (const TFileError& E) {
-        Found.Problems.push_back(TWalkProblem{E.FileName(), TWalkProblem::TKind::FolderUnreadable,
-                                              E.Failure(), E.Reason(), E.Reason()});
-    }
+    Result.Problems = std::move(Found.Problems);
+    std::move(Found.Skipped.begin(), Found.Skipped.end(), std::back_inserter(Result.Problems));
     FNames.Reserve(Found.Files.size());
-    Owner->AddFolder(FolderInner);
-    // Folders in name order, so that each comes before those below it.
-    std::sort(Found.Folders.begin(), Found.Folders.end());
-    for (const QByteArray& Folder : Found.Folders)
-        Owner->AddFolder(FolderInner + InnerOf(Folder.mid(Master.size())));
+    for (const QString& Folder : std::as_const(Found.Folders))
+        Owner.AddFolder(Folder);
 
-    // A walk gives the files of a folder together: its archive path is
-    // made once per folder.
-    QByteArrayView LastFolder;
+    // Files come folder by folder: the target is looked up once per folder.
     TFolder* Target = nullptr;
+    qsizetype TargetFolder = -1;
     QString TargetName; // its inner path lower-cased, as names are stored
     QString Name;       // one buffer for every archive name
-    // Each file moves into its folder; the folder part of the path seen
-    // last stays readable, since the bytes move with it.
-    for (TDiskFile& File : Found.Files) {
-        const qsizetype Slash = File.Path.lastIndexOf('/');
-        const QByteArrayView Folder = QByteArrayView(File.Path).first(Slash + 1);
-        if (Folder != LastFolder || !Target) {
-            LastFolder = Folder;
-            QByteArray Relative = Folder.sliced(Master.size()).toByteArray();
-            if (Relative.endsWith('/')) Relative.chop(1);
-            Target = Owner->GetFolder(FolderInner + InnerOf(Relative));
+    for (TGatheredFile& Source : Found.Files) {
+        if (Source.Folder != TargetFolder) {
+            TargetFolder = Source.Folder;
+            Target = Owner.GetFolder(Found.FileFolders[TargetFolder]);
             if (Target) TargetName = Target->InnerPath.toLower();
         }
-        if (!Target) continue;
-        FFilesSize += File.Size;
-        const QString FileName = DecodeDiskName(QByteArrayView(File.Path).sliced(Slash + 1));
-        Target->AddFile(FileName, std::move(File));
+        if (!Target) { // the page's root folder was removed: the file is named, not lost
+            Result.Problems.push_back({DecodeDiskName(Source.File.Path),
+                                       TWalkProblem::TKind::NoFolder, TFailure::Other, QString(),
+                                       QStringLiteral("its folder was removed, not added")});
+            continue;
+        }
+        FFilesSize += Source.File.Size;
+        Target->AddFile(std::move(Source.Name), std::move(Source.File));
         Name.truncate(0);
         FNames.Add(Name.append(TargetName).append(Target->Files.last()));
         ++FFilesCount;
         ++Result.Added;
     }
-    Result.Problems = std::move(Found.Problems);
-    std::move(Found.Skipped.begin(), Found.Skipped.end(), std::back_inserter(Result.Problems));
     return Result;
+}
+
+TAddResult TBSAPackAssembly::AddSingleFolder(const QString& OwnerName, const QString& InnerFolder,
+                                             const QString& ExplorerFolder) {
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    if (!Owner) return {};
+    QByteArray Master = QFile::encodeName(ExplorerFolder);
+    if (!Master.endsWith('/')) Master += '/';
+    const QString Inner = InnerFolder.isEmpty() ? OwnerName : InnerFolder;
+    TGathered Found;
+    GatherFolder(Master, Inner + GetLastFolder(Master), DropOptions(Inner), Found);
+    return Add(*Owner, Found);
 }
 
 TAddResult TBSAPackAssembly::AddSingleFile(const QString& OwnerName, const QString& InnerFolder,
                                            const QString& ExplorerFile) {
-    TAddResult Result;
     TFoldersOwner* Owner = FindOwner(OwnerName);
-    if (!Owner) return Result;
-    const QByteArray Path = QFile::encodeName(ExplorerFile);
-    struct stat Link {}, Target {};
-    using TKind = TWalkProblem::TKind;
-    if (::lstat(Path.constData(), &Link) != 0) {
-        const TReason Why = ErrnoReason(errno);
-        Result.Problems.push_back(
-            {ExplorerFile, TKind::CannotExamine, Why.Failure, Why.Text, Why.Text});
-        return Result;
-    }
-    if (::stat(Path.constData(), &Target) != 0) {
-        const TReason Why = ErrnoReason(errno);
-        Result.Problems.push_back({ExplorerFile, TKind::BrokenLink, Why.Failure, Why.Text,
-                                   QStringLiteral("the link's target is missing")});
-        return Result;
-    }
-    if (!S_ISREG(Target.st_mode)) {
-        Result.Problems.push_back({ExplorerFile, TKind::NotRegularFile, TFailure::NotRegularFile,
-                                   QString(), QStringLiteral("not a regular file, skipped")});
-        return Result;
-    }
-    const QString Name = DecodeDiskName(Path.mid(Path.lastIndexOf('/') + 1));
-    TFolder* Folder = Owner->GetFolder(InnerFolder.isEmpty() ? OwnerName : InnerFolder);
-    if (!Folder) { // the page's root folder was removed: the file is named, not lost
-        Result.Problems.push_back({ExplorerFile, TKind::NoFolder, TFailure::Other, QString(),
-                                   QStringLiteral("its folder was removed, not added")});
-        return Result;
-    }
-    Folder->AddFile(Name, TDiskFile{Path, S_ISLNK(Link.st_mode)});
-    FNames.Add(Folder->InnerPath.toLower() + Folder->Files.last());
-    FFilesSize += qint64(Target.st_size);
-    ++FFilesCount;
-    Result.Added = 1;
-    return Result;
+    if (!Owner) return {};
+    const QString Inner = InnerFolder.isEmpty() ? OwnerName : InnerFolder;
+    TGathered Found;
+    GatherFile(ExplorerFile, Inner, ExplorerFile.mid(ExplorerFile.lastIndexOf(u'/') + 1),
+               DropOptions(Inner), Found);
+    return Add(*Owner, Found);
 }
 
 TAddResult TBSAPackAssembly::AddDropped(const QString& OwnerName, const QString& InnerFolder,
                                         const QString& Path) {
-    return QFileInfo(Path).isDir() ? AddSingleFolder(OwnerName, InnerFolder, Path)
-                                   : AddSingleFile(OwnerName, InnerFolder, Path);
+    TFoldersOwner* Owner = FindOwner(OwnerName);
+    if (!Owner) return {};
+    const QString Inner = InnerFolder.isEmpty() ? OwnerName : InnerFolder;
+    TGathered Found;
+    GatherSources({Path}, DropOptions(Inner), Found);
+    return Add(*Owner, Found);
 }
 
 const TDiskFile* TBSAPackAssembly::FindExplorerFile(const QString& OwnerName,

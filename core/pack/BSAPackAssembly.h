@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pack/BSAPackFolders.h"
+#include "core/pack/GatherSources.h"
 #include "core/pack/PackWarnings.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/FolderWalk.h"
@@ -64,17 +65,18 @@ public:
     TFoldersOwner* FindOwner(const QString& OwnerName) const;
     int IndexOfOwner(const QString& OwnerName) const;
 
-    // A disk folder with everything below it, one level below InnerFolder
-    // (or the owner's root when empty) under its own name; hidden entries
-    // are left out.
+    // Each gathers with GatherSources' functions into InnerFolder (or the
+    // owner's root when empty), with each file's size, a name given twice
+    // packed twice. A disk folder with everything below it lands one level
+    // below, under its own name; hidden entries are left out.
     TAddResult AddSingleFolder(const QString& OwnerName, const QString& InnerFolder,
                                const QString& ExplorerFolder);
-    // One disk file into InnerFolder (or the owner's root when empty); added
-    // only when that folder exists and the path is a file.
+    // One disk file; added only when that folder exists and the path is a
+    // file.
     TAddResult AddSingleFile(const QString& OwnerName, const QString& InnerFolder,
                              const QString& ExplorerFile);
-    // A dropped path: a folder as AddSingleFolder, anything else as
-    // AddSingleFile.
+    // A dropped path: a folder (a link to one included) as AddSingleFolder,
+    // anything else as AddSingleFile.
     TAddResult AddDropped(const QString& OwnerName, const QString& InnerFolder,
                           const QString& Path);
 
@@ -113,6 +115,10 @@ public:
     static QString GetLastFolder(const QByteArray& MasterPath);
 
 private:
+    // Puts what was gathered into Owner: its folders, then its files, each
+    // into its folder; a file whose folder is gone is named, not added.
+    TAddResult Add(TFoldersOwner& Owner, TGathered& Found);
+
     std::vector<std::unique_ptr<TFoldersOwner>> Owners;
     TPackNames FNames; // the archive name of every file
     QDateTime FStarted;

@@ -3,13 +3,14 @@
 #include "core/platform/FileLayer.h"
 
 #include <QFile>
+#include <utility>
 
 QString LastComponent(const QString& BSAFile) {
     return BSAFile.mid(BSAFile.lastIndexOf(u'\\') + 1);
 }
 
-void TFolder::AddFile(const QString& FileName, TDiskFile ExplorerFile) {
-    Files << FileName.toLower();
+void TFolder::AddFile(QString FileName, TDiskFile ExplorerFile) {
+    Files << std::move(FileName).toLower(); // lowered in place when it is not shared
     ExplorerFiles.push_back(std::move(ExplorerFile));
 }
 

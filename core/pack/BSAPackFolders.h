@@ -16,7 +16,7 @@ class TFolder {
 public:
     explicit TFolder(const QString& AInnerPath) : InnerPath(AInnerPath) {}
 
-    void AddFile(const QString& FileName, TDiskFile ExplorerFile);
+    void AddFile(QString FileName, TDiskFile ExplorerFile);
     // The index of the first file named FileName, ignoring case; -1 if none.
     int IndexOfFile(const QString& FileName) const;
     void RemoveFileAt(int Index);

@@ -193,9 +193,42 @@ TEST(Cli, UsageAndErrors) {
         EXPECT_EQ(R.Status, C.Status) << C.Err;
         EXPECT_THAT(R.Err.toStdString(), HasSubstr(C.Err));
     }
+}
+
+// The whole usage text, so a command's line cannot drift under another's.
+TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
     const TRun Help = Cli({"--help"});
     EXPECT_EQ(Help.Status, 0);
-    EXPECT_THAT(Help.Out.toStdString(), StartsWith("Usage:"));
+    EXPECT_EQ(Help.Out.toStdString(),
+              "Usage: arcwright-cli COMMAND ...\n"
+              "\n"
+              "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
+              "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, "
+              "tab-separated\n"
+              "  info ARCHIVE                        header, section positions and total size\n"
+              "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR "
+              "(default .)\n"
+              "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative "
+              "to DIR\n"
+              "  hash NAME...                        the name hash as the log window prints it\n"
+              "  verify ARCHIVE                      check tables, names, hashes, order and data "
+              "ranges\n"
+              "  textures ARCHIVE MODEL              where each texture the model names is found\n"
+              "  image-info FILE | ARCHIVE NAME      the information bar's texts for every "
+              "sub-image\n"
+              "  image-export FILE | ARCHIVE NAME OUT.png [-s N]\n"
+              "                                      sub-image N (from 1, default 1) as a PNG file\n"
+              "  missing-textures ARCHIVE            every model naming textures found nowhere, "
+              "and\n"
+              "                                      those names\n"
+              "  diff A B                            entries only in A, only in B, and in both "
+              "but\n"
+              "                                      different\n"
+              "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side, for "
+              "file\n"
+              "                                      managers\n"
+              "\n"
+              "Exit status: 0 done, 1 error, 2 usage error.\n");
 }
 
 TEST(Cli, TexturesOfAModel) {

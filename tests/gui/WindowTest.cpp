@@ -494,16 +494,11 @@ TEST(FileList, SortsWithoutRegardToCaseInEveryScriptAndKeepsEqualNamesInOrder) {
     EXPECT_EQ(Icons, (QList<int>{1, 1, 0, 0, GenericIcon, 2, 4, 3}));
 }
 
-TEST(FileList, NamesOfNoKnownTypeGetThePlainSheet) {
-    const std::pair<const char*, int> Cases[] = {
-        {"Rock.DDS", 0},   {"a.tga", 1},         {"b.JPG", 2},        {"c.bmp", 3},
-        {"m.NIF", 4},      {"x.dds2", 0},        {"notes.txt", GenericIcon},
-        {"bell.wav", GenericIcon}, {"anim.kf", GenericIcon}, {"README", GenericIcon},
-        {"x.dd", GenericIcon},
-    };
-    for (const auto& [Name, Icon] : Cases)
-        EXPECT_EQ(FileTypeIconIndex(QString::fromLatin1(Name)), Icon) << Name;
+// The kinds themselves are pinned with the other kind tests; here the list
+// holds a sheet for each.
+TEST(FileList, EveryKindHasItsSheet) {
     EXPECT_EQ(FileTypeIcons().size(), GenericIcon + 1);
+    for (const QIcon& Icon : FileTypeIcons()) EXPECT_FALSE(Icon.isNull());
 }
 
 TEST(Window, TheWheelScrollsTheListUnderThePointerNotTheFocusedOne) {

@@ -1,0 +1,145 @@
+// Textures and pictures: textures, missing-textures, image-info,
+// image-export and the file managers' thumbnail.
+#include "cli/Cli.h"
+
+#include "core/archive/BSAMissingTextures.h"
+#include "core/imaging/ImageResize.h"
+#include "core/imaging/InfoBarTexts.h"
+#include "core/imaging/MultiImage.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/SaveFile.h"
+#include "core/platform/StringLists.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+QByteArray TCli::ImageBytes(const QStringList& Source) {
+    if (Source.size() == 1) return ReadWholeFile(Source.first());
+    return EntryBytes(*Open(Source.first(), nullptr), Source[1]);
+}
+
+QByteArray TCli::EntryBytes(TBSA& Bsa, const QString& Name) {
+    QByteArray Bytes;
+    if (!Bsa.ExtractFileToStream(Bytes, ArchiveName(Name)))
+        ThrowFileError(QStringLiteral("no entry named ") + Name + QStringLiteral(" in"),
+                       Bsa.BSAPathFileName, QStringLiteral("not in the archive"));
+    return Bytes;
+}
+
+int TCli::Textures(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.size() != 2) throw TUsageError{QStringLiteral("expected ARCHIVE and MODEL")};
+    const auto Bsa = Open(P.Positional[0], nullptr);
+    const QByteArray Model = EntryBytes(*Bsa, P.Positional[1]);
+    QStringList Names, Report;
+    TBSA::GetNifTexturesList(Model, Names);
+    SortUniqueIgnoreCase(Names);
+    Bsa->CheckTexturesInBSA(Names, Report);
+    for (const QString& Line : Report)
+        FOut << Line << "\n";
+    return 0;
+}
+
+int TCli::MissingTextures(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    const auto Bar = Progress(QStringLiteral("checking"));
+    const auto Bsa = Open(OneArchive(P), nullptr);
+    const TMissingTextures Report = FindMissingTextures(*Bsa, Bar.get());
+    for (const TMissingTextures::TModel& Model : Report.Models) {
+        FOut << Model.Name << "\n";
+        for (const QString& Texture : Model.Missing)
+            FOut << "\t" << Texture << "\n";
+    }
+    for (const QString& Line : Report.Unreadable)
+        FOut << "unreadable: " << Line << "\n";
+    return Report.Any() ? 1 : 0;
+}
+
+int TCli::ImageInfo(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.isEmpty() || P.Positional.size() > 2)
+        throw TUsageError{QStringLiteral("expected FILE, or ARCHIVE and NAME")};
+    TMultiImage Image;
+    if (!Image.LoadFromBytes(ImageBytes(P.Positional))) {
+        FOut << "unsupported\n";
+        FOut.Flush();
+        Error(P.Positional.join(u' ') + QStringLiteral(": ") + Image.Error());
+        return ExitError;
+    }
+    for (int i = 0; i < Image.ImageCount(); ++i) {
+        Image.SetActiveImage(i);
+        const TInfoBarTexts T = SupportedTexts(Image);
+        FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
+    }
+    return 0;
+}
+
+int TCli::ImageExport(const QStringList& Args) {
+    const TParsed P = Parse(Args, {QStringLiteral("-s")}, {});
+    if (P.Positional.size() < 2 || P.Positional.size() > 3)
+        throw TUsageError{QStringLiteral("expected FILE or ARCHIVE NAME, then OUT.png")};
+    bool Ok = true;
+    const int Number = P.Options.value(QStringLiteral("-s"), QStringLiteral("1")).toInt(&Ok);
+    if (!Ok) throw TUsageError{QStringLiteral("-s needs a number")};
+    TMultiImage Image;
+    const QString Out = P.Positional.last();
+    if (!Image.LoadFromBytes(ImageBytes(P.Positional.mid(0, P.Positional.size() - 1)))) {
+        FOut << "unsupported\n";
+        FOut.Flush();
+        Error(P.Positional.first() + QStringLiteral(": ") + Image.Error());
+        return ExitError;
+    }
+    if (Number < 1 || Number > Image.ImageCount())
+        ThrowFileError(QStringLiteral("no sub-image %1 in").arg(Number), P.Positional.first(),
+                       QStringLiteral("it has %1").arg(Image.ImageCount()));
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Image.ToQImage(Number - 1).save(&Buffer, "png"))
+        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
+                       QStringLiteral("PNG encoding failed"));
+    WriteWholeFile(Out, Png);
+    return 0;
+}
+
+int TCli::Thumbnail(const QStringList& Args) {
+    const TParsed P = Parse(Args, {}, {});
+    if (P.Positional.size() != 3)
+        throw TUsageError{QStringLiteral("expected INPUT OUTPUT.png SIZE")};
+    bool Ok = true;
+    const int Size = P.Positional[2].toInt(&Ok);
+    // File managers ask for 128 to 1024; more is no thumbnail.
+    if (!Ok || Size < 1 || Size > 4096)
+        throw TUsageError{QStringLiteral("SIZE must be a number from 1 to 4096")};
+    const QString In = P.Positional[0], Out = P.Positional[1];
+    // Nor is a file read whole past what any texture holds.
+    constexpr qint64 MaxInput = qint64(1) << 30;
+    if (QFileInfo(In).size() > MaxInput)
+        ThrowFileError(TFileAction::Read, In, TFailure::Other,
+                       QStringLiteral("more than 1 GiB is too large for a thumbnail"));
+    TMultiImage Image;
+    if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
+        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture, Image.Error());
+    // A file manager waits on this: a picture that would take long to
+    // decode (a texture without small levels past 4096 x 4096) is refused.
+    const int Level = ThumbnailLevel(Image, Size);
+    if (qint64(Image.Width(Level)) * Image.Height(Level) > qint64(4096) * 4096)
+        ThrowFileError(TFileAction::Read, In, TFailure::Other,
+                       QStringLiteral("%1 x %2 is too large for a thumbnail")
+                           .arg(Image.Width(Level))
+                           .arg(Image.Height(Level)));
+    // A cube map shows its first face: the picture starts from the first
+    // face's levels.
+    const QImage Picture = ::Thumbnail(Image, Size);
+    if (Picture.isNull())
+        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture,
+                       QStringLiteral("the picture cannot be decoded"));
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Picture.save(&Buffer, "png"))
+        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
+                       QStringLiteral("PNG encoding failed"));
+    WriteWholeFile(Out, Png);
+    return 0;
+}
