@@ -16,6 +16,8 @@ TEST(FileKinds, EachNameIsToldAsThePreviewListsAndOpenersAlwaysToldIt) {
         int Icon;
     };
     constexpr int G = GenericIcon;
+    // The table reads by its columns.
+    // clang-format off
     const TCase Cases[] = {
         // name                     ext       prev   model  withTx arg    drop   icon
         {u"textures\\Rock.DDS",     u".dds",  true,  false, false, false, false, 0},
@@ -40,6 +42,7 @@ TEST(FileKinds, EachNameIsToldAsThePreviewListsAndOpenersAlwaysToldIt) {
         {u"README",                 u"",      false, false, false, false, false, G},
         {u"",                       u"",      false, false, false, false, false, G},
     };
+    // clang-format on
     for (const TCase& C : Cases) {
         const QString Name = QString::fromUtf16(C.Name);
         SCOPED_TRACE(Name.toStdString());
