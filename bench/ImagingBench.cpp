@@ -2,10 +2,10 @@
 // by the decoder and by libsquish alone on the same blocks, side by side;
 // and 1,000 icons of 64 x 64 decoded alone and painted as 32-pixel
 // thumbnails. Compare the pairs' times.
-#include "tests/fixtures/ImageFixtures.h"
 #include "core/imaging/DDSContainer.h"
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/MultiImage.h"
+#include "tests/fixtures/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <squish.h>

@@ -2,14 +2,14 @@
 // against the folder walk alone (with the size of each file, as the pack
 // asks for it), and saving the pack against arcwright-cli create on the
 // same tree.
-#include "gui/window/ErrorDisplay.h"
-#include "gui/window/MainWindow.h"
-#include "gui/pages/FramePage.h"
 #include "cli/CliCommands.h"
-#include "tests/fixtures/SampleTree.h"
-#include "gui/pack/BSAPackUnit.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/FolderWalk.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
+#include "tests/fixtures/SampleTree.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -122,8 +122,9 @@ static void CliCreate(benchmark::State& State) {
         QBuffer Stdout, Stderr;
         Stdout.open(QIODevice::WriteOnly);
         Stderr.open(QIODevice::WriteOnly);
-        if (RunCli({QStringLiteral("create"), Out, QStringLiteral("-C"), Tree(), QStringLiteral(".")},
-                   Stdout, Stderr, nullptr) != 0)
+        if (RunCli(
+                {QStringLiteral("create"), Out, QStringLiteral("-C"), Tree(), QStringLiteral(".")},
+                Stdout, Stderr, nullptr) != 0)
             State.SkipWithError(Stderr.data().constData());
     }
 }

@@ -2,18 +2,18 @@
 // a click on a folder of 50,000 files, painting an icons folder against
 // decoding it, the window's memory with 200,000 entries open, and an archive
 // of 100,000 top-level folders. Runs offscreen.
-#include "gui/window/ErrorDisplay.h"
-#include "gui/window/MainWindow.h"
 #include "core/archive/BSAFind.h"
 #include "core/archive/BSAUnit.h"
+#include "core/imaging/MultiImage.h"
 #include "core/platform/NameFilter.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/pages/FramePage.h"
-#include "gui/pages/PictureView.h"
 #include "gui/pages/PageControl.h"
+#include "gui/pages/PictureView.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
-#include "core/imaging/MultiImage.h"
 #include <QLabel>
 
 #include <QCoreApplication>
@@ -25,8 +25,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <squish.h>
 #include <memory>
+#include <squish.h>
 
 namespace {
 
@@ -263,7 +263,8 @@ static void SearchNameOrder(benchmark::State& State) {
 }
 BENCHMARK(SearchNameOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchKeystroke, substring, "asset_1234")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchKeystroke, wildcard, "textures\\set1*\\*7.dds")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, wildcard, "textures\\set1*\\*7.dds")
+    ->Unit(benchmark::kMillisecond);
 
 static void HundredThousandTopLevelFolders(benchmark::State& State) {
     const QString Path = Hostile();

@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMultiImage Image;
-    if (!Image.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)))) return 0;
+    if (!Image.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size))))
+        return 0;
     for (int i = 0; i < Image.ImageCount() && i < 64; ++i) {
         Image.SetActiveImage(i);
         (void)SupportedTexts(Image);

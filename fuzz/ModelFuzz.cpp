@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }();
     TBSA Bsa(std::make_unique<TMemorySource>(Archive, QStringLiteral("fuzz.bsa")), nullptr);
     QStringList Names, Report;
-    TBSA::GetNifTexturesList(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)), Names);
+    TBSA::GetNifTexturesList(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)),
+                             Names);
     SortUniqueIgnoreCase(Names);
     Bsa.CheckTexturesInBSA(Names, Report);
     return 0;

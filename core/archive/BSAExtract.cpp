@@ -204,8 +204,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
             // A copy, not a reference: the insert may move what it points to.
             const TReason Fault = *Inherited; // NOLINT(performance-unnecessary-copy-initialization)
             FolderFaults.insert(Folder, Fault);
-        }
-        else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
+        } else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
             FolderFaults.insert(Folder, ErrnoReason(errno));
     }
 

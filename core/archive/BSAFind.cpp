@@ -31,7 +31,8 @@ std::vector<int> EntriesInNameOrder(const TBSA& Bsa) {
     }
     Starts.push_back(qsizetype(Block.size()));
     auto Key = [&](int i) {
-        return QStringView(Block.data() + Starts[size_t(i)], Starts[size_t(i) + 1] - Starts[size_t(i)]);
+        return QStringView(Block.data() + Starts[size_t(i)],
+                           Starts[size_t(i) + 1] - Starts[size_t(i)]);
     };
     std::vector<int> Order(static_cast<size_t>(N));
     for (int i = 0; i < N; ++i)

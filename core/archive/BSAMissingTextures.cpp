@@ -23,8 +23,7 @@ QStringList TMissingTextures::Lines() const {
 TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
     std::vector<std::pair<QString, int>> Models;
     for (int i = 0; i < Bsa.Count(); ++i)
-        if (IsModel(Bsa.EntryName(i)))
-            Models.emplace_back(Bsa.EntryName(i), i);
+        if (IsModel(Bsa.EntryName(i))) Models.emplace_back(Bsa.EntryName(i), i);
     std::sort(Models.begin(), Models.end());
     const TShownProgress Shown(Progress, int(Models.size()));
     TMissingTextures Report;

@@ -141,8 +141,8 @@ QString TBSA::ExtractNifWithTextures(int Index, const QString& TempFolder, QStri
     return ExtractNifWithTextures(Index, ExtractBSAName(EntryName(Index)), TempFolder, Written);
 }
 
-QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName,
-                                     const QString& TempFolder, QStringList* Written) {
+QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName, const QString& TempFolder,
+                                     QStringList* Written) {
     QByteArray Model;
     ExtractFileToStream(Model, Index);
     // Names come from the model: none may lead outside the scratch folder.

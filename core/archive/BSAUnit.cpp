@@ -27,7 +27,6 @@ bool EqualIgnoreCase(QStringView A, QStringView B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-
 } // namespace
 
 TBSA::TBSA(const QString& BSAPathName, IProgress* Progress)

@@ -112,7 +112,8 @@ public:
     void ExtractNifWithTextures(const QString& BSAFile, const QString& TempFolder);
     // The same for the model at Index; returns the model's path, and adds
     // the path of every file written to Written when given.
-    QString ExtractNifWithTextures(int Index, const QString& TempFolder, QStringList* Written = nullptr);
+    QString ExtractNifWithTextures(int Index, const QString& TempFolder,
+                                   QStringList* Written = nullptr);
     static QString NotSupportedText();
 
     QByteArray PreviewBuffer;

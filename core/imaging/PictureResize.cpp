@@ -55,9 +55,10 @@ QImage Halve(const QImage& S, bool FromRgba) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
             };
             // Rows first, then neighbouring pixels: even with odd.
-            const __m128 P0 = _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * ptrdiff_t(x)), Load(B + 2 * ptrdiff_t(x))));
-            const __m128 P1 =
-                _mm_castsi128_ps(_mm_avg_epu8(Load(A + 2 * ptrdiff_t(x) + 4), Load(B + 2 * ptrdiff_t(x) + 4)));
+            const __m128 P0 = _mm_castsi128_ps(
+                _mm_avg_epu8(Load(A + 2 * ptrdiff_t(x)), Load(B + 2 * ptrdiff_t(x))));
+            const __m128 P1 = _mm_castsi128_ps(
+                _mm_avg_epu8(Load(A + 2 * ptrdiff_t(x) + 4), Load(B + 2 * ptrdiff_t(x) + 4)));
             const __m128i Even = _mm_castps_si128(_mm_shuffle_ps(P0, P1, _MM_SHUFFLE(2, 0, 2, 0)));
             const __m128i Odd = _mm_castps_si128(_mm_shuffle_ps(P0, P1, _MM_SHUFFLE(3, 1, 3, 1)));
             __m128i V = _mm_avg_epu8(Even, Odd);

@@ -41,7 +41,8 @@ QImage ComposePreview(const QImage& Picture, TChannelView View, const QRect& Are
                     Line[x] = P | 0xff000000u;
                 } else {
                     const int G = Checker(Part.x() + x, Part.y() + y);
-                    Line[x] = qRgb(Over(qRed(P), A, G), Over(qGreen(P), A, G), Over(qBlue(P), A, G));
+                    Line[x] =
+                        qRgb(Over(qRed(P), A, G), Over(qGreen(P), A, G), Over(qBlue(P), A, G));
                 }
                 break;
             }

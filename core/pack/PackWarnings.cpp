@@ -80,8 +80,7 @@ std::vector<TPackWarning> TPackNames::Warnings(const QStringList& SharedNames,
         Result.push_back({TPackWarning::CodePage, Names, 0});
     }
     Result.insert(Result.end(), Repeats.begin(), Repeats.end());
-    if (TotalSize > PackSizeWarningLimit)
-        Result.push_back({TPackWarning::TooLarge, {}, TotalSize});
+    if (TotalSize > PackSizeWarningLimit) Result.push_back({TPackWarning::TooLarge, {}, TotalSize});
     return Result;
 }
 

@@ -112,8 +112,7 @@ QString DecodeDiskName(QByteArrayView Bytes) {
     qsizetype Start = 0;
     for (;;) {
         const qsizetype Slash = Bytes.indexOf('/', Start);
-        const QByteArrayView Part =
-            Bytes.sliced(Start, (Slash < 0 ? Bytes.size() : Slash) - Start);
+        const QByteArrayView Part = Bytes.sliced(Start, (Slash < 0 ? Bytes.size() : Slash) - Start);
         QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString Text = Utf8.decode(Part);
         Result += Utf8.hasError() ? AnsiToUnicode(Part.data(), Part.size()) : Text;

@@ -61,10 +61,16 @@ QByteArray DesktopEntry(const QString& Executable) {
            "GenericName[ru]=Работа с архивами BSA\n"
            "Comment=Browse, extract and build BSA archives\n"
            "Comment[ru]=Просмотр, извлечение и сборка архивов BSA\n"
-           "Exec=" + ExecQuoted(Executable).toUtf8() + " %f\n"
-           "Icon=" + QByteArray(ProgramIconName) + "\n"
+           "Exec=" +
+           ExecQuoted(Executable).toUtf8() +
+           " %f\n"
+           "Icon=" +
+           QByteArray(ProgramIconName) +
+           "\n"
            "Terminal=false\n"
-           "MimeType=" + QByteArray(BsaMimeType) + ";\n"
+           "MimeType=" +
+           QByteArray(BsaMimeType) +
+           ";\n"
            "Categories=Utility;Archiving;Compression;\n"
            "Keywords=bsa;archive;dds;texture;mod;\n";
 }
@@ -74,10 +80,14 @@ QByteArray MimePackage() {
     // font's, so a magic rule would claim fonts.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + QByteArray(BsaMimeType) + "\">\n"
+           "  <mime-type type=\"" +
+           QByteArray(BsaMimeType) +
+           "\">\n"
            "    <comment>BSA Pack File Type</comment>\n"
            "    <comment xml:lang=\"ru\">Архив BSA</comment>\n"
-           "    <icon name=\"" + QByteArray(ProgramIconName) + "\"/>\n"
+           "    <icon name=\"" +
+           QByteArray(ProgramIconName) +
+           "\"/>\n"
            "    <glob pattern=\"*.bsa\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";

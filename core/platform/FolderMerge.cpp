@@ -113,8 +113,8 @@ QString MakeStagingFolder(const QString& Target) {
     const QString Base = Target.endsWith(u'/') ? Target : Target + u'/';
     for (int Attempt = 0;; ++Attempt) {
         QString Path = Base + QStringLiteral(".arcwright-%1-%2.part")
-                                        .arg(::getpid())
-                                        .arg(StagingCounter.fetch_add(1));
+                                  .arg(::getpid())
+                                  .arg(StagingCounter.fetch_add(1));
         if (::mkdir(QFile::encodeName(Path).constData(), 0777) == 0) return Path;
         if (errno != EEXIST || Attempt > 100)
             ThrowFileError(TFileAction::CreateFolder, Path, errno);

@@ -92,7 +92,8 @@ void Walk(int Parent, const QByteArray& Name, const QByteArray& Path, TWalkResul
         if (Type == DT_REG && Sizes && !Measured)
             Measured = ::fstatat(Handle, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0;
         if (Type == DT_REG)
-            Result.Files.push_back(TDiskFile{Here, Link, Sizes && Measured ? qint64(St.st_size) : -1});
+            Result.Files.push_back(
+                TDiskFile{Here, Link, Sizes && Measured ? qint64(St.st_size) : -1});
         else if (Type == DT_DIR && Subfolders)
             Subfolders->push_back(Here);
         else if (Type == DT_DIR)

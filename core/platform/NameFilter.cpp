@@ -17,7 +17,8 @@ bool Glob(QStringView Pattern, QStringView Name) {
         if (P < Pattern.size() && Pattern[P] == u'*') {
             Star = P++;
             Resume = N;
-        } else if (P < Pattern.size() && (Pattern[P] == u'?' || Pattern[P].unicode() == Fold(Name[N]))) {
+        } else if (P < Pattern.size() &&
+                   (Pattern[P] == u'?' || Pattern[P].unicode() == Fold(Name[N]))) {
             ++P;
             ++N;
         } else if (Star >= 0) {

@@ -31,10 +31,9 @@ TProgramFolder::TProgramFolder(const QString& ExecutableFolder) {
     const QString Name = QStringLiteral("arcwright/");
     FConfigFile = Location(QStandardPaths::GenericConfigLocation, QStringLiteral("/.config")) +
                   Name + QStringLiteral("Config.ini");
-    FTempFolder = Location(QStandardPaths::GenericCacheLocation, QStringLiteral("/.cache")) +
-                  Name + QStringLiteral("Temp/");
-    FSkinsFolder =
-        Location(QStandardPaths::GenericDataLocation, QStringLiteral("/.local/share")) + Name +
-        QStringLiteral("Skins/");
+    FTempFolder = Location(QStandardPaths::GenericCacheLocation, QStringLiteral("/.cache")) + Name +
+                  QStringLiteral("Temp/");
+    FSkinsFolder = Location(QStandardPaths::GenericDataLocation, QStringLiteral("/.local/share")) +
+                   Name + QStringLiteral("Skins/");
     FOutputFolder = Location(QStandardPaths::DocumentsLocation, QString());
 }

@@ -1,11 +1,11 @@
 // The browser's file lists: a folder's files as names with type icons, or
 // the icons\ folder as pictures.
 #include "core/archive/BSAUnit.h"
+#include "core/imaging/ImageResize.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/TypeIcons.h"
-#include "core/imaging/ImageResize.h"
 
 #include <QListView>
 #include <algorithm>
@@ -24,7 +24,8 @@ void TBSABrowser::SetIconOptions(bool Paint, int Size) {
     PaintIcons = Paint;
     IconSize = Size;
     for (TPage* Page : FPages)
-        if (Page && Page->CaptionID.toLower() == QLatin1String("icons\\") && Page->HasSelectedFolder())
+        if (Page && Page->CaptionID.toLower() == QLatin1String("icons\\") &&
+            Page->HasSelectedFolder())
             PageFoldersClick(Page, Page->SelectedFolder());
 }
 

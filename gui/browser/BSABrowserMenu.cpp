@@ -1,16 +1,16 @@
 // The context menu of a page's lists: extract the selection to a folder of
 // the user's choice, open, copy the archive paths.
 #include "core/archive/BSAUnit.h"
-#include "gui/browser/BSABrowserUnit.h"
-#include "gui/pages/WindowHost.h"
-#include "gui/browser/DragOut.h"
-#include "gui/pages/FileListModel.h"
-#include "gui/pages/FramePage.h"
-#include "gui/pages/ListedLines.h"
-#include "gui/browser/TempCopies.h"
 #include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/Progress.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/DragOut.h"
+#include "gui/browser/TempCopies.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/ListedLines.h"
+#include "gui/pages/WindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,8 +64,9 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
         }
         Shown.SetPosition(int(k + 1));
     }
-    FHost->ShowStatus(
-        QStringLiteral("Извлечено файлов: %1 в %2").arg(Entries.size() - Failed.size()).arg(Folder));
+    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2")
+                          .arg(Entries.size() - Failed.size())
+                          .arg(Folder));
     if (!Failed.isEmpty())
         FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
                          Listed(Failed));
@@ -137,7 +138,8 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
         QStringList Failed;
         for (const int Index : Entries) {
             try {
-                BSA->ExtractFileBelow(Index, Base, Own + u'\\' + BSA->EntryName(Index).mid(Folder.size()));
+                BSA->ExtractFileBelow(Index, Base,
+                                      Own + u'\\' + BSA->EntryName(Index).mid(Folder.size()));
             } catch (const TFileError& E) {
                 Failed << FHost->Worded(E);
             }
@@ -147,5 +149,6 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
                              Listed(Failed));
         return {Base + u'/' + Own};
     };
-    return new TDragOutMimeData(Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
+    return new TDragOutMimeData(
+        Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
 }

@@ -2,16 +2,16 @@
 // preview, the textures a model names, copies for the desktop and drag-out.
 // Every one acts on the entry of the list item, never on a name search.
 #include "core/archive/BSAUnit.h"
-#include "gui/browser/BSABrowserUnit.h"
 #include "core/imaging/FileKinds.h"
-#include "gui/pages/WindowHost.h"
-#include "gui/browser/DragOut.h"
-#include "gui/pages/FramePage.h"
-#include "gui/pages/PreviewPicture.h"
-#include "gui/browser/TempCopies.h"
 #include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/StringLists.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/DragOut.h"
+#include "gui/browser/TempCopies.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PreviewPicture.h"
+#include "gui/pages/WindowHost.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -108,5 +108,6 @@ QMimeData* TBSABrowser::DragData(const std::vector<std::pair<qint32, QString>>& 
             Files << BSA->ExtractFileBelow(Index, Folder, Name);
         return Files;
     };
-    return new TDragOutMimeData(Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
+    return new TDragOutMimeData(
+        Extract, [this](const std::exception& E) { FHost->ShowError(FHost->Worded(E)); });
 }

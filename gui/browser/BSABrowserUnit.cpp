@@ -3,17 +3,17 @@
 #include "gui/browser/BSABrowserUnit.h"
 
 #include "core/archive/BSAUnit.h"
+#include "core/platform/MemIniFile.h"
+#include "core/platform/Progress.h"
+#include "core/platform/StringLists.h"
 #include "gui/browser/BSAInfoFrame.h"
-#include "gui/pages/WindowHost.h"
 #include "gui/browser/DragOut.h"
+#include "gui/browser/TempCopies.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ListedLines.h"
 #include "gui/pages/PageControl.h"
-#include "gui/browser/TempCopies.h"
-#include "core/platform/MemIniFile.h"
-#include "core/platform/Progress.h"
-#include "core/platform/StringLists.h"
+#include "gui/pages/WindowHost.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -175,7 +175,8 @@ void TBSABrowser::ExtractBtnClick() {
         } catch (const TExtractError& E) {
             QStringList Lines;
             for (const TExtractFailure& F : E.Failures())
-                Lines << QStringLiteral("%1 → %2: %3").arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
+                Lines << QStringLiteral("%1 → %2: %3")
+                             .arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
             Failed = qsizetype(E.Failures().size());
             FHost->ShowError(QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
                                  .arg(E.FileName(), Target, Listed(Lines)));

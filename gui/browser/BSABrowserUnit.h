@@ -75,6 +75,7 @@ public:
     // Both options at once; a page of the icons folder that shows a folder
     // is drawn again with them.
     void SetIconOptions(bool Paint, int Size);
+
 protected:
     TPage* BuildPage(size_t Index) override;
 

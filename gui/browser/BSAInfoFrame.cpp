@@ -24,7 +24,8 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     Grid->addWidget(FilesCountLbl, 1, 0);
     Grid->addWidget(FilesSizeLbl, 2, 0);
 
-    Grid->addWidget(Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7"), 0, 2, 1, 2);
+    Grid->addWidget(Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7"), 0, 2, 1,
+                    2);
     const char* const Captions[] = {"FileSize_OffsetForFileData2", "OffsetForFileName3",
                                     "FileNames4", "HashTable5", "BlobData6"};
     const char* const LabelNames[] = {"sLabel2", "sLabel3", "sLabel4", "sLabel5", "sLabel6"};
@@ -45,7 +46,8 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     ExtractBtn = Named(new QPushButton(QStringLiteral("Извлечь всё в")), "ExtractBtn");
     SavePath1Radio = Named(new QRadioButton(QStringLiteral("SavePath1Radio")), "SavePath1Radio");
     SavePath2Radio = Named(new QRadioButton(QStringLiteral("SavePath2Radio")), "SavePath2Radio");
-    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Своя папка"));
+    CustomSavePathRadio =
+        Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Своя папка"));
     CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь своей папки"));
     CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать папку"));
     CustomSaveBrowse->setText(QStringLiteral("…"));

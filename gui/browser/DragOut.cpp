@@ -15,8 +15,9 @@ TDragOutStore::~TDragOutStore() {
 
 QString TDragOutStore::NewFolder() {
     if (FRoot.isEmpty())
-        FRoot = QDir(FTempFolder).filePath(
-            QStringLiteral("drag-out-%1").arg(QCoreApplication::applicationPid()));
+        FRoot =
+            QDir(FTempFolder)
+                .filePath(QStringLiteral("drag-out-%1").arg(QCoreApplication::applicationPid()));
     QString Folder = FRoot + QStringLiteral("/%1").arg(++FCount);
     ForceFolder(Folder);
     return Folder;

@@ -2,8 +2,8 @@
 
 #include "core/archive/BSAFind.h"
 #include "core/archive/BSAUnit.h"
-#include "gui/pages/ControlName.h"
 #include "core/platform/NameFilter.h"
+#include "gui/pages/ControlName.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -33,7 +33,8 @@ void TTempCopies::RemoveUnchanged() {
         // that saves by renaming); any of them keeps it.
         if (::lstat(Copy.Path.constData(), &St) != 0 || !S_ISREG(St.st_mode) ||
             St.st_dev != Copy.Device || St.st_ino != Copy.Inode || St.st_size != Copy.Size ||
-            St.st_mtim.tv_sec != Copy.Modified.tv_sec || St.st_mtim.tv_nsec != Copy.Modified.tv_nsec)
+            St.st_mtim.tv_sec != Copy.Modified.tv_sec ||
+            St.st_mtim.tv_nsec != Copy.Modified.tv_nsec)
             continue;
         if (::unlink(Copy.Path.constData()) != 0) continue;
         // The folders the copy needed go with it when nothing else is there.

@@ -30,7 +30,8 @@ QString PackWarningText(const TPackWarning& W) {
     case TPackWarning::HashClash:
         return QStringLiteral("Один хэш у разных имён, архив их не различит: ") + NameList(W.Names);
     case TPackWarning::CodePage:
-        return QStringLiteral("Имена, которых нет в кодовой странице архива (запись их не примет): ") +
+        return QStringLiteral(
+                   "Имена, которых нет в кодовой странице архива (запись их не примет): ") +
                NameList(W.Names);
     case TPackWarning::SameName:
         return QStringLiteral("Имя повторяется (×%1), в архиве будут все копии: %2")
@@ -60,9 +61,11 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     SaveButton->setMinimumWidth(193);
     SavePath1Radio = Named(new QRadioButton, "SavePath1Radio");
     SavePath1Radio->setChecked(true);
-    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Свой путь архива"));
+    CustomSavePathRadio =
+        Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Свой путь архива"));
     CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь архива"));
-    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать файл архива"));
+    CustomSaveBrowse =
+        Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать файл архива"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
     CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать файл архива"));
     Grid->addWidget(SaveButton, 3, 0, 1, 3, Qt::AlignLeft);

@@ -2,15 +2,15 @@
 // options and colours, the totals and warnings of the info frame, saving.
 #include "gui/pack/BSAPackUnit.h"
 
-#include "gui/pages/WindowHost.h"
-#include "gui/pages/FileListModel.h"
-#include "gui/pages/FramePage.h"
-#include "gui/pages/PreviewPicture.h"
-#include "gui/pages/PageControl.h"
-#include "gui/pack/BSAPackInfoFrame.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pages/FileListModel.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
+#include "gui/pages/PreviewPicture.h"
+#include "gui/pages/WindowHost.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -70,13 +70,14 @@ int TBSAPack::AddPage(const QString& Caption) {
         List->viewport()->installEventFilter(this);
         List->installEventFilter(this);
     }
-    connect(Page, &TPage::FolderSelected, this, [this, Page](const QString& Inner) {
-        PaintFolder(Page, PackFolder(Page, Inner));
+    connect(Page, &TPage::FolderSelected, this,
+            [this, Page](const QString& Inner) { PaintFolder(Page, PackFolder(Page, Inner)); });
+    connect(Page, &TPage::FileSelected, this, [this, Page](const QModelIndex& Item) {
+        PageFilesSelectItem(Page, Item.data().toString());
     });
-    connect(Page, &TPage::FileSelected, this,
-            [this, Page](const QModelIndex& Item) { PageFilesSelectItem(Page, Item.data().toString()); });
-    connect(Page, &TPage::FileOpened, this,
-            [this, Page](const QModelIndex& Item) { PageFilesDblClick(Page, Item.data().toString()); });
+    connect(Page, &TPage::FileOpened, this, [this, Page](const QModelIndex& Item) {
+        PageFilesDblClick(Page, Item.data().toString());
+    });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
     FPages.push_back(Page);

@@ -1,14 +1,14 @@
 // The pack controller's handlers of the user's actions on its pages:
 // drops from a file manager, Delete, a double click, a selected texture.
 #include "core/imaging/FileKinds.h"
-#include "gui/pages/WindowHost.h"
+#include "core/platform/DesktopOpen.h"
+#include "core/platform/FileLayer.h"
+#include "gui/pack/BSAPackUnit.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ListedLines.h"
 #include "gui/pages/PreviewPicture.h"
-#include "gui/pack/BSAPackUnit.h"
-#include "core/platform/DesktopOpen.h"
-#include "core/platform/FileLayer.h"
+#include "gui/pages/WindowHost.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -35,8 +35,6 @@ QStringList LocalPaths(const QMimeData* Data) {
     }
     return Paths;
 }
-
-
 
 } // namespace
 
@@ -72,8 +70,10 @@ bool TBSAPack::eventFilter(QObject* Watched, QEvent* Event) {
     }
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Delete) break;
-        if (OnFolders) DeleteSelectedFolder();
-        else DeleteSelectedFiles();
+        if (OnFolders)
+            DeleteSelectedFolder();
+        else
+            DeleteSelectedFiles();
         return true;
     default:
         break;
@@ -170,7 +170,8 @@ void TBSAPack::DeleteSelectedFiles() {
 
 void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
     if (Page != APage) return;
-    const TDiskFile* Disk = FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
+    const TDiskFile* Disk =
+        FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
     if (!IsPreviewKind(Name) || !Disk) return;
     // No texture comes near this; a file this large would hold the window
     // while it is read.

@@ -2,8 +2,8 @@
 
 #include <QLatin1String>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QString>
+#include <QToolButton>
 
 // A control under its name: the objectName that the code, the skins and
 // the tests find it by. A control with a caption is read by screen readers

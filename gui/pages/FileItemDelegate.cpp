@@ -24,7 +24,8 @@ int TFileItemDelegate::TextWidth(const QString& Text, const QFont& Font) const {
     return Width;
 }
 
-QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem& Option,
+                                  const QModelIndex& Index) const {
     // The icon view lays its items on a grid, and takes few of them.
     if (Option.decorationPosition == QStyleOptionViewItem::Top)
         return QStyledItemDelegate::sizeHint(Option, Index);
@@ -36,8 +37,9 @@ QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QMod
         Sample.text = QStringLiteral("x");
         const QWidget* Widget = Option.widget;
         const QStyle* Style = Widget ? Widget->style() : nullptr;
-        const QSize Whole = Style ? Style->sizeFromContents(QStyle::CT_ItemViewItem, &Sample, QSize(), Widget)
-                                  : QStyledItemDelegate::sizeHint(Option, Index);
+        const QSize Whole =
+            Style ? Style->sizeFromContents(QStyle::CT_ItemViewItem, &Sample, QSize(), Widget)
+                  : QStyledItemDelegate::sizeHint(Option, Index);
         FBase = QSize(Whole.width() - TextWidth(Sample.text, Option.font), Whole.height());
         FBaseFont = Option.font;
         FMeasured = true;
@@ -54,7 +56,8 @@ bool TFileItemDelegate::helpEvent(QHelpEvent* Event, QAbstractItemView* View,
     const QRect Item = View->visualRect(Index);
     const bool IconView = Option.decorationPosition == QStyleOptionViewItem::Top;
     // A name cut short shows whole; a name shown whole needs no tooltip.
-    const int Needed = IconView ? TextWidth(Text, Option.font) + 4 : sizeHint(Option, Index).width();
+    const int Needed =
+        IconView ? TextWidth(Text, Option.font) + 4 : sizeHint(Option, Index).width();
     if (Needed > Item.width()) {
         QToolTip::showText(Event->globalPos(), Text, View->viewport(), Item);
     } else {

@@ -27,6 +27,6 @@ private:
     mutable QFont FTableFont;
     mutable std::vector<qint16> FAdvances; // by UTF-16 code unit; -1 not asked yet
     mutable QFont FBaseFont;
-    mutable QSize FBase;                   // an item's size without its text
+    mutable QSize FBase; // an item's size without its text
     mutable bool FMeasured = false;
 };

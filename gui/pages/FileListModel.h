@@ -63,7 +63,7 @@ private:
     std::vector<TItem> FItems;
     TNameFilter FFilter;
     bool FFiltered = false;
-    std::vector<int> FShown; // the items shown, while filtered
+    std::vector<int> FShown;        // the items shown, while filtered
     std::vector<QPixmap> FPictures; // icon view only
     const QList<QIcon>* FTypeIcons = nullptr;
 };

@@ -1,25 +1,25 @@
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ControlName.h"
 
+#include "core/platform/MemIniFile.h"
 #include "gui/pages/FileItemDelegate.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/PictureView.h"
-#include "core/platform/MemIniFile.h"
 
 #include <QEvent>
-#include <QMimeData>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QListView>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 

@@ -119,9 +119,9 @@ private:
     int NifListHeight() const;
 
     class TFolderListModel* FFolderModel = nullptr;
-    QStringList FFolderPaths; // the model shows the root folder's empty path as "\\"
-    int FShownFolderRow = -1;            // the folder whose files are listed
-    QPersistentModelIndex FShownFile;   // the file previewed; invalid after a refill
+    QStringList FFolderPaths;         // the model shows the root folder's empty path as "\\"
+    int FShownFolderRow = -1;         // the folder whose files are listed
+    QPersistentModelIndex FShownFile; // the file previewed; invalid after a refill
     QSplitter* FSplitterFolders = nullptr;
     QSplitter* FSplitterFiles = nullptr;
     QSplitter* FSplitterNifList = nullptr;

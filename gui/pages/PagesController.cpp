@@ -6,10 +6,8 @@
 #include "gui/pages/WindowHost.h"
 
 TPagesController::TPagesController(IProgress* Progress, TPageControl* PageControl,
-                                   const QList<QIcon>* ImgList, TMemIniFile* Cfg,
-                                   IWindowHost* Host)
-    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg),
-      FHost(Host) {}
+                                   const QList<QIcon>* ImgList, TMemIniFile* Cfg, IWindowHost* Host)
+    : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host) {}
 
 TPage* TPagesController::BuildPage(size_t Index) {
     return FPages[Index];

@@ -31,9 +31,10 @@ void TPictureView::SetPicture(const QImage& Picture, TChannelView View, QSize Si
     // A picture shown smaller is composed and reduced once, here (reducing
     // first would lose the colour of transparent pixels); one shown at its
     // size or enlarged is composed part by part as it is painted.
-    FComposed = !Picture.isNull() && (Size.width() < Picture.width() || Size.height() < Picture.height());
-    FSource = FComposed ? ComposePreview(Picture, View).scaled(Size, Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation)
+    FComposed =
+        !Picture.isNull() && (Size.width() < Picture.width() || Size.height() < Picture.height());
+    FSource = FComposed ? ComposePreview(Picture, View)
+                              .scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                         : Picture;
     resize(ShownSize());
     update();
@@ -75,5 +76,7 @@ QImage TPictureView::Shown() const {
     if (IsEmpty()) return {};
     if (FComposed) return FSource;
     const QImage Whole = ComposePreview(FSource, FView);
-    return Whole.size() == FSize ? Whole : Whole.scaled(FSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return Whole.size() == FSize
+               ? Whole
+               : Whole.scaled(FSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

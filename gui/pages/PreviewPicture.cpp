@@ -1,11 +1,10 @@
 #include "gui/pages/PreviewPicture.h"
 
-#include "gui/pages/WindowHost.h"
-#include "gui/pages/FramePage.h"
-#include "gui/pages/PictureView.h"
 #include "core/imaging/MultiImage.h"
 #include "core/platform/MemIniFile.h"
-
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "gui/pages/WindowHost.h"
 
 bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page) {
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
@@ -41,7 +40,9 @@ void TPreviewOptions::Load(const TMemIniFile& Ini) {
     const int Percent = Ini.ReadInteger(Section, QStringLiteral("Zoom"), 100);
     Zoom = qBound(MinZoom, Percent / 100.0, MaxZoom);
     const int View = Ini.ReadInteger(Section, QStringLiteral("Channels"), 0);
-    Channels = View == 1 ? TChannelView::Colour : View == 2 ? TChannelView::Alpha : TChannelView::All;
+    Channels = View == 1   ? TChannelView::Colour
+               : View == 2 ? TChannelView::Alpha
+                           : TChannelView::All;
 }
 
 void TPreviewOptions::Save(TMemIniFile& Ini) const {

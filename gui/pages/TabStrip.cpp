@@ -45,8 +45,8 @@ public:
         const bool Current = FStrip->currentIndex().row() == FRow;
         S.selected = Current;
         S.focused = Current && FStrip->hasFocus();
-        S.invisible = !FStrip->isVisible() || !FStrip->viewport()->rect().intersects(
-                                                  FStrip->visualRect(Index()));
+        S.invisible = !FStrip->isVisible() ||
+                      !FStrip->viewport()->rect().intersects(FStrip->visualRect(Index()));
         return S;
     }
     void* interface_cast(QAccessible::InterfaceType Type) override {

@@ -1,7 +1,7 @@
 #include "gui/window/ErrorDisplay.h"
 
-#include "gui/window/ErrorWording.h"
 #include "core/platform/FileLayer.h"
+#include "gui/window/ErrorWording.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -115,14 +115,16 @@ QString WindowMessage(const TFileError& E) {
     if (E.ActionKind() == TFileAction::ExtractTo && E.Action().startsWith(Extract) &&
         E.Action().endsWith(To))
         Action = QStringLiteral("Не удалось извлечь %1 в")
-                     .arg(E.Action().mid(Extract.size(), E.Action().size() - Extract.size() - To.size()));
+                     .arg(E.Action().mid(Extract.size(),
+                                         E.Action().size() - Extract.size() - To.size()));
     QString Reason = FailureText(E.Failure());
     if (Reason.isEmpty()) Reason = E.Reason();
     // The names the failure is about, a few of them.
     constexpr qsizetype Shown = 5;
     if (!E.Names().isEmpty()) {
         Reason += QStringLiteral(": ") + E.Names().mid(0, Shown).join(QStringLiteral(", "));
-        if (E.Names().size() > Shown) Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
+        if (E.Names().size() > Shown)
+            Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
     }
     const QString File = QStringLiteral("«%1»").arg(E.FileName());
     return (Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") + Reason;

@@ -2,6 +2,22 @@
 // the options of the "Config" tab, the image information bar.
 #include "gui/window/MainWindow.h"
 
+#include "core/archive/BSAMissingTextures.h"
+#include "core/archive/BSAUnit.h"
+#include "core/imaging/FileKinds.h"
+#include "core/imaging/InfoBarTexts.h"
+#include "core/platform/FileAssociation.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/MemIniFile.h"
+#include "core/platform/SafePath.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/SearchDialog.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "gui/pages/PageControl.h"
+#include "gui/pages/PagesController.h"
+#include "gui/pages/TypeIcons.h"
 #include "gui/window/ErrorDisplay.h"
 #include "gui/window/ErrorWording.h"
 #include "gui/window/LogWindow.h"
@@ -9,22 +25,6 @@
 #include "gui/window/QtTranslations.h"
 #include "gui/window/Skins.h"
 #include "gui/window/StickyMenu.h"
-#include "core/imaging/FileKinds.h"
-#include "core/archive/BSAMissingTextures.h"
-#include "core/archive/BSAUnit.h"
-#include "gui/browser/BSABrowserUnit.h"
-#include "gui/pages/PagesController.h"
-#include "gui/browser/BSAInfoFrame.h"
-#include "gui/pages/PageControl.h"
-#include "gui/browser/SearchDialog.h"
-#include "gui/pages/TypeIcons.h"
-#include "gui/pack/BSAPackInfoFrame.h"
-#include "gui/pack/BSAPackUnit.h"
-#include "core/imaging/InfoBarTexts.h"
-#include "core/platform/FileAssociation.h"
-#include "core/platform/FileLayer.h"
-#include "core/platform/MemIniFile.h"
-#include "core/platform/SafePath.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,17 +32,17 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QKeySequence>
-#include <QListView>
-#include <QStringListModel>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,8 +75,8 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     setCentralWidget(Central);
 
     ReadWindowConfig();
-    FBrowser = std::make_unique<TBSABrowser>(FProgress.get(), PageControl, &ImageList,
-                                             AppIni.get(), this);
+    FBrowser =
+        std::make_unique<TBSABrowser>(FProgress.get(), PageControl, &ImageList, AppIni.get(), this);
     FPack = std::make_unique<TBSAPack>(FProgress.get(), PageControl, &ImageList, AppIni.get(), this,
                                        BSAPackInform);
     ConnectOptions();
@@ -86,8 +86,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     setAcceptDrops(true);
 
     // The command line: an archive whose extension holds "bsa".
-    if (!Args.isEmpty() && IsArchiveArgument(Args.first()))
-        LoadBSA(Args.first());
+    if (!Args.isEmpty() && IsArchiveArgument(Args.first())) LoadBSA(Args.first());
 }
 
 TPagesController* TForm1::Active() const {
@@ -185,7 +184,8 @@ void TForm1::ConnectActions() {
     SearchDialog = new TSearchDialog(this);
     connect(SearchDialog, &TSearchDialog::EntryChosen, this,
             [this](int Index) { FBrowser->ShowEntry(Index); });
-    SearchAction = AddShortcut(QStringLiteral("Поиск по архиву"), "SearchAction", QKeySequence::Find);
+    SearchAction =
+        AddShortcut(QStringLiteral("Поиск по архиву"), "SearchAction", QKeySequence::Find);
     connect(SearchAction, &QAction::triggered, this, &TForm1::ShowSearch);
     OpenAction = AddShortcut(QStringLiteral("Открыть архив…"), "OpenAction", QKeySequence::Open);
     connect(OpenAction, &QAction::triggered, this, [this] {
@@ -322,7 +322,8 @@ void TForm1::LoadBSA(const QString& FileName) {
 void TForm1::NewArcBtnClick() {
     // A pack of files is not thrown away without a word.
     if (FWorkMode == TWorkMode::Packing && FPack->Assembly().GetFilesCount() > 0 &&
-        !AskQuestion(QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
+        !AskQuestion(
+            QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
         return;
     setAcceptDrops(false);
     setUpdatesEnabled(false);
@@ -339,7 +340,8 @@ void TForm1::NewArcBtnClick() {
     BSAInform->hide();
     SetCaption(QString());
     FPack->Clear();
-    FWorkMode = TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack
+    FWorkMode =
+        TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack
     FPack->StartHandCreatingBSA();
     BSAPackInform->show();
     SetUnsupported();
@@ -404,7 +406,8 @@ void TForm1::ReportMissingTextures() {
 void TForm1::ActivateLastPage() {
     // Tabs are named as they show ("\\" for the root's empty caption); with
     // no stored name, or one no tab has, the window opens on "Config".
-    const QString Name = AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
+    const QString Name =
+        AppIni->ReadString(Form1, QStringLiteral("LastPageName"), QString()).toLower();
     for (int i = 0; !Name.isEmpty() && i < PageControl->Count(); ++i) {
         if (PageControl->ShownCaption(i).toLower() != Name) continue;
         PageControl->SetCurrentIndex(i);
@@ -506,7 +509,8 @@ void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
 }
 
 void TForm1::dropEvent(QDropEvent* Event) {
-    const QString Path = FWorkMode == TWorkMode::Packing ? QString() : DroppedArchive(Event->mimeData());
+    const QString Path =
+        FWorkMode == TWorkMode::Packing ? QString() : DroppedArchive(Event->mimeData());
     if (Path.isEmpty()) return;
     Event->acceptProposedAction();
     // The drop ends first: a message box of the opening would hold the

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/window/RecentArchives.h"
+#include "core/platform/ProgramFolder.h"
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
-#include "core/platform/ProgramFolder.h"
+#include "gui/window/RecentArchives.h"
 
 #include <QIcon>
 #include <QKeySequence>
@@ -177,7 +177,7 @@ private:
     QString FSkinName;
     TWorkMode FWorkMode = TWorkMode::None;
     bool FShown = false;
-    bool FClosing = false;        // settings errors go to stderr now
+    bool FClosing = false; // settings errors go to stderr now
     bool FSettingsReported = false;
     QTimer FRefit; // a fitted picture fitted again after its area changed
 };

@@ -1,12 +1,12 @@
 // The main window's controls: the tool panel with the image information
 // bar, and the "Config" tab.
-#include "gui/window/StickyMenu.h"
-#include "gui/window/MainWindow.h"
-#include "gui/pages/ControlName.h"
 #include "gui/browser/BSAInfoFrame.h"
 #include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pages/ControlName.h"
 #include "gui/pages/PageControl.h"
 #include "gui/pages/TypeIcons.h"
+#include "gui/window/MainWindow.h"
+#include "gui/window/StickyMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -60,9 +60,10 @@ void TForm1::BuildPreviewChoices() {
     ActualSizeBtn->setText(QStringLiteral("100%"));
     ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
     ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
-    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
-    ChannelsList->setToolTip(QStringLiteral(
-        "Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
+    ChannelsList->addItems(
+        {QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
+    ChannelsList->setToolTip(
+        QStringLiteral("Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
 }
 
 // The image information bar: two labels over the steps and the position.
@@ -79,7 +80,8 @@ QGridLayout* TForm1::BuildInformationBar() {
     // Room for the usual texts from the start, so that the second label
     // keeps its place as the first one's text changes.
     const QFontMetrics Metrics(LabDim->font());
-    LabDim->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
+    LabDim->setMinimumWidth(
+        Metrics.horizontalAdvance(QStringLiteral("Dimension: 16384x16384 pixels")));
     LabActImage->setMinimumWidth(Metrics.horizontalAdvance(QStringLiteral("SubImage: 88/90")));
     auto* Bar = new QGridLayout;
     Bar->setVerticalSpacing(0);
@@ -110,10 +112,12 @@ void TForm1::BuildPageOptions() {
 
 void TForm1::BuildConfigPage() {
     ConfigPage = Named(new QWidget, "ConfigPage");
-    AssociateBtn = Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
+    AssociateBtn =
+        Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
     AssociateBtn->setToolTip(
         QStringLiteral("Открывать файлы .bsa этой программой (для текущего пользователя)"));
-    PaintIconsCheck = Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
+    PaintIconsCheck =
+        Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
     IconSizeGroup = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
     IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");
     IconSize48Check = Named(new QRadioButton(QStringLiteral("48")), "IconSize48Check");
@@ -124,12 +128,14 @@ void TForm1::BuildConfigPage() {
     auto* SkinLabel = new QLabel(QStringLiteral("Оформление"));
     SkinList = Named(new QComboBox, "SkinList");
     SkinLabel->setBuddy(SkinList);
-    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", QStringLiteral("Имя для хэша"));
+    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit",
+                         QStringLiteral("Имя для хэша"));
     CalcHashBtn = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
     MissingTexturesBtn =
         Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
-    MissingTexturesBtn->setToolTip(QStringLiteral(
-        "Модели открытого архива, которые называют текстуры, не найденные ни в архиве, ни рядом с ним"));
+    MissingTexturesBtn->setToolTip(
+        QStringLiteral("Модели открытого архива, которые называют текстуры, не найденные ни в "
+                       "архиве, ни рядом с ним"));
 
     auto* Left = new QVBoxLayout;
     Left->addWidget(AssociateBtn);

@@ -13,8 +13,9 @@ QString BuiltInSkinName() {
 
 QStringList SkinNames(const QString& SkinsFolder) {
     QStringList Names{BuiltInSkinName()};
-    for (const QString& File : QDir(SkinsFolder).entryList({QStringLiteral("*.qss")}, QDir::Files,
-                                                            QDir::Name | QDir::IgnoreCase))
+    for (const QString& File :
+         QDir(SkinsFolder)
+             .entryList({QStringLiteral("*.qss")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
         Names << QFileInfo(File).completeBaseName();
     return Names;
 }
@@ -51,8 +52,8 @@ void ApplySkin(const TSkin& Skin) {
     P.setColor(QPalette::ButtonText, QColor(30, 30, 30));
     P.setColor(QPalette::Highlight, QColor(60, 120, 200));
     P.setColor(QPalette::HighlightedText, Qt::white);
-    for (const QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text,
-                                           QPalette::ButtonText})
+    for (const QPalette::ColorRole Role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         P.setColor(QPalette::Disabled, Role, QColor(150, 150, 150));
     App->setPalette(P);
     App->setStyleSheet(Skin.StyleSheet);

@@ -1,10 +1,10 @@
+#include "cli/CliCommands.h"
 #include "core/archive/BSATypes.h"
 #include "core/archive/BSAUnit.h"
-#include "cli/CliCommands.h"
-#include "tests/support/TestSupport.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/SampleTree.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -199,36 +199,37 @@ TEST(Cli, UsageAndErrors) {
 TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
     const TRun Help = Cli({"--help"});
     EXPECT_EQ(Help.Status, 0);
-    EXPECT_EQ(Help.Out.toStdString(),
-              "Usage: arcwright-cli COMMAND ...\n"
-              "\n"
-              "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
-              "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, "
-              "tab-separated\n"
-              "  info ARCHIVE                        header, section positions and total size\n"
-              "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR "
-              "(default .)\n"
-              "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative "
-              "to DIR\n"
-              "  hash NAME...                        the name hash as the log window prints it\n"
-              "  verify ARCHIVE                      check tables, names, hashes, order and data "
-              "ranges\n"
-              "  textures ARCHIVE MODEL              where each texture the model names is found\n"
-              "  image-info FILE | ARCHIVE NAME      the information bar's texts for every "
-              "sub-image\n"
-              "  image-export FILE | ARCHIVE NAME OUT.png [-s N]\n"
-              "                                      sub-image N (from 1, default 1) as a PNG file\n"
-              "  missing-textures ARCHIVE            every model naming textures found nowhere, "
-              "and\n"
-              "                                      those names\n"
-              "  diff A B                            entries only in A, only in B, and in both "
-              "but\n"
-              "                                      different\n"
-              "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side, for "
-              "file\n"
-              "                                      managers\n"
-              "\n"
-              "Exit status: 0 done, 1 error, 2 usage error.\n");
+    EXPECT_EQ(
+        Help.Out.toStdString(),
+        "Usage: arcwright-cli COMMAND ...\n"
+        "\n"
+        "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
+        "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, "
+        "tab-separated\n"
+        "  info ARCHIVE                        header, section positions and total size\n"
+        "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR "
+        "(default .)\n"
+        "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative "
+        "to DIR\n"
+        "  hash NAME...                        the name hash as the log window prints it\n"
+        "  verify ARCHIVE                      check tables, names, hashes, order and data "
+        "ranges\n"
+        "  textures ARCHIVE MODEL              where each texture the model names is found\n"
+        "  image-info FILE | ARCHIVE NAME      the information bar's texts for every "
+        "sub-image\n"
+        "  image-export FILE | ARCHIVE NAME OUT.png [-s N]\n"
+        "                                      sub-image N (from 1, default 1) as a PNG file\n"
+        "  missing-textures ARCHIVE            every model naming textures found nowhere, "
+        "and\n"
+        "                                      those names\n"
+        "  diff A B                            entries only in A, only in B, and in both "
+        "but\n"
+        "                                      different\n"
+        "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side, for "
+        "file\n"
+        "                                      managers\n"
+        "\n"
+        "Exit status: 0 done, 1 error, 2 usage error.\n");
 }
 
 TEST(Cli, TexturesOfAModel) {
@@ -373,14 +374,25 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
     // 16384 x 16384 pixels in 10 MB: one colour in packets of 128.
     QByteArray HugeTga = MakeTGA(TestPattern(1, 1), {2, 32, true, false, false});
     HugeTga.truncate(18);
-    HugeTga[12] = 0; HugeTga[13] = char(0x40); // width 16384
-    HugeTga[14] = 0; HugeTga[15] = char(0x40); // height 16384
+    HugeTga[12] = 0;
+    HugeTga[13] = char(0x40); // width 16384
+    HugeTga[14] = 0;
+    HugeTga[15] = char(0x40); // height 16384
     for (int i = 0; i < 16384 * 16384 / 128; ++i)
         HugeTga.append("\xFF\x0A\x14\x1E\xFF", 5);
     const TCase Cases[] = {
-        {"dxt1 mipmaps", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 128, {128, 128}},
-        {"dxt1 mipmaps small", MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}), 32, {32, 32}},
-        {"non-square dxt5", MakeDDS(TestPattern(256, 64), {TPixelFormat::DXT5, 1, false, false}), 128, {128, 32}},
+        {"dxt1 mipmaps",
+         MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}),
+         128,
+         {128, 128}},
+        {"dxt1 mipmaps small",
+         MakeDDS(TestPattern(256, 256), {TPixelFormat::DXT1, 9, false, false}),
+         32,
+         {32, 32}},
+        {"non-square dxt5",
+         MakeDDS(TestPattern(256, 64), {TPixelFormat::DXT5, 1, false, false}),
+         128,
+         {128, 32}},
         {"tga, never enlarged", MakeTGA(TestPattern(100, 50), {}), 256, {100, 50}},
         {"truncated dds", Truncated, 128, {}},
         {"dds of a huge height", Huge, 128, {}},
@@ -403,8 +415,10 @@ TEST(Cli, ThumbnailsKeepTheAspectRatioShowTheFirstFaceAndRefuseHostileFiles) {
     }
 
     // A cube map's thumbnail is its first face's.
-    const QString Cube = Dir.Put("cube.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, true, false}));
-    const QString Face = Dir.Put("face.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
+    const QString Cube =
+        Dir.Put("cube.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, true, false}));
+    const QString Face =
+        Dir.Put("face.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
     ASSERT_EQ(Cli({"thumbnail", Cube, Dir.Path("cube.png"), "32"}).Status, 0);
     ASSERT_EQ(Cli({"thumbnail", Face, Dir.Path("face.png"), "32"}).Status, 0);
     EXPECT_EQ(QImage(Dir.Path("cube.png")), QImage(Dir.Path("face.png")));
@@ -430,9 +444,10 @@ TEST(Cli, DiffNamesWhatIsOnlyOnOneSideAndWhatDiffersAndExitsAsDiffDoes) {
                                                      {"textures\\new.dds", "n"}}));
     const TRun Differ = Cli({"diff", A, B});
     EXPECT_EQ(Differ.Status, 1);
-    EXPECT_EQ(Differ.Out, QStringLiteral("only in %1: meshes\\gone.nif\nonly in %2: textures\\new.dds\n"
-                                         "differ: meshes\\bytes.nif\ndiffer: meshes\\size.nif\n")
-                              .arg(A, B));
+    EXPECT_EQ(Differ.Out,
+              QStringLiteral("only in %1: meshes\\gone.nif\nonly in %2: textures\\new.dds\n"
+                             "differ: meshes\\bytes.nif\ndiffer: meshes\\size.nif\n")
+                  .arg(A, B));
     const QString Copy = Dir.Put("copy.bsa", Dir.Read("a.bsa"));
     const TRun Same = Cli({"diff", A, Copy});
     EXPECT_EQ(Same.Status, 0);
@@ -483,19 +498,21 @@ TEST(Cli, MissingTexturesListsEachModelWithTheNamesFoundNowhere) {
     TScratch Dir;
     Dir.Put("data/textures/loose.dds", "loose");
     const QString Archive = Dir.Put(
-        "data/a.bsa",
-        BuildArchive({{"meshes\\b.nif", MakeNif({"gone.dds", "in.tga", "Loose.tga", "also_gone.tga"})},
-                      {"meshes\\a.nif", MakeNif({"in.dds"})},
-                      {"meshes\\c.nif", MakeNif({"asis.tga", "nowhere.dds"})},
-                      {"textures\\in.dds", "i"},
-                      {"textures\\asis.tga", "a"}}));
+        "data/a.bsa", BuildArchive({{"meshes\\b.nif",
+                                     MakeNif({"gone.dds", "in.tga", "Loose.tga", "also_gone.tga"})},
+                                    {"meshes\\a.nif", MakeNif({"in.dds"})},
+                                    {"meshes\\c.nif", MakeNif({"asis.tga", "nowhere.dds"})},
+                                    {"textures\\in.dds", "i"},
+                                    {"textures\\asis.tga", "a"}}));
     const TRun Missing = Cli({"missing-textures", Archive});
     EXPECT_EQ(Missing.Status, 1) << Missing.Err.toStdString();
     // in.tga is there as in.dds, Loose.tga loose as loose.dds, asis.tga as written.
-    EXPECT_EQ(Missing.Out, "meshes\\b.nif\n\talso_gone.tga\n\tgone.dds\nmeshes\\c.nif\n\tnowhere.dds\n");
+    EXPECT_EQ(Missing.Out,
+              "meshes\\b.nif\n\talso_gone.tga\n\tgone.dds\nmeshes\\c.nif\n\tnowhere.dds\n");
 
-    const QString Whole = Dir.Put("data/whole.bsa", BuildArchive({{"meshes\\a.nif", MakeNif({"in.dds"})},
-                                                                 {"textures\\in.dds", "i"}}));
+    const QString Whole =
+        Dir.Put("data/whole.bsa",
+                BuildArchive({{"meshes\\a.nif", MakeNif({"in.dds"})}, {"textures\\in.dds", "i"}}));
     const TRun None = Cli({"missing-textures", Whole});
     EXPECT_EQ(None.Status, 0);
     EXPECT_EQ(None.Out, "");

@@ -1,16 +1,16 @@
 // What a screen reader is told of the window: every control by what it
 // shows, or, without a caption, by a short name of what it is; the tab strip
 // as a list of tabs.
-#include "gui/window/LogWindow.h"
-#include "gui/window/MainWindow.h"
+#include "core/platform/FileLayer.h"
+#include "gui/browser/SearchDialog.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PageControl.h"
-#include "gui/browser/SearchDialog.h"
-#include "tests/support/TestSupport.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
-#include "core/platform/FileLayer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -146,7 +146,8 @@ TEST(Accessibility, BrowsingTheControlsAreReadByWhatTheyShowOrAre) {
     EXPECT_EQ(Files->child(0)->text(QAccessible::Name), "b.dds");
 
     // A tab pressed through the screen reader's action shows its page.
-    QAccessibleInterface* Root = QAccessible::queryAccessibleInterface(F.Pages()->TabStrip())->child(2);
+    QAccessibleInterface* Root =
+        QAccessible::queryAccessibleInterface(F.Pages()->TabStrip())->child(2);
     ASSERT_TRUE(Root && Root->actionInterface());
     Root->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(Tabs(F), (QStringList{"Config", "textures\\", "\\*"}));
@@ -156,12 +157,14 @@ TEST(Accessibility, BrowsingTheControlsAreReadByWhatTheyShowOrAre) {
     EXPECT_EQ(Name(&Gui.Log()), "Журнал"); // its caption is only its line count
     EXPECT_EQ(Name(&F), Archive);          // the window by its caption
     QTest::keyClick(&F, Qt::Key_F, Qt::ControlModifier);
-    Check(*Control<TSearchDialog>(F, "SearchDialog"), {{"SearchEdit", QAccessible::EditableText, "Искать"},
-                            {"SearchResults", QAccessible::List, "Найденные файлы"},
-                            {"SearchCount", QAccessible::StaticText, "Найдено: 0"}});
+    Check(*Control<TSearchDialog>(F, "SearchDialog"),
+          {{"SearchEdit", QAccessible::EditableText, "Искать"},
+           {"SearchResults", QAccessible::List, "Найденные файлы"},
+           {"SearchCount", QAccessible::StaticText, "Найдено: 0"}});
     // The field's clear button says what it does.
     QStringList Buttons;
-    for (auto* Button : Control<TSearchDialog>(F, "SearchDialog")->SearchEdit->findChildren<QToolButton*>())
+    for (auto* Button :
+         Control<TSearchDialog>(F, "SearchDialog")->SearchEdit->findChildren<QToolButton*>())
         Buttons << Name(Button);
     EXPECT_EQ(Buttons, QStringList{"Очистить"});
 }

@@ -1,17 +1,17 @@
 // Every list of the window acts on what the user clicked: tables of input
 // sequences, driven through real mouse and key events, and the state the
 // window shows after them.
-#include "gui/window/MainWindow.h"
+#include "core/platform/FileLayer.h"
 #include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/SearchDialog.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PageControl.h"
-#include "gui/browser/SearchDialog.h"
-#include "tests/support/TestSupport.h"
-#include "core/platform/FileLayer.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -77,8 +77,10 @@ struct TClicks {
         if (Kind == u"folder") {
             ASSERT_TRUE(TGuiDriver::Click(*Page->Folders, Arg)) << qPrintable(Step);
         } else if (Kind == u"folderkey" || Kind == u"filekey") {
-            const std::pair<const char*, int> Keys[] = {{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},
-                                                        {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
+            const std::pair<const char*, int> Keys[] = {{"Down", Qt::Key_Down},
+                                                        {"Up", Qt::Key_Up},
+                                                        {"Home", Qt::Key_Home},
+                                                        {"End", Qt::Key_End},
                                                         {"Space", Qt::Key_Space}};
             int Key = 0;
             for (const auto& [Name, Code] : Keys)
@@ -100,7 +102,7 @@ struct TClicks {
 struct TRow {
     const char* Name;
     QStringList Steps;
-    QStringList Files;       // the file list afterwards
+    QStringList Files;         // the file list afterwards
     QString Dimension = {};    // the information bar's first label, when given
     QStringList Selected = {}; // the selected files, when given
     QString Textures = {};     // the model's texture list, when given
@@ -129,43 +131,69 @@ TEST(Clicks, EveryListShowsWhatWasClicked) {
          Iron},
         {"the first click on a file",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds"},
-         Iron, "Dimension: 8x8 pixels", {"helmet.dds"}},
+         Iron,
+         "Dimension: 8x8 pixels",
+         {"helmet.dds"}},
         {"file A, then file B",
-         {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds", "file:cuirass.dds"},
-         Iron, "Dimension: 16x4 pixels", {"cuirass.dds"}},
-        {"file A, B, then A again",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds",
-          "file:cuirass.dds", "file:helmet.dds"},
-         Iron, "Dimension: 8x8 pixels", {"helmet.dds"}},
+          "file:cuirass.dds"},
+         Iron,
+         "Dimension: 16x4 pixels",
+         {"cuirass.dds"}},
+        {"file A, B, then A again",
+         {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds", "file:cuirass.dds",
+          "file:helmet.dds"},
+         Iron,
+         "Dimension: 8x8 pixels",
+         {"helmet.dds"}},
         {"Down and Up in the file list",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds", "filekey:Down",
           "filekey:Down", "filekey:Up"},
-         Iron, "Dimension: 16x4 pixels", {"cuirass.dds"}},
+         Iron,
+         "Dimension: 16x4 pixels",
+         {"cuirass.dds"}},
         {"Ctrl+click adds a file and shows it",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds", "ctrl:helmet.dds"},
-         Iron, "Dimension: 8x8 pixels", {"boots.dds", "helmet.dds"}},
+         Iron,
+         "Dimension: 8x8 pixels",
+         {"boots.dds", "helmet.dds"}},
         {"Shift+click takes the range and shows the file clicked",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds", "shift:boots.dds"},
-         Iron, "Dimension: 4x4 pixels", Iron},
+         Iron,
+         "Dimension: 4x4 pixels",
+         Iron},
         {"a click on the current file that Ctrl+click took out",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds", "ctrl:helmet.dds",
           "ctrl:helmet.dds", "file:cuirass.dds", "ctrl:cuirass.dds", "file:cuirass.dds"},
-         Iron, "Dimension: 16x4 pixels", {"cuirass.dds"}},
+         Iron,
+         "Dimension: 16x4 pixels",
+         {"cuirass.dds"}},
         {"a model, then another",
          {"tab:meshes\\", "folder:meshes\\armor\\iron\\", "file:cuirass.nif", "file:helmet.nif"},
-         {"cuirass.nif", "glow.dds", "helmet.nif"}, "Dimension: ", {"helmet.nif"},
-         "В архиве\narmor\\iron\\helmet.dds\narmor\\iron\\helmet.dds\n\nОтсутствует\ngone.dds\ngone.dds"},
+         {"cuirass.nif", "glow.dds", "helmet.nif"},
+         "Dimension: ",
+         {"helmet.nif"},
+         "В "
+         "архиве\narmor\\iron\\helmet.dds\narmor\\iron\\helmet.dds\n\nОтсутствует\ngone.dds\ngone."
+         "dds"},
         {"a model, then a texture",
          {"tab:meshes\\", "folder:meshes\\armor\\iron\\", "file:helmet.nif", "file:glow.dds"},
-         {"cuirass.nif", "glow.dds", "helmet.nif"}, "Dimension: 4x8 pixels", {"glow.dds"}, ""},
+         {"cuirass.nif", "glow.dds", "helmet.nif"},
+         "Dimension: 4x8 pixels",
+         {"glow.dds"},
+         ""},
         {"a texture, then a model keeps the picture's bar",
          {"tab:meshes\\", "folder:meshes\\armor\\iron\\", "file:glow.dds", "file:cuirass.nif"},
-         {"cuirass.nif", "glow.dds", "helmet.nif"}, "Dimension: 4x8 pixels", {"cuirass.nif"},
+         {"cuirass.nif", "glow.dds", "helmet.nif"},
+         "Dimension: 4x8 pixels",
+         {"cuirass.nif"},
          "В архиве\narmor\\iron\\cuirass.dds\narmor\\iron\\cuirass.dds\n"},
         {"a file clicked again after a tab switch is shown again",
          {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:helmet.dds", "tab:meshes\\",
           "tab:textures\\", "file:helmet.dds"},
-         Iron, "Dimension: 8x8 pixels", {"helmet.dds"}},
+         Iron,
+         "Dimension: 8x8 pixels",
+         {"helmet.dds"}},
     };
     for (const TRow& R : Rows) {
         SCOPED_TRACE(R.Name);
@@ -190,8 +218,8 @@ TEST(Clicks, EveryListShowsWhatWasClicked) {
 
 TEST(Clicks, SeveralFilesClickedDragOutAndExtractTogether) {
     TClicks W;
-    for (const char* Step : {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds",
-                             "ctrl:helmet.dds"})
+    for (const char* Step :
+         {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds", "ctrl:helmet.dds"})
         W.Do(QString::fromUtf8(Step));
     TPage* Page = W.Page;
     ASSERT_TRUE(Page);
@@ -233,14 +261,21 @@ TEST(Clicks, ASearchResultClickedAndEnteredGoesToItsFile) {
         QString Dimension;
     };
     const TCase Cases[] = {
-        {"from the Config tab", {}, "helmet.d", "textures\\armor\\iron\\helmet.dds",
+        {"from the Config tab",
+         {},
+         "helmet.d",
+         "textures\\armor\\iron\\helmet.dds",
          "Dimension: 8x8 pixels"},
         {"into the folder just clicked",
-         {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds"}, "helmet.d",
-         "textures\\armor\\iron\\helmet.dds", "Dimension: 8x8 pixels"},
+         {"tab:textures\\", "folder:textures\\armor\\iron\\", "file:boots.dds"},
+         "helmet.d",
+         "textures\\armor\\iron\\helmet.dds",
+         "Dimension: 8x8 pixels"},
         {"into another tab",
-         {"tab:textures\\", "folder:textures\\clutter\\", "file:label.dds"}, "glow",
-         "meshes\\armor\\iron\\glow.dds", "Dimension: 4x8 pixels"},
+         {"tab:textures\\", "folder:textures\\clutter\\", "file:label.dds"},
+         "glow",
+         "meshes\\armor\\iron\\glow.dds",
+         "Dimension: 4x8 pixels"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -264,7 +299,8 @@ TEST(Clicks, ASearchResultClickedAndEnteredGoesToItsFile) {
 
 TEST(Clicks, ARecentArchiveClickedAndEnteredOpens) {
     TClicks W;
-    const QString Other = W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", Dds(8, 8)}}));
+    const QString Other =
+        W.Dir.Put("data/other.bsa", BuildArchive({{"textures\\b.dds", Dds(8, 8)}}));
     W.Form().LoadBSA(Other);
     ASSERT_TRUE(TGuiDriver::Click(*W.Form().Pages()->TabStrip(), "Config"));
     ASSERT_TRUE(TGuiDriver::Click(*Control<QListView>(W.Form(), "RecentList"), W.Archive));

@@ -1,8 +1,8 @@
 // The window's Russian wording of the core's real failures.
 #include "gui/window/ErrorWording.h"
+#include "core/pack/BSAPackAssembly.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
-#include "core/pack/BSAPackAssembly.h"
 
 #include <QFile>
 #include <QSet>
@@ -127,8 +127,8 @@ TEST(ErrorWording, WalkAndDropProblemsReadInRussian) {
     const auto Keep = [&](const TAddResult& Result) {
         Dropped.insert(Dropped.end(), Result.Problems.begin(), Result.Problems.end());
     };
-    for (const QString& Path : {Dir.Path("gone.dds"), Tree + QStringLiteral("/pipe"),
-                                Tree + QStringLiteral("/dangling")})
+    for (const QString& Path :
+         {Dir.Path("gone.dds"), Tree + QStringLiteral("/pipe"), Tree + QStringLiteral("/dangling")})
         Keep(Pack.AddDropped(Meshes, {}, Path));
     Keep(Pack.AddSingleFolder(Meshes, {}, Dir.Path("gone"))); // gone since it was dropped
     Pack.RemoveFolder(Meshes, Meshes); // a file dropped now has no folder to go to

@@ -1,21 +1,21 @@
 #include "tests/gui/GuiDriver.h"
 
+#include "core/platform/DesktopOpen.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pack/BSAPackUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PageControl.h"
 #include "gui/window/ErrorDisplay.h"
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
-#include "gui/browser/BSABrowserUnit.h"
-#include "gui/pages/FramePage.h"
-#include "gui/pages/PageControl.h"
-#include "gui/pack/BSAPackUnit.h"
-#include "core/platform/DesktopOpen.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QDropEvent>
+#include <QFile>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -67,7 +67,8 @@ int TGuiDriver::Tab(const QString& Caption) const {
 TPage* TGuiDriver::ShowTab(const QString& Caption) {
     const int Index = Tab(Caption);
     // The tab strip shows the root's empty caption as "\".
-    if (Index < 0 || !Click(*FForm->Pages()->TabStrip(), Caption.isEmpty() ? QStringLiteral("\\") : Caption))
+    if (Index < 0 ||
+        !Click(*FForm->Pages()->TabStrip(), Caption.isEmpty() ? QStringLiteral("\\") : Caption))
         return nullptr;
     return FForm->Browser()->PageOfTab(Index);
 }
@@ -141,7 +142,8 @@ bool TGuiDriver::ContextMenu(QListView& List, const QString& Text, const QString
 }
 
 void TGuiDriver::Press(QAbstractButton& Button) {
-    QTest::mouseClick(&Button, Qt::LeftButton, {}, QPoint(qMin(8, Button.width() / 2), Button.height() / 2));
+    QTest::mouseClick(&Button, Qt::LeftButton, {},
+                      QPoint(qMin(8, Button.width() / 2), Button.height() / 2));
     QCoreApplication::processEvents();
 }
 
@@ -149,7 +151,8 @@ void TGuiDriver::PageOption(int Item) {
     auto* Button = Control<QToolButton>(*FForm, "ShowPageConfigBtn");
     QTest::mouseClick(Button, Qt::LeftButton);
     auto* Menu = Control<QMenu>(*FForm, "PageConfigMenu");
-    if (!QTest::qWaitForWindowExposed(Menu)) throw std::logic_error("the page-options menu did not open");
+    if (!QTest::qWaitForWindowExposed(Menu))
+        throw std::logic_error("the page-options menu did not open");
     QAction* Action = Menu->actions().value(Item);
     if (!Action) throw std::logic_error("no page option " + std::to_string(Item));
     const QPoint At = Menu->actionGeometry(Action).center();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <Qt>
 #include <QStringList>
 #include <QWidget>
+#include <Qt>
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -1,20 +1,20 @@
 // Building a new archive in the window: "Новый архив", drops from a file
 // manager onto the pack pages, Delete, preview, opening, the info frame and
 // saving.
-#include "gui/window/MainWindow.h"
 #include "core/archive/BSAUnit.h"
+#include "core/platform/FileLayer.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
-#include "gui/pages/PictureView.h"
 #include "gui/pages/PageControl.h"
-#include "tests/support/TestSupport.h"
+#include "gui/pages/PictureView.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
-#include "gui/pack/BSAPackInfoFrame.h"
-#include "gui/pack/BSAPackUnit.h"
-#include "core/platform/FileLayer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -46,7 +46,8 @@ struct TPackWindow {
         Dir.Put("src/Armor/iron/cuirass.nif", "cuirass bytes");
         Dir.Put("src/Armor/iron/Helmet.NIF", "helmet bytes");
         Dir.Put("src/Armor/.hidden.nif", "hidden");
-        Dir.Put("src/Rock.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
+        Dir.Put("src/Rock.dds",
+                MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 7, false, false}));
         Dir.Put("src/bad.tga", "not a picture");
         Gui = std::make_unique<TGuiDriver>(Dir.Path("prog"));
         Form().Pack()->Clock = [] { return QDateTime(QDate(2025, 3, 1), QTime(9, 5)); };
@@ -61,7 +62,9 @@ struct TPackWindow {
     }
     TPage* Show(const QString& Caption) { return Gui->ShowPackTab(Caption); }
     QString Src(const QString& Relative) { return Dir.Path(QStringLiteral("src/") + Relative); }
-    bool Drop(QListView* List, const QStringList& Paths) { return TGuiDriver::DropFiles(*List, Paths); }
+    bool Drop(QListView* List, const QStringList& Paths) {
+        return TGuiDriver::DropFiles(*List, Paths);
+    }
     static QStringList Rows(const QListView* List) {
         QStringList Texts;
         for (int r = 0; r < List->model()->rowCount(); ++r)
@@ -91,7 +94,8 @@ TEST(Pack, NewArchiveShowsFourPagesThatTakeDropsAtOnce) {
     // No tab switch first: the shown page takes the drop.
     TPage* Meshes = W.Page(QStringLiteral("Meshes\\"));
     ASSERT_TRUE(W.Drop(Meshes->Folders, {W.Src("Armor")}));
-    EXPECT_EQ(W.Rows(Meshes->Folders), (QStringList{"meshes\\", "Meshes\\Armor\\", "Meshes\\Armor\\iron\\"}));
+    EXPECT_EQ(W.Rows(Meshes->Folders),
+              (QStringList{"meshes\\", "Meshes\\Armor\\", "Meshes\\Armor\\iron\\"}));
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 2");
     EXPECT_EQ(W.Status(), "Добавлено файлов: 2");
     ASSERT_TRUE(TGuiDriver::Click(*Meshes->Folders, QStringLiteral("Meshes\\Armor\\iron\\")));
@@ -198,8 +202,8 @@ TEST(Pack, DeleteRemovesTheSelectedFilesAndRepeatsAreListedOnce) {
 TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     TPackWindow W;
     TPage* Icons = W.Show(QStringLiteral("Icons\\"));
-    ASSERT_TRUE(W.Drop(Icons->Folders, {W.Src("Rock.dds"), W.Src("bad.tga"),
-                                        W.Src("Armor/iron/cuirass.nif")}));
+    ASSERT_TRUE(W.Drop(Icons->Folders,
+                       {W.Src("Rock.dds"), W.Src("bad.tga"), W.Src("Armor/iron/cuirass.nif")}));
     TForm1& F = W.Form();
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("rock.dds")));
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 1/7");
@@ -208,7 +212,8 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     EXPECT_EQ(Icons->Image->ShownSize().width(), 32);
 
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("cuirass.nif")));
-    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 2/7"); // a model leaves the preview alone
+    EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(),
+              "SubImage: 2/7"); // a model leaves the preview alone
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("bad.tga")));
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
     EXPECT_EQ(Icons->Image->ShownSize().width(), 32); // the picture before stays
@@ -298,7 +303,8 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
 
     // Names the archive cannot hold are named in the message.
     W.Dir.Put(QStringLiteral("src/ә.dds"), "x");
-    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Icons\\"))->Folders, {W.Src(QStringLiteral("ә.dds"))}));
+    ASSERT_TRUE(
+        W.Drop(W.Page(QStringLiteral("Icons\\"))->Folders, {W.Src(QStringLiteral("ә.dds"))}));
     W.Gui->Messages.clear();
     TGuiDriver::Key(*W.Inform().CustomSaveEdit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(W.Inform().CustomSaveEdit, W.Dir.Path("cp/pack.bsa"));
@@ -312,7 +318,8 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
     // A failed list of files stops there: nothing is written.
     W.Form().Pack()->Assembly().OnGather = [](const QString& Name) {
         if (Name.endsWith(u"helmet.nif"))
-            ThrowFileError(QStringLiteral("cannot pack"), Name, QStringLiteral("a fault for the test"));
+            ThrowFileError(QStringLiteral("cannot pack"), Name,
+                           QStringLiteral("a fault for the test"));
     };
     W.Gui->Messages.clear();
     W.Inform().CustomSaveEdit->setText(W.Dir.Path("gathered/pack.bsa"));
@@ -338,7 +345,8 @@ TEST(Pack, PageLayoutsAreKeptPerCaptionOnlyWhereTheUserChangedThem) {
 
 TEST(Pack, ASecondNewArchiveAsksBeforeItDropsTheFiles) {
     TPackWindow W;
-    const QString Question = "question: Начать новый архив? Добавленные файлы будут убраны из списка.";
+    const QString Question =
+        "question: Начать новый архив? Добавленные файлы будут убраны из списка.";
     // An empty pack starts again without a word.
     QTest::mouseClick(Control<QToolButton>(W.Form(), "NewArcBtn"), Qt::LeftButton);
     EXPECT_TRUE(W.Gui->Messages.isEmpty());
@@ -368,22 +376,40 @@ TEST(Pack, EveryListShowsWhatWasClicked) {
     };
     const QStringList Iron = {"cuirass.nif", "helmet.nif"};
     const TRow Rows[] = {
-        {"the first click on a folder", "Meshes\\", {"Armor"}, {"folder:Meshes\\Armor\\iron\\"}, Iron},
-        {"folder A, then folder B", "Meshes\\", {"Armor"},
-         {"folder:Meshes\\Armor\\iron\\", "folder:Meshes\\Armor\\steel\\"}, {"plate.nif"}},
-        {"folder B, then the root", "Meshes\\", {"Armor", "Rock.dds"},
-         {"folder:Meshes\\Armor\\steel\\", "folder:meshes\\"}, {"rock.dds"}},
-        {"the first click on a file", "Textures\\", {"Rock.dds", "Small.dds"},
-         {"file:small.dds"}, {"rock.dds", "small.dds"}, "Dimension: 8x8 pixels"},
-        {"file A, then file B, then A", "Textures\\", {"Rock.dds", "Small.dds"},
-         {"file:small.dds", "file:rock.dds", "file:small.dds"}, {"rock.dds", "small.dds"},
+        {"the first click on a folder",
+         "Meshes\\",
+         {"Armor"},
+         {"folder:Meshes\\Armor\\iron\\"},
+         Iron},
+        {"folder A, then folder B",
+         "Meshes\\",
+         {"Armor"},
+         {"folder:Meshes\\Armor\\iron\\", "folder:Meshes\\Armor\\steel\\"},
+         {"plate.nif"}},
+        {"folder B, then the root",
+         "Meshes\\",
+         {"Armor", "Rock.dds"},
+         {"folder:Meshes\\Armor\\steel\\", "folder:meshes\\"},
+         {"rock.dds"}},
+        {"the first click on a file",
+         "Textures\\",
+         {"Rock.dds", "Small.dds"},
+         {"file:small.dds"},
+         {"rock.dds", "small.dds"},
+         "Dimension: 8x8 pixels"},
+        {"file A, then file B, then A",
+         "Textures\\",
+         {"Rock.dds", "Small.dds"},
+         {"file:small.dds", "file:rock.dds", "file:small.dds"},
+         {"rock.dds", "small.dds"},
          "Dimension: 8x8 pixels"},
     };
     for (const TRow& R : Rows) {
         SCOPED_TRACE(R.Name);
         TPackWindow W;
         W.Dir.Put("src/Armor/steel/plate.nif", "plate bytes");
-        W.Dir.Put("src/Small.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false}));
+        W.Dir.Put("src/Small.dds",
+                  MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false}));
         TPage* Page = W.Show(QString::fromUtf8(R.Page));
         ASSERT_TRUE(Page);
         QStringList Paths;
@@ -392,7 +418,8 @@ TEST(Pack, EveryListShowsWhatWasClicked) {
         ASSERT_TRUE(W.Drop(Page->Folders, Paths));
         for (const QString& Click : R.Clicks) {
             const QString Arg = Click.section(u':', 1);
-            ASSERT_TRUE(TGuiDriver::Click(Click.startsWith(u"folder") ? *Page->Folders : *Page->Files, Arg))
+            ASSERT_TRUE(
+                TGuiDriver::Click(Click.startsWith(u"folder") ? *Page->Folders : *Page->Files, Arg))
                 << qPrintable(Click);
         }
         EXPECT_EQ(W.Rows(Page->Files), R.Files);

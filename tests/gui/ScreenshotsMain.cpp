@@ -3,24 +3,24 @@
 // as pictures, the Config tab, the log window, and a new archive built from
 // the archive's files. Usage:
 //   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
+#include "core/archive/BSAUnit.h"
+#include "gui/browser/SearchDialog.h"
+#include "gui/pages/FramePage.h"
 #include "gui/window/ErrorDisplay.h"
-#include "gui/window/QtTranslations.h"
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
-#include "core/archive/BSAUnit.h"
-#include "gui/pages/FramePage.h"
-#include "gui/browser/SearchDialog.h"
+#include "gui/window/QtTranslations.h"
 #include "tests/gui/GuiDriver.h"
 
-#include <QDir>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "texture.png");
     TGuiDriver::Click(*Textures->Files, QStringLiteral("cuirass_n.dds")); // DXT5, with alpha
-    TGuiDriver::Key(*Control<QComboBox>(Gui.Form(), "ChannelsList"), Qt::Key_End); // the alpha channel alone
+    TGuiDriver::Key(*Control<QComboBox>(Gui.Form(), "ChannelsList"),
+                    Qt::Key_End); // the alpha channel alone
     Shot(Gui.Form(), "alpha.png");
     TGuiDriver::Key(*Control<QComboBox>(Gui.Form(), "ChannelsList"), Qt::Key_Home);
 
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
     TGuiDriver::Click(*Pack->Files, QStringLiteral("cuirass.dds"));
     Shot(Gui.Form(), "pack.png");
     Gui.ShowPackTab(QStringLiteral("Meshes\\"));
-    TGuiDriver::DropFiles(*Gui.ShowPackTab(QStringLiteral("Meshes\\"))->Folders,
-                          {Files + QStringLiteral("meshes/armor"), Files + QStringLiteral("meshes/armor")});
+    TGuiDriver::DropFiles(
+        *Gui.ShowPackTab(QStringLiteral("Meshes\\"))->Folders,
+        {Files + QStringLiteral("meshes/armor"), Files + QStringLiteral("meshes/armor")});
     Gui.ShowTab(QStringLiteral("Config"));
     Shot(Gui.Form(), "pack-info.png");
     for (const QString& Line : Gui.Messages)

@@ -1,17 +1,17 @@
 // What the window keeps in Config.ini, and what it does when it cannot.
-#include "gui/window/MainWindow.h"
+#include "core/platform/MemIniFile.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PageControl.h"
-#include "tests/support/TestSupport.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/gui/GuiDriver.h"
-#include "core/platform/MemIniFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QListView>
 #include <QSplitter>
 #include <QTest>
-#include <QListView>
 #include <QTextEdit>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ void DragFilesSplitter(TPage& Page, int By) {
 } // namespace
 
 TEST(Settings, AfterARunOnlyWhatWasChangedIsWritten) {
-    const QStringList Window = {"Maximized", "Top", "Left", "Height", "Width", "LastPageName",
-                                "SkinName", "OnTop"};
+    const QStringList Window = {"Maximized", "Top",          "Left",     "Height",
+                                "Width",     "LastPageName", "SkinName", "OnTop"};
     const QStringList Layout = {"NifTextureListVisible", "NifTextureList.Height", "ImageVisible",
                                 "Files.Width"};
     struct TCase {
@@ -75,8 +75,11 @@ TEST(Settings, AfterARunOnlyWhatWasChangedIsWritten) {
     const TCase Cases[] = {
         {"no archive", false, false, {"Form1", "LogForm"}, "Config"},
         {"pages shown, left as they were", true, false, {"Form1", "LogForm", "Recent"}, "\\"},
-        {"a splitter moved on the root page", true, true,
-         {"Form1", "LogForm", "Recent", "\\"}, "\\"},
+        {"a splitter moved on the root page",
+         true,
+         true,
+         {"Form1", "LogForm", "Recent", "\\"},
+         "\\"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -96,7 +99,8 @@ TEST(Settings, AfterARunOnlyWhatWasChangedIsWritten) {
         EXPECT_EQ(Sections(Ini), C.Sections);
         EXPECT_EQ(Keys(Ini, "Form1"),
                   (C.WithArchive ? Window + QStringList{"PaintIcons", "IconSize"} : Window));
-        EXPECT_THAT(Ini.toStdString(), HasSubstr(std::string("LastPageName=") + C.LastPage + "\r\n"));
+        EXPECT_THAT(Ini.toStdString(),
+                    HasSubstr(std::string("LastPageName=") + C.LastPage + "\r\n"));
         if (C.WithArchive) {
             EXPECT_EQ(Keys(Ini, "Recent"), QStringList{"File1"}); // no empty places
         }
@@ -109,11 +113,11 @@ TEST(Settings, AfterARunOnlyWhatWasChangedIsWritten) {
 
 TEST(Settings, TheWindowOpensOnTheStoredPageOrOnConfig) {
     const std::pair<const char*, const char*> Cases[] = {
-        {nullptr, "Config"},            // a first run
-        {"", "Config"},                 // no name stored
-        {"nothing\\", "Config"},       // a name no tab has
-        {"\\", "\\"},               // the root's tab, as it shows
-        {"MESHES\\", "meshes\\"},     // letter case ignored
+        {nullptr, "Config"},      // a first run
+        {"", "Config"},           // no name stored
+        {"nothing\\", "Config"},  // a name no tab has
+        {"\\", "\\"},             // the root's tab, as it shows
+        {"MESHES\\", "meshes\\"}, // letter case ignored
         {"Config", "Config"},
     };
     for (const auto& [Stored, Shown] : Cases) {

@@ -2,29 +2,29 @@
 // tooltips for those cut, the picture's share of a narrow window, the skin's
 // colours in every field, lists in the order the file lists use, and the
 // copies in Temp/ that opening makes.
-#include "gui/window/MainWindow.h"
+#include "core/platform/FileLayer.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/SearchDialog.h"
+#include "gui/pack/BSAPackInfoFrame.h"
+#include "gui/pack/BSAPackUnit.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
-#include "gui/browser/SearchDialog.h"
-#include "tests/support/TestSupport.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
-#include "gui/pack/BSAPackInfoFrame.h"
-#include "gui/pack/BSAPackUnit.h"
-#include "core/platform/FileLayer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QLabel>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QListView>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -78,7 +78,9 @@ bool TooltipShowsWhole(QListView& List, const QString& Text) {
 TEST(Shown, NamesShowWholeAndACutNameShowsAsATooltip) {
     std::vector<TFixtureEntry> Entries;
     for (int i = 0; i < 17; ++i)
-        Entries.push_back({"textures\\t\\a_very_long_name_for_a_text_file_" + QByteArray::number(i) + ".txt", "t"});
+        Entries.push_back(
+            {"textures\\t\\a_very_long_name_for_a_text_file_" + QByteArray::number(i) + ".txt",
+             "t"});
     Entries.push_back({"textures\\t\\bucket.dds", Dds(4, 4)});
     Entries.push_back({"textures\\t\\label.jpg", "j"});
     Entries.push_back({"icons\\i\\a_name_far_too_long_for_its_icon.dds", Dds(8, 8)});
@@ -125,10 +127,12 @@ TEST(Shown, APathFieldTakesTheSkinsColours) {
     Dir.Put("prog/Config.ini", "[Form1]\r\nSkinName=Dark\r\n");
     const QString Archive = Dir.Put("a.bsa", BuildArchive({{"readme.txt", "r"}}));
     TGuiDriver Gui(Dir.Path("prog"), {Archive});
-    for (QLineEdit* Edit : {Control<TBSAInform>(Gui.Form(), "BSAInform")->CustomSaveEdit, Control<TBSAPackInform>(Gui.Form(), "BSAPackInform")->CustomSaveEdit}) {
+    for (QLineEdit* Edit : {Control<TBSAInform>(Gui.Form(), "BSAInform")->CustomSaveEdit,
+                            Control<TBSAPackInform>(Gui.Form(), "BSAPackInform")->CustomSaveEdit}) {
         Edit->resize(120, 24);
         const QImage Shot = Edit->grab().toImage();
-        EXPECT_EQ(QColor(Shot.pixel(60, 12)), QColor("#202020")) << qPrintable(Edit->parent()->objectName());
+        EXPECT_EQ(QColor(Shot.pixel(60, 12)), QColor("#202020"))
+            << qPrintable(Edit->parent()->objectName());
     }
 }
 
@@ -164,7 +168,8 @@ TEST(Shown, ThePacksFoldersAreSorted) {
     TGuiDriver Gui(Dir.Path("prog"));
     QTest::mouseClick(Control<QToolButton>(Gui.Form(), "NewArcBtn"), Qt::LeftButton);
     TPage* Meshes = Gui.ShowPackTab("Meshes\\");
-    ASSERT_TRUE(TGuiDriver::DropFiles(*Meshes->Folders, {Dir.Path("src/Zeta"), Dir.Path("src/alpha")}));
+    ASSERT_TRUE(
+        TGuiDriver::DropFiles(*Meshes->Folders, {Dir.Path("src/Zeta"), Dir.Path("src/alpha")}));
     ASSERT_TRUE(TGuiDriver::DropFiles(*Meshes->Folders, {Dir.Path("src/Mid")}));
     EXPECT_EQ(TShown::Rows(*Meshes->Folders),
               (QStringList{"meshes\\", "Meshes\\alpha\\", "Meshes\\Mid\\", "Meshes\\Zeta\\"}));
@@ -207,8 +212,9 @@ TEST(Shown, OpeningReplacesTheCopiesBeforeAndExitRemovesThoseUnchanged) {
 TEST(Shown, TheBuiltInSkinComesBackWhole) {
     TScratch Dir;
     ForceFolder(Dir.Path("prog"));
-    Dir.Put("prog/Skins/Dark.qss", "QWidget { background: #303030; color: #d0d0d0; font-weight: normal;"
-                                   " font-size: 13px; }\nQLabel { padding: 4px; }\n");
+    Dir.Put("prog/Skins/Dark.qss",
+            "QWidget { background: #303030; color: #d0d0d0; font-weight: normal;"
+            " font-size: 13px; }\nQLabel { padding: 4px; }\n");
     TGuiDriver Gui(Dir.Path("prog"));
     TForm1& F = Gui.Form();
     auto* Label = Control<TBSAInform>(F, "BSAInform")->FilesCountLbl;

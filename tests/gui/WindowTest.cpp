@@ -1,21 +1,21 @@
 // The main window driven as a user drives it: tabs, folders, files,
 // preview, model textures, opening, drag-out, the information panel,
 // options, settings and dropped files.
-#include "gui/window/LogWindow.h"
-#include "gui/window/MainWindow.h"
 #include "core/archive/BSAUnit.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/SearchDialog.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
-#include "gui/pages/PictureView.h"
 #include "gui/pages/PageControl.h"
-#include "gui/browser/SearchDialog.h"
+#include "gui/pages/PictureView.h"
 #include "gui/pages/TypeIcons.h"
-#include "tests/support/TestSupport.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +130,8 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     TGuiDriver::Click(*Textures->Files, "b.dds");
     TForm1& F = W.Form();
     EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: 512x512 pixels");
-    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(), "DataFormat: DXT1   (Size in memory: 128 KiB)");
+    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(),
+              "DataFormat: DXT1   (Size in memory: 128 KiB)");
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 1/10");
     // A step that goes nowhere is not offered.
     EXPECT_FALSE(Control<QToolButton>(F, "BtnPrev")->isEnabled());
@@ -146,7 +147,8 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_FALSE(Control<QToolButton>(F, "BtnNext")->isEnabled());
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 10/10");
     EXPECT_EQ(Control<QLabel>(F, "LabDim")->text(), "Dimension: 1x1 pixels");
-    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(), "DataFormat: DXT1   (Size in memory: 8 B)");
+    EXPECT_EQ(Control<QLabel>(F, "LabDataFormat")->text(),
+              "DataFormat: DXT1   (Size in memory: 8 B)");
     EXPECT_EQ(Textures->Image->ShownSize(), QSize(1, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(Control<QComboBox>(F, "ChannelsList")->mapTo(&F, QPoint()).x(), ChannelsAt);
@@ -398,8 +400,12 @@ TEST(Window, OptionControlsShowWhatIsInForceAndActOnTheKeyboard) {
         Control<QCheckBox>(F, "PaintIconsCheck")->setFocus();
         QTest::keyClick(Control<QCheckBox>(F, "PaintIconsCheck"), Qt::Key_Space);
         EXPECT_EQ(F.Browser()->PaintIcons, !C.Paint);
-        (C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check") : Control<QRadioButton>(F, "IconSize48Check"))->setFocus();
-        QTest::keyClick(C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check") : Control<QRadioButton>(F, "IconSize48Check"), Qt::Key_Space);
+        (C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check")
+                      : Control<QRadioButton>(F, "IconSize48Check"))
+            ->setFocus();
+        QTest::keyClick(C.Size == 48 ? Control<QRadioButton>(F, "IconSize32Check")
+                                     : Control<QRadioButton>(F, "IconSize48Check"),
+                        Qt::Key_Space);
         EXPECT_EQ(F.Browser()->IconSize, C.Size == 48 ? 32 : 48);
     }
 }
@@ -431,10 +437,12 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
         EXPECT_EQ(Picture(1).size(), QSize(Size, Size));
         EXPECT_NE(Picture(0), Picture(1)); // no picture is repeated for an entry that has none
         EXPECT_EQ(Picture(0), Picture(2)); // both the placeholder
-        EXPECT_EQ(Control<QProgressBar>(F, "Progress")->maximum(), 100); // 3 files: the bar is not used
+        EXPECT_EQ(Control<QProgressBar>(F, "Progress")->maximum(),
+                  100); // 3 files: the bar is not used
         // 48 chosen on the Config tab: the folder shown is drawn again.
         W.Gui->ShowTab("Config");
-        QTest::mouseClick(Control<QRadioButton>(F, "IconSize48Check"), Qt::LeftButton, {}, QPoint(8, Control<QRadioButton>(F, "IconSize48Check")->height() / 2));
+        QTest::mouseClick(Control<QRadioButton>(F, "IconSize48Check"), Qt::LeftButton, {},
+                          QPoint(8, Control<QRadioButton>(F, "IconSize48Check")->height() / 2));
         W.Gui->ShowTab("icons\\");
     }
     TGuiDriver::Click(*Icons->Folders, "icons\\many\\");
@@ -442,7 +450,8 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
     EXPECT_FALSE(Control<QProgressBar>(F, "Progress")->isVisible());
     // Pictures off: the folder shown is a list like any other.
     W.Gui->ShowTab("Config");
-    QTest::mouseClick(Control<QCheckBox>(F, "PaintIconsCheck"), Qt::LeftButton, {}, QPoint(8, Control<QCheckBox>(F, "PaintIconsCheck")->height() / 2));
+    QTest::mouseClick(Control<QCheckBox>(F, "PaintIconsCheck"), Qt::LeftButton, {},
+                      QPoint(8, Control<QCheckBox>(F, "PaintIconsCheck")->height() / 2));
     W.Gui->ShowTab("icons\\");
     EXPECT_EQ(Icons->Files->viewMode(), QListView::ListMode);
     EXPECT_TRUE(Icons->Files->dragEnabled());
@@ -498,7 +507,8 @@ TEST(FileList, SortsWithoutRegardToCaseInEveryScriptAndKeepsEqualNamesInOrder) {
 // holds a sheet for each.
 TEST(FileList, EveryKindHasItsSheet) {
     EXPECT_EQ(FileTypeIcons().size(), GenericIcon + 1);
-    for (const QIcon& Icon : FileTypeIcons()) EXPECT_FALSE(Icon.isNull());
+    for (const QIcon& Icon : FileTypeIcons())
+        EXPECT_FALSE(Icon.isNull());
 }
 
 TEST(Window, TheWheelScrollsTheListUnderThePointerNotTheFocusedOne) {
@@ -528,18 +538,22 @@ TEST(Window, TheAssociationButtonMakesThisProgramTheUsersBsaHandler) {
     qputenv("XDG_DATA_HOME", OldData);
     qputenv("XDG_CONFIG_HOME", OldConfig);
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
-    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Файлы .bsa теперь открываются этой программой");
-    EXPECT_THAT(W.Dir.Read("data/applications/arcwright.desktop").toStdString(),
-                HasSubstr("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" %f"));
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(),
+              "Файлы .bsa теперь открываются этой программой");
+    EXPECT_THAT(
+        W.Dir.Read("data/applications/arcwright.desktop").toStdString(),
+        HasSubstr("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\" %f"));
     EXPECT_THAT(W.Dir.Read("config/mimeapps.list").toStdString(),
                 HasSubstr("application/x-bsa=arcwright.desktop;"));
     // The program's own icon, in the sizes the window loads.
     for (const int Size : {16, 32, 48, 256})
-        EXPECT_EQ(QImage(QStringLiteral(":/icons/arcwright-%1.png").arg(Size)).size(), QSize(Size, Size));
+        EXPECT_EQ(QImage(QStringLiteral(":/icons/arcwright-%1.png").arg(Size)).size(),
+                  QSize(Size, Size));
 }
 
 TEST(Window, MissingTexturesOfTheWholeArchiveGoToTheLog) {
-    TWindow W({{"meshes\\a.nif", MakeNif({"there.dds", "gone.dds"})}, {"textures\\there.dds", "t"}});
+    TWindow W(
+        {{"meshes\\a.nif", MakeNif({"there.dds", "gone.dds"})}, {"textures\\there.dds", "t"}});
     QTest::mouseClick(Control<QPushButton>(W.Form(), "MissingTexturesBtn"), Qt::LeftButton);
     TLogForm& Log = W.Gui->Log();
     EXPECT_TRUE(Log.isVisible());
@@ -563,7 +577,8 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(W.Form().windowTitle(), W.Archive);
     W.Gui->Close();
     TGuiDriver Again(W.Dir.Path("prog"));
-    EXPECT_EQ(W.Items(*Control<QListView>(Again.Form(), "RecentList")), (QStringList{W.Archive, Other}));
+    EXPECT_EQ(W.Items(*Control<QListView>(Again.Form(), "RecentList")),
+              (QStringList{W.Archive, Other}));
 
     // While a new archive is built, neither opens anything.
     QTest::mouseClick(Control<QToolButton>(Again.Form(), "NewArcBtn"), Qt::LeftButton);
@@ -576,10 +591,12 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
 }
 
 TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
-    TWindow W({{"textures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
-               {"textures\\iron_b.dds", MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})},
-               {"textures\\iron_c.tga", "c"},
-               {"textures\\d.dds", "d"}});
+    TWindow W(
+        {{"textures\\a.dds", MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false})},
+         {"textures\\iron_b.dds",
+          MakeDDS(TestPattern(16, 4), {TPixelFormat::DXT1, 1, false, false})},
+         {"textures\\iron_c.tga", "c"},
+         {"textures\\d.dds", "d"}});
     TPage* Page = W.Gui->ShowTab("textures\\");
     TGuiDriver::Click(*Page->Folders, "textures\\");
     auto Rows = [&] { return W.Items(*Page->Files); };
@@ -615,7 +632,8 @@ TEST(Window, CtrlFFindsEntriesByPathAndGoesToTheChosenOne) {
         {"CUIRASS", {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
         {"*\\iron\\*", {"textures\\armor\\iron\\cuirass.dds"}},
         {"*.nif", {"meshes\\a.nif"}},
-        {"cuirass.dds", {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
+        {"cuirass.dds",
+         {"textures\\armor\\iron\\cuirass.dds", "textures\\armor\\steel\\cuirass.dds"}},
         {"textures\\?ky*", {"textures\\sky\\clouds.dds"}},
         {"nothing", {}},
     };
@@ -654,8 +672,8 @@ TEST(Window, ThePreviewFitsZoomsAndShowsColourOrAlphaAlone) {
     EXPECT_EQ(Shown().pixel(0, 0), qRgb(255, 255, 255)); // the checkerboard under transparency
 
     const std::pair<int, std::pair<QRgb, QRgb>> Views[] = {
-        {1, {qRgb(255, 0, 0), qRgb(0, 0, 255)}},       // colour alone
-        {2, {qRgb(0, 0, 0), qRgb(128, 128, 128)}},     // alpha alone, as grey
+        {1, {qRgb(255, 0, 0), qRgb(0, 0, 255)}},   // colour alone
+        {2, {qRgb(0, 0, 0), qRgb(128, 128, 128)}}, // alpha alone, as grey
     };
     for (const auto& [Index, Expected] : Views) {
         TGuiDriver::Key(*Control<QComboBox>(F, "ChannelsList"), Qt::Key_Down); // the next choice
@@ -761,7 +779,8 @@ TEST(Window, AFolderDraggedOutArrivesWithItsFilesAndSubfoldersAndNothingOutside)
     while (It.hasNext())
         Files << QDir(QFileInfo(Dropped).path()).relativeFilePath(It.next());
     Files.sort();
-    EXPECT_EQ(Files, (QStringList{"textures/a.dds", "textures/sub/d.dds"})); // nothing else, nowhere else
+    EXPECT_EQ(Files,
+              (QStringList{"textures/a.dds", "textures/sub/d.dds"})); // nothing else, nowhere else
     QFile A(Dropped + "/a.dds");
     ASSERT_TRUE(A.open(QIODevice::ReadOnly));
     EXPECT_EQ(A.readAll(), "aaa");

@@ -1,10 +1,10 @@
 #include "tests/support/ProvokedFailures.h"
 
 #include "core/archive/BSAUnit.h"
-#include "tests/fixtures/ArchiveBuilder.h"
 #include "core/pack/BSAPackAssembly.h"
 #include "core/pack/BSAPackWriter.h"
 #include "core/platform/SaveFile.h"
+#include "tests/fixtures/ArchiveBuilder.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/TestSupport.h"
 #include "core/platform/FileLayer.h"
+#include "tests/support/TestSupport.h"
 
 // Failures the core really produces, each provoked in Dir at the name given
 // beside it and caught, for the tests of their kinds and of the English and

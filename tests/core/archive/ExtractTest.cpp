@@ -1,7 +1,7 @@
 #include "core/archive/BSAUnit.h"
-#include "tests/support/TestSupport.h"
-#include "tests/fixtures/ArchiveBuilder.h"
 #include "core/platform/Interrupt.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "core/archive/BSAUnit.h"
-#include "tests/support/TestSupport.h"
 #include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "core/archive/BSATypes.h"
 #include "core/archive/BSAVerify.h"
-#include "tests/support/TestSupport.h"
 #include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <functional>
 #include <gmock/gmock.h>

@@ -2,9 +2,9 @@
 // decoded: ImageMagick writes DDS and TGA files from a picture, and its own
 // decode of each file is what ours must match, within what block
 // compression allows.
-#include "tests/support/TestSupport.h"
-#include "tests/fixtures/ImageFixtures.h"
 #include "core/imaging/MultiImage.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>

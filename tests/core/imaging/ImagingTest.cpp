@@ -1,9 +1,9 @@
-#include "tests/support/TestSupport.h"
-#include "tests/fixtures/ImageFixtures.h"
-#include "core/imaging/PreviewCompose.h"
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/InfoBarTexts.h"
 #include "core/imaging/MultiImage.h"
+#include "core/imaging/PreviewCompose.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -522,7 +522,7 @@ TEST(PreviewCompose, ColourAloneAlphaAloneAndTheCheckerboard) {
     EXPECT_EQ(Alpha.pixel(8, 0), qRgb(128, 128, 128));
     const QImage All = ComposePreview(Picture, TChannelView::All);
     EXPECT_EQ(All.pixel(0, 0), qRgb(255, 255, 255)); // the board's light square shows through
-    const QRgb Half = All.pixel(8, 0);                // half over the board's grey square
+    const QRgb Half = All.pixel(8, 0);               // half over the board's grey square
     EXPECT_NEAR(qRed(Half), (10 + 204) / 2, 2);
     EXPECT_NEAR(qBlue(Half), (30 + 204) / 2, 2);
     EXPECT_EQ(ComposePreview(Picture, TChannelView::All).size(), Picture.size());
@@ -536,7 +536,8 @@ TEST(PreviewCompose, APartIsThatPartOfTheWhole) {
     for (const TChannelView View : {TChannelView::All, TChannelView::Colour, TChannelView::Alpha}) {
         const QImage Whole = ComposePreview(Picture, View);
         for (const QRect& Part : Parts)
-            EXPECT_EQ(ComposePreview(Picture, View, Part), Whole.copy(Part.intersected(Picture.rect())))
+            EXPECT_EQ(ComposePreview(Picture, View, Part),
+                      Whole.copy(Part.intersected(Picture.rect())))
                 << int(View) << " " << Part.x() << "," << Part.y();
     }
     EXPECT_TRUE(ComposePreview(Picture, TChannelView::All, {50, 50, 4, 4}).isNull());

@@ -25,8 +25,7 @@ TEST(GatherSources, ANameGivenTwiceIsKeptOnceOrEachTimeAsTheFrontEndAsks) {
         QStringList Expected;
     };
     const TCase Cases[] = {
-        {TGatherOptions::TRepeats::KeepFirst,
-         {"textures\\a.dds", "textures\\b.dds"}},
+        {TGatherOptions::TRepeats::KeepFirst, {"textures\\a.dds", "textures\\b.dds"}},
         {TGatherOptions::TRepeats::KeepEach,
          {"textures\\a.dds", "textures\\b.dds", "textures\\a.dds"}},
     };

@@ -1,9 +1,9 @@
 #include "core/archive/BSAUnit.h"
 #include "core/archive/BSAVerify.h"
-#include "tests/support/ProvokedFailures.h"
-#include "tests/support/TestSupport.h"
 #include "core/pack/BSAPackAssembly.h"
 #include "core/platform/FileLayer.h"
+#include "tests/support/ProvokedFailures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ QStringList Shape(const TFoldersOwner& Owner) {
     for (const auto& Folder : Owner.Folders()) {
         QStringList Files = Folder->Files;
         Files.sort();
-        Lines << (Folder->InnerPath + u':' + (Files.isEmpty() ? QString() : u' ' + Files.join(u' ')));
+        Lines << (Folder->InnerPath + u':' +
+                  (Files.isEmpty() ? QString() : u' ' + Files.join(u' ')));
     }
     Lines.sort();
     return Lines;
@@ -53,19 +54,21 @@ TEST(PackFolders, FoldersMergeIgnoringCaseAndFilesMayRepeat) {
                               Disk(Source)));
     EXPECT_TRUE(Owner.AddFile(QStringLiteral("textures\\armor\\"), QStringLiteral("armoriron.dds"),
                               Disk(Source)));
-    EXPECT_FALSE(Owner.AddFile(QStringLiteral("textures\\none\\"), QStringLiteral("x.dds"),
-                               Disk(Source)));
+    EXPECT_FALSE(
+        Owner.AddFile(QStringLiteral("textures\\none\\"), QStringLiteral("x.dds"), Disk(Source)));
     EXPECT_EQ(Owner.GetFolder(QStringLiteral("textures\\armor\\"))->Files,
               (QStringList{"armoriron.dds", "armoriron.dds"}));
     EXPECT_EQ(Owner.GetFilesCount(), 2);
     EXPECT_EQ(Owner.GetFoldersSize(), 10);
     for (const char* Asked : {"textures\\armor\\ArmorIron.dds", "armoriron.dds"})
-        EXPECT_EQ(Owner.GetExplorerFile(QStringLiteral("textures\\armor\\"), QString::fromUtf8(Asked)),
-                  Source);
+        EXPECT_EQ(
+            Owner.GetExplorerFile(QStringLiteral("textures\\armor\\"), QString::fromUtf8(Asked)),
+            Source);
     EXPECT_EQ(Owner.GetExplorerFile(QStringLiteral("textures\\armor\\"), QStringLiteral("no.dds")),
               QString());
 
-    EXPECT_TRUE(Owner.RemoveFile(QStringLiteral("textures\\armor\\"), QStringLiteral("ARMORIRON.DDS")));
+    EXPECT_TRUE(
+        Owner.RemoveFile(QStringLiteral("textures\\armor\\"), QStringLiteral("ARMORIRON.DDS")));
     EXPECT_EQ(Owner.GetFilesCount(), 1); // the first of the two only
     // A file gone from disk counts as -1, as the size query fails.
     QFile::remove(Source);
@@ -76,7 +79,8 @@ TEST(PackFolders, RemovingAFolderKeepsTheFoldersBelowIt) {
     TFoldersOwner Owner(QStringLiteral("meshes\\"));
     Owner.AddFolder(QStringLiteral("meshes\\a\\"));
     Owner.AddFolder(QStringLiteral("meshes\\a\\b\\"));
-    Owner.AddFile(QStringLiteral("meshes\\a\\b\\"), QStringLiteral("x.nif"), Disk("/nowhere/x.nif"));
+    Owner.AddFile(QStringLiteral("meshes\\a\\b\\"), QStringLiteral("x.nif"),
+                  Disk("/nowhere/x.nif"));
     Owner.RemoveFolder(QStringLiteral("meshes\\A\\"));
     EXPECT_EQ(Shape(Owner), (QStringList{"meshes\\:", "meshes\\a\\b\\: x.nif"}));
     Owner.RemoveFolder(QStringLiteral("meshes\\"));
@@ -111,22 +115,30 @@ TEST_F(PackAssembly, DroppedItemsLandWhereTheListAndTheSelectionSay) {
         QStringList Expected;
     };
     const std::vector<TCase> Cases = {
-        {"Meshes\\", "Meshes\\", "Mods/Armor",
-         {"Meshes\\Armor\\:", "Meshes\\Armor\\empty\\:", "Meshes\\Armor\\iron\\: cuirass.nif helmet.nif",
-          "meshes\\:"}},
+        {"Meshes\\",
+         "Meshes\\",
+         "Mods/Armor",
+         {"Meshes\\Armor\\:", "Meshes\\Armor\\empty\\:",
+          "Meshes\\Armor\\iron\\: cuirass.nif helmet.nif", "meshes\\:"}},
         {"Icons\\", "Icons\\", "loose/Rock.DDS", {"icons\\: rock.dds"}},
-        {"Textures\\", "textures\\armor\\", "Mods/Armor",
+        {"Textures\\",
+         "textures\\armor\\",
+         "Mods/Armor",
          {"textures\\:", "textures\\armor\\:", "textures\\armor\\Armor\\:",
           "textures\\armor\\Armor\\empty\\:",
           "textures\\armor\\Armor\\iron\\: cuirass.nif helmet.nif"}},
-        {"Textures\\", "textures\\armor\\", "loose/Rock.DDS",
+        {"Textures\\",
+         "textures\\armor\\",
+         "loose/Rock.DDS",
          {"textures\\:", "textures\\armor\\: rock.dds"}},
     };
     for (const TCase& C : Cases) {
         Pack.StartHandCreatingBSA(QDateTime::currentDateTime());
-        Pack.FindOwner(QStringLiteral("textures\\"))->AddFolder(QStringLiteral("textures\\armor\\"));
-        const TAddResult Got = Pack.AddDropped(QString::fromLatin1(C.Caption), QString::fromLatin1(C.Inner),
-                                               Dir.Path(QString::fromLatin1(C.Dropped)));
+        Pack.FindOwner(QStringLiteral("textures\\"))
+            ->AddFolder(QStringLiteral("textures\\armor\\"));
+        const TAddResult Got =
+            Pack.AddDropped(QString::fromLatin1(C.Caption), QString::fromLatin1(C.Inner),
+                            Dir.Path(QString::fromLatin1(C.Dropped)));
         EXPECT_TRUE(Got.Problems.empty())
             << C.Dropped << ": " << ProblemLines(Got.Problems).join(u';').toStdString();
         EXPECT_EQ(ShapeOf(C.Caption), C.Expected) << C.Caption << " " << C.Dropped;
@@ -144,12 +156,14 @@ TEST_F(PackAssembly, TheLastFolderOfAPath) {
 TEST_F(PackAssembly, TotalsFollowAddsAndRemovalsAcrossPages) {
     Pack.AddDropped(QStringLiteral("Meshes\\"), QStringLiteral("Meshes\\"), Dir.Path("Mods/Armor"));
     Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Loose);
-    Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Loose); // twice: both kept
+    Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"),
+                    Loose); // twice: both kept
     EXPECT_EQ(Pack.FilesCount(), 4);
     EXPECT_EQ(Pack.FilesSize(), 7 + 4 + 4 + 4);
     ASSERT_EQ(Pack.Warnings().size(), 1u);
     EXPECT_EQ(Pack.Warnings()[0].Names, (QStringList{"icons\\rock.dds", "icons\\rock.dds"}));
-    Pack.RemoveFile(QStringLiteral("Icons\\"), QStringLiteral("icons\\"), QStringLiteral("ROCK.dds"));
+    Pack.RemoveFile(QStringLiteral("Icons\\"), QStringLiteral("icons\\"),
+                    QStringLiteral("ROCK.dds"));
     EXPECT_EQ(Pack.FilesCount(), 3);
     EXPECT_EQ(Pack.FilesSize(), 7 + 4 + 4);
     EXPECT_TRUE(Pack.Warnings().empty());
@@ -159,9 +173,13 @@ TEST_F(PackAssembly, TotalsFollowAddsAndRemovalsAcrossPages) {
 
     // Without its root folder a page takes no loose files; folders still come.
     Pack.RemoveFolder(QStringLiteral("Icons\\"), QStringLiteral("icons\\"));
-    EXPECT_EQ(Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Loose).Added, 0);
+    EXPECT_EQ(Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Loose).Added,
+              0);
     EXPECT_EQ(Pack.FilesCount(), 0);
-    EXPECT_EQ(Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Dir.Path("loose")).Added, 1);
+    EXPECT_EQ(
+        Pack.AddDropped(QStringLiteral("Icons\\"), QStringLiteral("Icons\\"), Dir.Path("loose"))
+            .Added,
+        1);
 }
 
 TEST_F(PackAssembly, TotalsAre64Bit) {
@@ -187,14 +205,18 @@ TEST_F(PackAssembly, TotalsAre64Bit) {
 }
 
 TEST_F(PackAssembly, WhatCannotBeAddedIsNamedAndTheRestIsAdded) {
-    ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(Dir.Path("Mods/Armor/broken.nif")).constData()), 0);
-    const TAddResult Folder = Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor"));
+    ASSERT_EQ(::symlink("/nowhere/at/all",
+                        QFile::encodeName(Dir.Path("Mods/Armor/broken.nif")).constData()),
+              0);
+    const TAddResult Folder =
+        Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor"));
     EXPECT_EQ(Folder.Added, 2);
     ASSERT_EQ(Folder.Problems.size(), 1u);
     EXPECT_THAT(Folder.Problems.front().Line().toStdString(),
                 HasSubstr("broken.nif: the link's target is missing"));
 
-    const TAddResult File = Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor/broken.nif"));
+    const TAddResult File =
+        Pack.AddDropped(QStringLiteral("Meshes\\"), {}, Dir.Path("Mods/Armor/broken.nif"));
     EXPECT_EQ(File.Added, 0);
     ASSERT_EQ(File.Problems.size(), 1u);
     EXPECT_THAT(File.Problems.front().Line().toStdString(), HasSubstr("broken.nif"));
@@ -218,15 +240,15 @@ TEST_F(PackAssembly, WhatCannotBeAddedKeepsItsEnglishLines) {
         Tree + QStringLiteral("/through: the link cannot be followed: ") + ErrnoText(ENOTDIR),
     };
     if (::geteuid() != 0) // the superuser reads the folder all the same
-        Walked << Tree + QStringLiteral("/locked: the folder cannot be read: ") +
-                      ErrnoText(EACCES);
+        Walked << Tree + QStringLiteral("/locked: the folder cannot be read: ") + ErrnoText(EACCES);
     Walked.sort();
     const TCase Cases[] = {
         {Tree, Walked},
         {Dir.Path("gone.dds"), {Dir.Path("gone.dds: ") + ErrnoText(ENOENT)}},
         {Tree + QStringLiteral("/dangling"),
          {Tree + QStringLiteral("/dangling: the link's target is missing")}},
-        {Tree + QStringLiteral("/pipe"), {Tree + QStringLiteral("/pipe: not a regular file, skipped")}},
+        {Tree + QStringLiteral("/pipe"),
+         {Tree + QStringLiteral("/pipe: not a regular file, skipped")}},
     };
     for (const TCase& C : Cases) {
         QStringList Got = ProblemLines(Pack.AddDropped(Meshes, {}, C.Dropped).Problems);
@@ -290,17 +312,20 @@ TEST_F(PackAssembly, BadSavePathsAreRefusedNamingThePathBeforeWriting) {
 }
 
 TEST(PackWarnings, NameWhatWillGoWrong) {
-    const auto Got = PackWarnings({
-        "textures\\abcdefgh\\ijklmno.dds",
-        "textures\\ebcdafgh\\ijklmno.dds", // same hash pair
-        "meshes\\café.nif",
-        "meshes\\a.nif",
-        "Meshes\\A.nif", // the same name once lower-cased
-        "meshes\\кириллица.nif",
-    }, 6);
+    const auto Got = PackWarnings(
+        {
+            "textures\\abcdefgh\\ijklmno.dds",
+            "textures\\ebcdafgh\\ijklmno.dds", // same hash pair
+            "meshes\\café.nif",
+            "meshes\\a.nif",
+            "Meshes\\A.nif", // the same name once lower-cased
+            "meshes\\кириллица.nif",
+        },
+        6);
     ASSERT_EQ(Got.size(), 3u);
     EXPECT_EQ(Got[0].Kind, TPackWarning::HashClash);
-    EXPECT_EQ(Got[0].Names, (QStringList{"textures\\abcdefgh\\ijklmno.dds", "textures\\ebcdafgh\\ijklmno.dds"}));
+    EXPECT_EQ(Got[0].Names,
+              (QStringList{"textures\\abcdefgh\\ijklmno.dds", "textures\\ebcdafgh\\ijklmno.dds"}));
     EXPECT_EQ(Got[1].Kind, TPackWarning::CodePage);
     EXPECT_EQ(Got[1].Names, QStringList{"meshes\\café.nif"});
     EXPECT_EQ(Got[2].Kind, TPackWarning::SameName);
@@ -315,7 +340,8 @@ TEST(PackWarnings, NameWhatWillGoWrong) {
     EXPECT_TRUE(Index.AnyShared());
     EXPECT_TRUE(Index.Shared(QStringLiteral("a\\b.nif")));
     EXPECT_FALSE(Index.Shared(QStringLiteral("meshes\\café.nif")));
-    for (const char* Name : {"TEXTURES\\ABCDEFGH\\IJKLMNO.DDS", "a\\b.nif", "meshes\\café.nif", "never\\added"})
+    for (const char* Name :
+         {"TEXTURES\\ABCDEFGH\\IJKLMNO.DDS", "a\\b.nif", "meshes\\café.nif", "never\\added"})
         Index.Remove(QString::fromUtf8(Name).toLower());
     EXPECT_FALSE(Index.AnyShared());
     EXPECT_TRUE(Index.Warnings({}, 0).empty());

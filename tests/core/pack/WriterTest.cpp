@@ -1,8 +1,8 @@
 #include "core/archive/BSAUnit.h"
-#include "tests/support/TestSupport.h"
-#include "tests/fixtures/ArchiveBuilder.h"
 #include "core/pack/BSAPackWriter.h"
 #include "core/platform/CodePage.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <functional>

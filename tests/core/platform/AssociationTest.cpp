@@ -1,5 +1,5 @@
-#include "tests/support/TestSupport.h"
 #include "core/platform/FileAssociation.h"
+#include "tests/support/TestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,9 +36,10 @@ QString Output(const QString& Program, const QStringList& Args) {
 
 TEST(Association, WritesTheThreeFilesTheSameEachTimeAndKeepsOtherDefaults) {
     TUserFolders User;
-    User.Dir.Put("config/mimeapps.list",
-                 "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
-                 "[Default Applications]\ntext/html=firefox.desktop;\napplication/x-bsa=old.desktop;\n");
+    User.Dir.Put(
+        "config/mimeapps.list",
+        "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
+        "[Default Applications]\ntext/html=firefox.desktop;\napplication/x-bsa=old.desktop;\n");
     const QString Exe = QStringLiteral("/opt/My Tools/arcwright");
     AssociateBSAExt(Exe);
     const QByteArray Package = User.Read("data/mime/packages/arcwright-bsa.xml");
@@ -60,7 +61,8 @@ TEST(Association, WritesTheThreeFilesTheSameEachTimeAndKeepsOtherDefaults) {
     EXPECT_EQ(User.Read("data/applications/arcwright.desktop"), Entry);
     EXPECT_EQ(User.Read("config/mimeapps.list"), List);
 
-    const QString Validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString Validate =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!Validate.isEmpty()) {
         QProcess P;
         P.start(Validate, {User.Dir.Path("data/applications/arcwright.desktop")});

@@ -1,9 +1,9 @@
 // The kinds that file errors carry beside their English texts, which the
 // command line prints and must keep as they were.
 #include "core/archive/BSAUnit.h"
+#include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
-#include "tests/fixtures/ArchiveBuilder.h"
 
 #include <QFile>
 #include <cerrno>

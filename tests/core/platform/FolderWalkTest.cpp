@@ -1,7 +1,7 @@
 #include "core/platform/FolderWalk.h"
+#include "core/platform/FileLayer.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
-#include "core/platform/FileLayer.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "core/platform/MemIniFile.h"
-#include "tests/support/TestSupport.h"
 #include "core/platform/FileLayer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

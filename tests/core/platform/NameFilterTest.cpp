@@ -1,5 +1,5 @@
-#include "tests/support/TestSupport.h"
 #include "core/platform/NameFilter.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(NameFilter, SubstringsAndWildcardsIgnoringCase) {
         {"IRON", "cuirass_iron.dds", true},
         {"steel", "cuirass_iron.dds", false},
         {"*.dds", "cuirass.DDS", true},
-        {"*.dds", "cuirass.dds.bak", false},  // a pattern covers the whole name
+        {"*.dds", "cuirass.dds.bak", false}, // a pattern covers the whole name
         {"cuirass*", "cuirass_n.dds", true},
         {"cuirass*", "my_cuirass.dds", false},
         {"*iron*", "cuirass_iron.dds", true},
@@ -29,6 +29,7 @@ TEST(NameFilter, SubstringsAndWildcardsIgnoringCase) {
         {".", "cuirass.dds", true}, // not a wildcard: a plain dot
     };
     for (const TCase& C : Cases)
-        EXPECT_EQ(TNameFilter(QString::fromUtf8(C.Filter)).Matches(QString::fromUtf8(C.Name)), C.Matches)
+        EXPECT_EQ(TNameFilter(QString::fromUtf8(C.Filter)).Matches(QString::fromUtf8(C.Name)),
+                  C.Matches)
             << C.Filter << " / " << C.Name;
 }

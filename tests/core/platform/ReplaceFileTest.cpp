@@ -1,12 +1,12 @@
 // How files are put in place: the settings file and new archives the safe
 // way (through a final link, permissions kept, read-only refused), extracted
 // files the extraction way (a link replaced, never written through).
-#include "tests/support/TestSupport.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/EntryTarget.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/MemIniFile.h"
 #include "core/platform/SaveFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
