@@ -3,6 +3,7 @@
 #include "gui/browser/BSABrowserUnit.h"
 
 #include "core/archive/BSAUnit.h"
+#include "core/platform/Interrupt.h"
 #include "core/platform/MemIniFile.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
@@ -178,11 +179,15 @@ void TBSABrowser::ExtractBtnClick() {
                 Lines << QStringLiteral("%1 → %2: %3")
                              .arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
             Failed = qsizetype(E.Failures().size());
-            FHost->ShowError(QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
-                                 .arg(E.FileName(), Target, Listed(Lines)));
+            FHost->ShowError(
+                QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
+                    .arg(PrintableText(E.FileName()), PrintableText(Target), Listed(Lines)));
             Skipped = E.Skipped();
         } catch (const TFileError& E) {
             FHost->ShowError(FHost->Worded(E));
+            return;
+        } catch (const TInterrupted&) {
+            FHost->Interrupted();
             return;
         }
     }
@@ -192,5 +197,5 @@ void TBSABrowser::ExtractBtnClick() {
     if (!Skipped.isEmpty())
         FHost->ShowMessage(
             QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")
-                .arg(Target, Listed(Skipped)));
+                .arg(PrintableText(Target), Listed(Skipped)));
 }

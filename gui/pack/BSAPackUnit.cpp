@@ -3,6 +3,8 @@
 #include "gui/pack/BSAPackUnit.h"
 
 #include "core/platform/FileLayer.h"
+#include "core/platform/Interrupt.h"
+#include "core/platform/PrintableText.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
 #include "gui/pack/BSAPackInfoFrame.h"
@@ -13,6 +15,7 @@
 #include "gui/pages/WindowHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -135,6 +138,14 @@ void TBSAPack::ShowTotals() {
 void TBSAPack::SaveButtonClick() {
     if (!FAssembly.Started()) return;
     const QString Path = FInform->SelectedSavePath();
+    // A file already there (the archive browsed before "Новый архив", say)
+    // is replaced only when the user says so.
+    if (const QFileInfo Existing(Path);
+        Existing.exists() && !Existing.isDir() &&
+        !FHost->Ask(QStringLiteral("Файл уже существует. Заменить?"))) {
+        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
@@ -145,12 +156,15 @@ void TBSAPack::SaveButtonClick() {
         FHost->ShowError(E.Step == TPackSaveError::Gathering
                              ? QStringLiteral("Ошибка при создании списка файлов")
                              : QStringLiteral("Ошибка при записи архива на диск"),
-                         E.Cause ? FHost->Worded(*E.Cause) : E.Detail);
+                         E.Cause ? FHost->Worded(*E.Cause) : PrintableText(E.Detail));
         FHost->ShowStatus(QStringLiteral("Архив не записан"));
         return;
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
         FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        return;
+    } catch (const TInterrupted&) {
+        FHost->Interrupted();
         return;
     }
     FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);

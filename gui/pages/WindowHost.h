@@ -37,6 +37,8 @@ public:
     // A line on the status bar, until the next one.
     virtual void ShowStatus(const QString& Text) = 0;
     virtual void ShowMessage(const QString& Text) = 0;
+    // A question answered "Да" (true) or "Нет".
+    virtual bool Ask(const QString& Text) = 0;
     // A failure as the window words it: a file error in the window's
     // language, anything else as its own text.
     virtual QString Worded(const std::exception& E) const = 0;
@@ -45,6 +47,10 @@ public:
     // What a walk of dropped folders could not take, a line each.
     virtual QString Worded(const TWalkProblem& Problem) const = 0;
     virtual void AddLogList(const QStringList& Lines) = 0;
+    // A termination signal stopped the work under way, which has cleaned up
+    // after itself: the window closes, and the program ends as the signal
+    // asked.
+    virtual void Interrupted() = 0;
     // How previews are shown, and Ctrl+wheel over a preview (steps up or down).
     virtual const TPreviewOptions& PreviewOptions() const = 0;
     // From is the scale the picture shows at (a fitted one's too).

@@ -1,6 +1,7 @@
 #include "gui/window/ErrorDisplay.h"
 
 #include "core/platform/FileLayer.h"
+#include "core/platform/PrintableText.h"
 #include "gui/window/ErrorWording.h"
 
 #include <QAbstractButton>
@@ -78,7 +79,7 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     } catch (const TFileError& E) {
         ShowErrorBox(WindowMessage(E));
     } catch (const std::exception& E) {
-        ShowErrorBox(QString::fromUtf8(E.what()));
+        ShowErrorBox(PrintableText(QString::fromUtf8(E.what())));
     }
     return false;
 }

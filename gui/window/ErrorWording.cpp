@@ -1,5 +1,7 @@
 #include "gui/window/ErrorWording.h"
 
+#include "core/platform/PrintableText.h"
+
 QString FailureText(TFailure Failure) {
     switch (Failure) {
     case TFailure::Other:
@@ -52,6 +54,8 @@ QString FailureText(TFailure Failure) {
         return QStringLiteral("в пути нет имени файла");
     case TFailure::ArchiveClosed:
         return QStringLiteral("архив уже закрыт");
+    case TFailure::ControlCharacter:
+        return QStringLiteral("путь к программе содержит управляющий символ");
     case TFailure::BadPicture:
         return QStringLiteral("картинку не удалось прочитать");
     }
@@ -127,7 +131,10 @@ QString WindowMessage(const TFileError& E) {
             Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
     }
     const QString File = QStringLiteral("«%1»").arg(E.FileName());
-    return (Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") + Reason;
+    // Names come from archives and disks: a control character in one
+    // must not forge a line of the box or reach it raw.
+    return PrintableText((Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") +
+                         Reason);
 }
 
 QString WalkProblemText(const TWalkProblem& Problem) {
@@ -167,7 +174,7 @@ QString WalkProblemText(const TWalkProblem& Problem) {
         Reason = QStringLiteral("его папка удалена из архива — не добавлен");
         break;
     }
-    return Problem.Path + QStringLiteral(": ") + Reason;
+    return PrintableText(Problem.Path + QStringLiteral(": ") + Reason);
 }
 
 QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems) {

@@ -8,7 +8,9 @@
 #include "core/imaging/InfoBarTexts.h"
 #include "core/platform/FileAssociation.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/Interrupt.h"
 #include "core/platform/MemIniFile.h"
+#include "core/platform/PrintableText.h"
 #include "core/platform/SafePath.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
@@ -41,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QTimer>
@@ -136,7 +139,7 @@ void TForm1::ConnectOptions() {
         if (TPagesController* Controller = Active()) Controller->PageControlChange();
     });
     SkinList->addItems(SkinNames(FFolder.SkinsFolder()));
-    SkinList->setCurrentText(FSkinName);
+    SkinList->setCurrentText(FSkin.Name);
     connect(SkinList, &QComboBox::currentTextChanged, this, &TForm1::ApplySkinNamed);
 }
 
@@ -281,7 +284,7 @@ void TForm1::SaveMainConfig() {
     }
     AppIni->WriteString(Form1, QStringLiteral("LastPageName"),
                         PageControl->ShownCaption(PageControl->CurrentIndex()));
-    AppIni->WriteString(Form1, QStringLiteral("SkinName"), FSkinName);
+    AppIni->WriteString(Form1, QStringLiteral("SkinName"), FSkin.Name);
     AppIni->WriteBool(Form1, QStringLiteral("OnTop"), OnTopCheck->isChecked());
 }
 
@@ -314,8 +317,7 @@ void TForm1::LoadBSA(const QString& FileName) {
     FRecentModel->setStringList(FRecent.Files());
     BSAInform->show();
     SetUnsupported();
-    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
-    FBrowser->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    FBrowser->SetPagesColor(FSkin.EditBackground, FSkin.EditText);
     FWorkMode = TWorkMode::Browsing;
 }
 
@@ -346,8 +348,7 @@ void TForm1::NewArcBtnClick() {
     BSAPackInform->show();
     SetUnsupported();
     FPack->LoadConfigs();
-    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), FSkinName);
-    FPack->SetPagesColor(Skin.EditBackground, Skin.EditText);
+    FPack->SetPagesColor(FSkin.EditBackground, FSkin.EditText);
 }
 
 void TForm1::ZoomPreview(int Steps, double From) {
@@ -432,8 +433,19 @@ void TForm1::SetOnTop(bool Value) {
 }
 
 void TForm1::ApplySkinNamed(const QString& Name) {
-    const TSkin Skin = LoadSkin(FFolder.SkinsFolder(), Name);
-    FSkinName = Skin.Name;
+    TSkin Skin;
+    try {
+        Skin = LoadSkin(FFolder.SkinsFolder(), Name);
+    } catch (const TFileError& E) {
+        // The built-in skin stands in, and the list says so.
+        ShowError(WindowMessage(E));
+        Skin.Name = BuiltInSkinName();
+        if (SkinList && SkinList->currentText() != Skin.Name) {
+            const QSignalBlocker Quiet(SkinList);
+            SkinList->setCurrentText(Skin.Name);
+        }
+    }
+    FSkin = Skin;
     ApplySkin(Skin);
     // The path fields of the two information frames are edits as the
     // lists are: the skin's edit colours.
@@ -460,6 +472,15 @@ void TForm1::SetPageOption(int Item, bool Checked) {
     PageConfigItems[Item]->setChecked(Checked);
 }
 
+bool TForm1::Ask(const QString& Text) {
+    return AskQuestion(Text);
+}
+
+void TForm1::Interrupted() {
+    close();
+    QCoreApplication::exit(128 + InterruptSignal());
+}
+
 void TForm1::ShowError(const QString& Text) {
     ShowErrorBox(Text);
 }
@@ -478,12 +499,12 @@ void TForm1::ShowMessage(const QString& Text) {
 
 QString TForm1::Worded(const std::exception& E) const {
     if (const auto* File = dynamic_cast<const TFileError*>(&E)) return WindowMessage(*File);
-    return QString::fromUtf8(E.what());
+    return PrintableText(QString::fromUtf8(E.what()));
 }
 
 QString TForm1::Worded(TFailure Failure, const QString& Reason) const {
     const QString Text = FailureText(Failure);
-    return Text.isEmpty() ? Reason : Text;
+    return Text.isEmpty() ? PrintableText(Reason) : Text;
 }
 
 QString TForm1::Worded(const TWalkProblem& Problem) const {
@@ -549,6 +570,15 @@ void TForm1::StepSubImage(int Delta) {
 }
 
 int RunProgram(int Argc, char** Argv) {
+    // Ctrl+C or SIGTERM during an extraction or a save stops it cleanly
+    // (nothing half written is left) before the program ends.
+    InstallInterruptHandlers();
+    const int Status = RunWindow(Argc, Argv);
+    ExitThroughInterrupt(); // the window has closed and saved its settings
+    return Status;
+}
+
+int RunWindow(int Argc, char** Argv) {
     TApplication App(Argc, Argv);
     LoadQtTranslations(App);
     App.setApplicationName(QStringLiteral("arcwright"));

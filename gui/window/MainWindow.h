@@ -4,6 +4,7 @@
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
 #include "gui/window/RecentArchives.h"
+#include "gui/window/Skins.h"
 
 #include <QIcon>
 #include <QKeySequence>
@@ -87,6 +88,8 @@ public:
     void ShowError(const QString& Text, const QString& Detail) override;
     void ShowStatus(const QString& Text) override;
     void ShowMessage(const QString& Text) override;
+    bool Ask(const QString& Text) override;
+    void Interrupted() override;
     QString Worded(const std::exception& E) const override;
     QString Worded(TFailure Failure, const QString& Reason) const override;
     QString Worded(const TWalkProblem& Problem) const override;
@@ -174,7 +177,7 @@ private:
     TPreviewOptions FPreview;
     QStringListModel* FRecentModel = nullptr;
     QList<QIcon> ImageList;
-    QString FSkinName;
+    TSkin FSkin; // the skin in use, read once when chosen
     TWorkMode FWorkMode = TWorkMode::None;
     bool FShown = false;
     bool FClosing = false; // settings errors go to stderr now
@@ -182,5 +185,8 @@ private:
     QTimer FRefit; // a fitted picture fitted again after its area changed
 };
 
-// The program: the main window, then the log window, then the event loop.
+// The program: RunWindow, with Ctrl+C and SIGTERM stopping long work
+// cleanly, and the program then ending through the signal.
 int RunProgram(int Argc, char** Argv);
+// The main window, then the log window, then the event loop.
+int RunWindow(int Argc, char** Argv);

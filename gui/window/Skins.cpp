@@ -1,11 +1,15 @@
 #include "gui/window/Skins.h"
 
+#include "core/platform/FileLayer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString BuiltInSkinName() {
     return QStringLiteral("Light Board (internal)");
@@ -20,14 +24,45 @@ QStringList SkinNames(const QString& SkinsFolder) {
     return Names;
 }
 
+namespace {
+
+// A style sheet is a few kilobytes; anything past this is no skin.
+constexpr qint64 MaxSkinBytes = 1 << 20;
+
+// The style sheet of the skin Name: a regular file right in the skins
+// folder, opened without waiting (a pipe there must not hold the window
+// before it appears), and of a style sheet's size.
+QByteArray ReadSkinFile(const QString& SkinsFolder, const QString& Name) {
+    const QString Path = QDir(SkinsFolder).filePath(Name + QStringLiteral(".qss"));
+    if (Name.isEmpty() || Name.contains(u'/') || Name.contains(u'\\') || Name.contains(QChar(0)))
+        ThrowFileError(
+            TFileAction::Open, Path,
+            TReason{TFailure::LeavesFolder, QStringLiteral("a skin is named without folders")});
+    TReason Reason;
+    qint64 Size = 0;
+    const int Handle =
+        OpenRegularFile(AT_FDCWD, QFile::encodeName(Path).constData(), 0, Reason, &Size);
+    if (Handle < 0) ThrowFileError(TFileAction::Open, Path, Reason);
+    QFile File;
+    if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        ThrowFileError(TFileAction::Open, Path, TReason{TFailure::Other, File.errorString()});
+    }
+    const QByteArray Bytes = File.read(MaxSkinBytes + 1);
+    if (Size > MaxSkinBytes || Bytes.size() > MaxSkinBytes)
+        ThrowFileError(TFileAction::Open, Path,
+                       TReason{TFailure::Other, QStringLiteral("файл больше 1 МиБ, это не стиль")});
+    return Bytes;
+}
+
+} // namespace
+
 TSkin LoadSkin(const QString& SkinsFolder, const QString& Name) {
     TSkin Skin;
     Skin.Name = BuiltInSkinName();
     if (Name == BuiltInSkinName()) return Skin;
-    QFile File(QDir(SkinsFolder).filePath(Name + QStringLiteral(".qss")));
-    if (!File.open(QIODevice::ReadOnly)) return Skin;
+    Skin.StyleSheet = QString::fromUtf8(ReadSkinFile(SkinsFolder, Name));
     Skin.Name = Name;
-    Skin.StyleSheet = QString::fromUtf8(File.read(1 << 20));
     static const QRegularExpression Edit(
         QStringLiteral("/\\*\\s*edit:\\s*(#[0-9a-fA-F]{6})\\s+(#[0-9a-fA-F]{6})\\s*\\*/"));
     if (const QRegularExpressionMatch M = Edit.match(Skin.StyleSheet); M.hasMatch()) {

@@ -18,7 +18,9 @@ struct TSkin {
 QString BuiltInSkinName();
 // The names of every skin there is: the built-in one first.
 QStringList SkinNames(const QString& SkinsFolder);
-// The skin of that name; the built-in one when there is none.
+// The skin of that name. A skin is a regular file of at most 1 MiB right in
+// SkinsFolder, named without separators; anything else (a pipe, "../x", a
+// missing or unreadable file) raises TFileError naming the file.
 TSkin LoadSkin(const QString& SkinsFolder, const QString& Name);
 // Applies the skin to the whole application.
 void ApplySkin(const TSkin& Skin);

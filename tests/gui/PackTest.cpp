@@ -294,9 +294,11 @@ TEST(Pack, SavingWritesTheDroppedFilesAndNamesWhatFailed) {
         QTest::keyClicks(W.Inform().CustomSaveEdit, C.Path);
         EXPECT_TRUE(W.Inform().CustomSavePathRadio->isChecked());
         QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
-        ASSERT_EQ(W.Gui->Messages.size(), 1) << C.Path.toStdString();
-        EXPECT_THAT(W.Gui->Messages[0].toStdString(), testing::StartsWith(C.Message));
-        EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr(C.Path.toStdString()));
+        // The read-only file is asked about first, and the answer is yes.
+        const QStringList Errors = W.Gui->Messages.filter(QStringLiteral("error: "));
+        ASSERT_EQ(Errors.size(), 1) << C.Path.toStdString();
+        EXPECT_THAT(Errors[0].toStdString(), testing::StartsWith(C.Message));
+        EXPECT_THAT(Errors[0].toStdString(), HasSubstr(C.Path.toStdString()));
         EXPECT_EQ(W.Status(), "Архив не записан"); // not the save before
     }
     EXPECT_EQ(W.Dir.Read("locked/pack.bsa"), "old");
@@ -363,6 +365,32 @@ TEST(Pack, ASecondNewArchiveAsksBeforeItDropsTheFiles) {
     EXPECT_EQ(W.Gui->Messages.size(), 2);
     EXPECT_EQ(W.Form().Pack()->Assembly().GetFilesCount(), 0);
     EXPECT_EQ(W.Inform().FilesCountLbl->text(), "Всего файлов: 0");
+}
+
+// Saving over a file there already: asked first; "Нет" keeps it whole.
+TEST(Pack, SavingOverAnExistingFileAsksFirst) {
+    TPackWindow W;
+    ASSERT_TRUE(W.Drop(W.Page(QStringLiteral("Meshes\\"))->Folders, {W.Src("Armor")}));
+    const QString Target = W.Dir.Put("out/old.bsa", "the archive browsed before");
+    QTest::keyClicks(W.Inform().CustomSaveEdit, Target);
+    const QString Question = "question: Файл уже существует. Заменить?";
+    W.Gui->Answer = false;
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    EXPECT_EQ(W.Gui->Messages, QStringList{Question});
+    EXPECT_EQ(W.Dir.Read("out/old.bsa"), "the archive browsed before");
+    EXPECT_EQ(W.Status(), "Архив не записан");
+    W.Gui->Answer = true;
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    EXPECT_EQ(W.Gui->Messages, (QStringList{Question, Question}));
+    EXPECT_EQ(W.Status(), "Архив записан: " + Target);
+    EXPECT_EQ(TBSA(Target, nullptr).Count(), 2);
+    // A new file is written without a question.
+    W.Gui->Messages.clear();
+    TGuiDriver::Key(*W.Inform().CustomSaveEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(W.Inform().CustomSaveEdit, W.Dir.Path("out/new.bsa"));
+    QTest::mouseClick(W.Inform().SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
+    EXPECT_TRUE(W.Dir.Exists("out/new.bsa"));
 }
 
 TEST(Pack, EveryListShowsWhatWasClicked) {

@@ -9,6 +9,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QListView>
 #include <QSplitter>
 #include <QTest>
@@ -189,4 +191,39 @@ TEST(Settings, AnUnwritableFileIsReportedOnceAndStopsNothing) {
     EXPECT_THAT(Gui.Messages[0].toStdString(), HasSubstr("Config.ini"));
     Gui.Close(); // at exit the error goes to stderr, not to a box
     EXPECT_EQ(Gui.Messages.size(), 1);
+}
+
+// A skin named in Config.ini that is no style sheet: the window still
+// appears, on the built-in skin, and says which file it refused.
+TEST(Settings, ABadSkinIsRefusedWithAMessageAndTheBuiltInOneUsed) {
+    struct TCase {
+        const char* Name;
+        const char* Said; // part of the message
+    };
+    const TCase Cases[] = {
+        {"Pipe", "это не обычный файл"},
+        {"../Outside", "имя выводит за пределы папки"},
+        {"Huge", "больше 1 МиБ"},
+        {"Gone", "файл не найден"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TScratch Dir;
+        ForceFolder(Dir.Path("prog/Skins"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path("prog/Skins/Pipe.qss")).constData(), 0600),
+                  0);
+        Dir.Put("prog/Outside.qss", "QWidget { background: red; }");
+        Dir.Put("prog/Skins/Huge.qss", QByteArray(2 << 20, ' '));
+        Dir.Put("prog/Config.ini", QByteArray("[Form1]\r\nSkinName=") + C.Name + "\r\n");
+        TGuiDriver Gui(Dir.Path("prog"));
+        ASSERT_EQ(Gui.Messages.size(), 1) << Gui.Messages.join('\n').toStdString();
+        EXPECT_THAT(Gui.Messages[0].toStdString(), HasSubstr(C.Said));
+        EXPECT_THAT(Gui.Messages[0].toStdString(), HasSubstr(".qss"));
+        EXPECT_EQ(Control<QComboBox>(Gui.Form(), "SkinList")->currentText(),
+                  "Light Board (internal)");
+        EXPECT_TRUE(qApp->styleSheet().isEmpty());
+        Gui.Close();
+        EXPECT_THAT(Dir.Read("prog/Config.ini").toStdString(),
+                    HasSubstr("SkinName=Light Board (internal)"));
+    }
 }

@@ -2,6 +2,7 @@
 // preview, model textures, opening, drag-out, the information panel,
 // options, settings and dropped files.
 #include "core/archive/BSAUnit.h"
+#include "core/platform/Interrupt.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
 #include "gui/browser/SearchDialog.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <csignal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -320,6 +322,52 @@ TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
     EXPECT_THAT(W.Gui->Messages[0].toStdString(), HasSubstr("a\\b"));
     EXPECT_THAT(W.Gui->Messages[1].toStdString(), HasSubstr("..\\up.txt"));
     EXPECT_EQ(W.Dir.Read("out/ok.txt"), "ok");
+}
+
+// SIGTERM during "Извлечь всё в": nothing of the extraction is left in the
+// target, and the window closes as the signal asks.
+TEST(Window, ASignalDuringExtractAllLeavesNothingAndClosesTheWindow) {
+    InstallInterruptHandlers();
+    TWindow W(NumberedEntries(20000, 16));
+    // The bar moves with the extraction: a signal raised at its first
+    // step arrives mid-way, as one from outside would. Once only: a
+    // second one would end the test program.
+    bool Raised = false;
+    QObject::connect(Control<QProgressBar>(W.Form(), "Progress"), &QProgressBar::valueChanged,
+                     [&Raised](int Value) {
+                         if (Value > 0 && !Raised) {
+                             Raised = true;
+                             ::raise(SIGTERM);
+                         }
+                     });
+    auto* Panel = Control<TBSAInform>(W.Form(), "BSAInform");
+    QTest::keyClicks(Panel->CustomSaveEdit, W.Dir.Path("out"));
+    QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+    ASSERT_TRUE(Raised);
+    EXPECT_EQ(InterruptSignal(), SIGTERM);
+    ResetInterrupt();
+    EXPECT_EQ(QDir(W.Dir.Path("out"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(W.Form().isVisible());
+    EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+}
+
+// Names with control characters reach the boxes as "?", as on the command
+// line: no escape sequence, no forged line.
+TEST(Window, ControlCharactersInNamesAreShownAsQuestionMarksInTheBoxes) {
+    TWindow W({{"a\x1b[2J\nb.txt", "x"}, {"c\x01.txt", "y"}, {"ok.txt", "ok"}});
+    auto* Panel = Control<TBSAInform>(W.Form(), "BSAInform");
+    QTest::keyClicks(Panel->CustomSaveEdit, W.Dir.Path("out"));
+    QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    const QString Box = W.Gui->Messages[0];
+    EXPECT_TRUE(Box.contains("a?[2J?b.txt")) << Box.toStdString();
+    EXPECT_TRUE(Box.contains("c?.txt")) << Box.toStdString();
+    // The message's own lines: the heading and one per name.
+    EXPECT_EQ(Box.count(u'\n'), 2) << Box.toStdString();
+    EXPECT_FALSE(Box.contains(QChar(0x1b)));
+    EXPECT_FALSE(Box.contains(QChar(0x01)));
 }
 
 TEST(Window, ACorruptArchiveShowsTheErrorAndKeepsTheOpenOne) {
