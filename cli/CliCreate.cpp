@@ -34,7 +34,7 @@ QString WarningText(const TPackWarning& W) {
 } // namespace
 
 int TCli::Create(const QStringList& Args) {
-    const TParsed P = Parse(Args, {QStringLiteral("-C")}, {});
+    const TParsed P = Parse(Args, {QStringLiteral("-C")}, {QStringLiteral("-v")});
     if (P.Positional.size() < 2)
         throw TUsageError{QStringLiteral("expected ARCHIVE and at least one PATH")};
     const QString Archive = P.Positional.first();
@@ -68,8 +68,14 @@ int TCli::Create(const QStringList& Args) {
     Names.reserve(qsizetype(Found.Files.size()));
     for (const TGatheredFile& Source : Found.Files)
         Names << Found.ArchiveName(Source);
-    for (const TPackWarning& W : PackWarnings(Names, 0))
+    qsizetype Hidden = 0;
+    const bool Every = P.Flags.contains(QStringLiteral("-v"));
+    for (const TPackWarning& W :
+         ListedWarnings(PackWarnings(Names, 0), Every ? -1 : ListedClashes, Hidden))
         Warning(PrintableText(WarningText(W)));
+    if (Hidden > 0)
+        Warning(QStringLiteral("%1 more sets of names have the same hash pair (-v lists them all)")
+                    .arg(Hidden));
     WriteArchive(Archive, Names, Found.Files);
     return 0;
 }

@@ -98,3 +98,19 @@ std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSiz
             if (Index.Shared(Name)) Shared << Name;
     return Index.Warnings(Shared, TotalSize);
 }
+
+std::vector<TPackWarning> ListedWarnings(const std::vector<TPackWarning>& All, qsizetype Max,
+                                         qsizetype& Hidden) {
+    std::vector<TPackWarning> Listed;
+    Listed.reserve(All.size());
+    Hidden = 0;
+    qsizetype Clashes = 0;
+    for (const TPackWarning& W : All) {
+        if (W.Kind == TPackWarning::HashClash && Max >= 0 && ++Clashes > Max) {
+            ++Hidden;
+            continue;
+        }
+        Listed.push_back(W);
+    }
+    return Listed;
+}

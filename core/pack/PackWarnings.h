@@ -52,5 +52,16 @@ private:
 // The warnings of a pack of these names (any letter case) at once.
 std::vector<TPackWarning> PackWarnings(const QStringList& Names, qint64 TotalSize);
 
+// How many hash clashes are listed before the rest are only counted: a tree
+// of 20,000 generated names can clash in hundreds of groups, and a list of
+// them all buries every other warning.
+constexpr qsizetype ListedClashes = 20;
+
+// Warnings as they are listed: the first Max hash clashes (all of them when
+// Max < 0) and every other warning, in their order; Hidden is set to the
+// number of clashes left out.
+std::vector<TPackWarning> ListedWarnings(const std::vector<TPackWarning>& All, qsizetype Max,
+                                         qsizetype& Hidden);
+
 // The size beyond which TooLarge is given.
 constexpr qint64 PackSizeWarningLimit = qint64(1.8 * 1024 * 1024 * 1024);

@@ -120,8 +120,13 @@ QString TBSAPackInform::SelectedSavePath() const {
 }
 
 void TBSAPackInform::SetWarnings(const std::vector<TPackWarning>& Warnings) {
+    qsizetype Hidden = 0;
     QStringList Lines;
-    for (const TPackWarning& W : Warnings)
+    for (const TPackWarning& W : ListedWarnings(Warnings, ListedClashes, Hidden))
         Lines << PackWarningText(W);
+    // Clashes come first: those left out are counted after the last listed.
+    if (Hidden > 0)
+        Lines.insert(ListedClashes,
+                     QStringLiteral("… и ещё групп имён с одним хэшем: %1").arg(Hidden));
     WarningsList->setPlainText(Lines.isEmpty() ? QStringLiteral("Нет") : Lines.join(u'\n'));
 }

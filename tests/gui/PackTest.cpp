@@ -393,6 +393,23 @@ TEST(Pack, SavingOverAnExistingFileAsksFirst) {
     EXPECT_TRUE(W.Dir.Exists("out/new.bsa"));
 }
 
+TEST(Pack, TheFirstTwentyHashClashesAreListedAndTheRestCounted) {
+    TPackWindow W;
+    // a and e swap four letters apart in the first half of a long name:
+    // the same hash pair.
+    for (int i = 0; i < 25; ++i) {
+        const QString File =
+            QStringLiteral("/f%1_long_file_name.dds").arg(i, 2, 10, QLatin1Char('0'));
+        W.Dir.Put("src/clash/abcdefgh" + File, "one");
+        W.Dir.Put("src/clash/ebcdafgh" + File, "two"); // the same hash pair
+    }
+    ASSERT_TRUE(W.Drop(W.Show(QStringLiteral("Textures\\"))->Folders, {W.Src("clash")}));
+    const QStringList Lines = W.Inform().WarningsList->toPlainText().split(u'\n');
+    ASSERT_EQ(Lines.size(), 21);
+    EXPECT_EQ(Lines.filter(QStringLiteral("Один хэш у разных имён")).size(), 20);
+    EXPECT_EQ(Lines.last(), "… и ещё групп имён с одним хэшем: 5");
+}
+
 TEST(Pack, EveryListShowsWhatWasClicked) {
     struct TRow {
         const char* Name;
