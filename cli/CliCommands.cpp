@@ -8,12 +8,14 @@
 QString CliUsage() {
     return QStringLiteral(
         "Usage: arcwright-cli COMMAND ...\n"
+        "  or:  arcwright-cli --help | --version\n"
         "\n"
         "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
         "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, tab-separated\n"
         "  info ARCHIVE                        header, section positions and total size\n"
         "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR (default .)\n"
-        "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative to DIR\n"
+        "  create ARCHIVE [-C DIR] [-v] PATH...  a new archive of files and folders relative to\n"
+        "                                      DIR; -v: every hash clash, not the first 20\n"
         "  hash NAME...                        the name hash as the log window prints it\n"
         "  verify ARCHIVE                      check tables, names, hashes, order and data ranges\n"
         "  textures ARCHIVE MODEL              where each texture the model names is found\n"
@@ -72,6 +74,10 @@ int TCli::Run(QStringList Args) {
     }
     if (Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
         FOut.Raw(CliUsage());
+        return 0;
+    }
+    if (Args.first() == u"--version") {
+        FOut.Raw(QStringLiteral("arcwright-cli " ARCWRIGHT_VERSION "\n"));
         return 0;
     }
     const QString Command = Args.takeFirst();

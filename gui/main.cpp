@@ -1,4 +1,4 @@
-#include "gui/window/MainWindow.h"
+#include "gui/window/Program.h"
 
 int main(int argc, char** argv) {
     return RunProgram(argc, argv);

@@ -15,18 +15,33 @@ inline const char* const ProgramIconName = "arcwright";
 QString UserDataHome();
 QString UserConfigHome();
 
-// The desktop entry that starts Executable on a file, quoted for Exec=.
+// Argument as one argument of an entry's Exec= value: double-quoted, with
+// ", `, $ and \ escaped inside the quotes, then the value's own escapes
+// (\\, \n, \t, \r) and %% for a percent sign. Empty when Argument holds a
+// control character that an entry has no escape for.
+QString ExecArgument(const QString& Argument);
+
+// The desktop entry that starts Executable on a file, quoted for Exec=;
+// empty when ExecArgument cannot write the path.
 QByteArray DesktopEntry(const QString& Executable);
+// The thumbnailer entry that runs CliExecutable's thumbnail command for
+// DDS and TGA pictures; empty when ExecArgument cannot write the path.
+QByteArray ThumbnailerEntry(const QString& CliExecutable);
 // The shared-mime-info package that defines the type for "*.bsa".
 QByteArray MimePackage();
 // Text of a mimeapps.list with the type's default application set to our
-// entry; every other line stays as it was.
+// entry; every other line stays as it was. A key is found whatever spaces
+// stand around its "=", and a file with CRLF line ends keeps them.
 QByteArray WithDefaultApplication(const QByteArray& MimeAppsList);
 
 // Makes Executable the current user's program for .bsa files: writes the
-// type's package, the desktop entry and the default-application line (each
-// file replaced whole and atomically), then refreshes the caches with
-// update-mime-database and update-desktop-database where they are
-// installed. Doing it twice leaves the same files. Raises TFileError naming
-// the file and the reason.
+// type's package, the desktop entry, the program's icon in every size the
+// icon theme takes, and the default-application line, then refreshes the
+// caches with update-mime-database, update-desktop-database and
+// gtk-update-icon-cache where they are installed. Every file is opened for
+// replacing before any is written, so a file that cannot be written leaves
+// all of them as they were; each is replaced whole and atomically. Doing
+// it twice leaves the same files. Raises TFileError naming the file and
+// the reason; a path the desktop entry cannot hold is refused as
+// TFailure::ControlCharacter.
 void AssociateBSAExt(const QString& Executable);

@@ -62,6 +62,7 @@ enum class TFailure : quint8 {
     NoFolderInPath,     // a path to write to without a folder part
     NoFileInPath,       // a path to write to that ends in a separator
     ArchiveClosed,      // the archive a drag came from was closed meanwhile
+    ControlCharacter,   // a control character in the program's path, which an entry cannot hold
     BadPicture,         // the image decoder refused the picture; the last kind
 };
 

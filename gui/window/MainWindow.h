@@ -184,9 +184,3 @@ private:
     bool FSettingsReported = false;
     QTimer FRefit; // a fitted picture fitted again after its area changed
 };
-
-// The program: RunWindow, with Ctrl+C and SIGTERM stopping long work
-// cleanly, and the program then ending through the signal.
-int RunProgram(int Argc, char** Argv);
-// The main window, then the log window, then the event loop.
-int RunWindow(int Argc, char** Argv);

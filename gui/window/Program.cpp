@@ -1,0 +1,38 @@
+#include "gui/window/Program.h"
+
+#include "core/platform/Interrupt.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "gui/window/QtTranslations.h"
+
+#include <QIcon>
+
+int RunProgram(int Argc, char** Argv) {
+    // Ctrl+C or SIGTERM during an extraction or a save stops it cleanly
+    // (nothing half written is left) before the program ends.
+    InstallInterruptHandlers();
+    const int Status = RunWindow(Argc, Argv);
+    ExitThroughInterrupt(); // the window has closed and saved its settings
+    return Status;
+}
+
+int RunWindow(int Argc, char** Argv) {
+    TApplication App(Argc, Argv);
+    LoadQtTranslations(App);
+    App.setApplicationName(QStringLiteral("arcwright"));
+    App.setDesktopFileName(QStringLiteral("arcwright"));
+    QIcon Icon;
+    for (const int Size : {16, 24, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/arcwright-%1.png").arg(Size), QSize(Size, Size));
+    App.setWindowIcon(Icon);
+    QStringList Args = App.arguments();
+    Args.removeFirst();
+    TForm1 Form(QCoreApplication::applicationDirPath(), Args);
+    TLogForm Log;
+    Form.SetLogForm(&Log);
+    Form.show();
+    const int Status = App.exec();
+    Form.SetLogForm(nullptr);
+    return Status;
+}
