@@ -1,13 +1,19 @@
 // Decoding textures: a 2048 x 2048 DXT1 texture with its full mipmap chain,
 // by the decoder and by libsquish alone on the same blocks, side by side;
 // and 1,000 icons of 64 x 64 decoded alone and painted as 32-pixel
-// thumbnails. Compare the pairs' times.
+// thumbnails. Compare the pairs' times. And the thumbnail command on a
+// 4096 x 4096 texture without mipmaps, at every size a file manager asks.
+#include "cli/CliCommands.h"
 #include "core/imaging/DDSContainer.h"
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/MultiImage.h"
 #include "tests/fixtures/ImageFixtures.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <squish.h>
 #include <vector>
 
@@ -75,5 +81,45 @@ static void IconsPaintThumbnails(benchmark::State& State) {
         }
 }
 BENCHMARK(IconsPaintThumbnails)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// 4096 x 4096 textures without mipmaps, as files: argument 0 DXT1, 1 DXT5.
+const QString& BigFlatTexture(int Dxt5) {
+    static QTemporaryDir Dir;
+    static QString Paths[2];
+    QString& Path = Paths[Dxt5];
+    if (Path.isEmpty()) {
+        Path = Dir.filePath(Dxt5 ? QStringLiteral("dxt5.dds") : QStringLiteral("dxt1.dds"));
+        const QByteArray Bytes =
+            MakeDDS(TestPattern(4096, 4096),
+                    {Dxt5 ? TPixelFormat::DXT5 : TPixelFormat::DXT1, 1, false, false});
+        QFile File(Path);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) std::abort();
+    }
+    return Path;
+}
+
+} // namespace
+
+// `arcwright-cli thumbnail` in process, as a file manager runs it: the file
+// read, its one level decoded, reduced to SIZE (the second argument) and
+// written as a PNG file.
+static void ThumbnailOfAFlatTexture(benchmark::State& State) {
+    const QString& In = BigFlatTexture(int(State.range(0)));
+    const QString Out = In + QStringLiteral(".png");
+    for (auto _ : State) {
+        QBuffer Text, Errors;
+        Text.open(QIODevice::WriteOnly);
+        Errors.open(QIODevice::WriteOnly);
+        if (RunCli({QStringLiteral("thumbnail"), In, Out, QString::number(State.range(1))}, Text,
+                   Errors, nullptr) != 0)
+            State.SkipWithError("thumbnail failed");
+    }
+}
+BENCHMARK(ThumbnailOfAFlatTexture)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

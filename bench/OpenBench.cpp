@@ -1,9 +1,15 @@
 // Opening archives of many entries, the work done before the window can
-// show anything: reading the tables, and the two indexes built on first use.
+// show anything: reading the tables, and the two indexes built on first use;
+// and the textures of a model looked up beside a large loose folder.
+#include "core/archive/BSAMissingTextures.h"
 #include "core/archive/BSAUnit.h"
+#include "core/platform/StringLists.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace {
 
@@ -49,5 +55,68 @@ static void LookupIgnoreCase(benchmark::State& State) {
     }
 }
 BENCHMARK(LookupIgnoreCase);
+
+namespace {
+
+// A model naming 1,000 textures, in an archive beside a textures/ folder of
+// 5,000 files (the names it looks for in other letter case, so that only
+// the folder's listing finds them), or in a folder with no loose files.
+struct TLooseSetup {
+    QTemporaryDir Dir;
+    QString WithFolder, Bare;
+    TLooseSetup() {
+        QList<QByteArray> Names;
+        for (int i = 0; i < 1000; ++i)
+            Names << QStringLiteral("tx_%1.tga").arg(i * 5, 4, 10, QChar(u'0')).toLatin1();
+        const QByteArray Bytes = BuildArchive({{"meshes\\big.nif", MakeNif(Names)}});
+        for (const QString& Sub : {QStringLiteral("loose"), QStringLiteral("bare")}) {
+            ForceFolder(Dir.filePath(Sub));
+            QFile File(Dir.filePath(Sub + QStringLiteral("/a.bsa")));
+            if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) std::abort();
+        }
+        ForceFolder(Dir.filePath(QStringLiteral("loose/textures")));
+        for (int i = 0; i < 5000; ++i) {
+            QFile File(Dir.filePath(
+                QStringLiteral("loose/textures/TX_%1.DDS").arg(i, 4, 10, QChar(u'0'))));
+            if (!File.open(QIODevice::WriteOnly)) std::abort();
+        }
+        WithFolder = Dir.filePath(QStringLiteral("loose/a.bsa"));
+        Bare = Dir.filePath(QStringLiteral("bare/a.bsa"));
+    }
+    const QString& Archive(const benchmark::State& State) const {
+        return State.range(0) != 0 ? WithFolder : Bare;
+    }
+};
+
+const TLooseSetup& Loose() {
+    static const TLooseSetup Setup;
+    return Setup;
+}
+
+} // namespace
+
+// The textures of the model, as `textures` and a model's selection in the
+// window report them; argument 1: beside the loose folder, 0: none there.
+static void ModelTexturesLoose(benchmark::State& State) {
+    TBSA Bsa(Loose().Archive(State), nullptr);
+    QByteArray Model;
+    Bsa.ExtractFileToStream(Model, 0);
+    for (auto _ : State) {
+        QStringList Names, Report;
+        TBSA::GetNifTexturesList(Model, Names);
+        SortUniqueIgnoreCase(Names);
+        Bsa.CheckTexturesInBSA(Names, Report);
+        benchmark::DoNotOptimize(Report.size());
+    }
+}
+BENCHMARK(ModelTexturesLoose)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same as `missing-textures` checks the whole archive.
+static void MissingTexturesLoose(benchmark::State& State) {
+    TBSA Bsa(Loose().Archive(State), nullptr);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(FindMissingTextures(Bsa, nullptr).Models.size());
+}
+BENCHMARK(MissingTexturesLoose)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

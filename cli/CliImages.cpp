@@ -7,6 +7,7 @@
 #include "core/imaging/InfoBarTexts.h"
 #include "core/imaging/MultiImage.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/InPlaceFile.h"
 #include "core/platform/SaveFile.h"
 #include "core/platform/StringLists.h"
 
@@ -83,7 +84,8 @@ int TCli::ImageExport(const QStringList& Args) {
     if (!Ok) throw TUsageError{QStringLiteral("-s needs a number")};
     TMultiImage Image;
     const QString Out = P.Positional.last();
-    if (!Image.LoadFromBytes(ImageBytes(P.Positional.mid(0, P.Positional.size() - 1)))) {
+    const QStringList Source = P.Positional.mid(0, P.Positional.size() - 1);
+    if (!Image.LoadFromBytes(ImageBytes(Source))) {
         FOut << "unsupported\n";
         FOut.Flush();
         Error(P.Positional.first() + QStringLiteral(": ") + Image.Error());
@@ -92,10 +94,17 @@ int TCli::ImageExport(const QStringList& Args) {
     if (Number < 1 || Number > Image.ImageCount())
         ThrowFileError(QStringLiteral("no sub-image %1 in").arg(Number), P.Positional.first(),
                        QStringLiteral("it has %1").arg(Image.ImageCount()));
+    // Headers that describe a picture its data cannot give: the decoder's
+    // failure is the cause, not the encoding after it.
+    const QImage Picture = Image.ToQImage(Number - 1);
+    if (Picture.isNull())
+        ThrowFileError(TFileAction::Read, Source.first(), TFailure::BadPicture,
+                       (Source.size() == 2 ? Source[1] + QStringLiteral(": ") : QString()) +
+                           QStringLiteral("the picture cannot be decoded"));
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
-    if (!Image.ToQImage(Number - 1).save(&Buffer, "png"))
+    if (!Picture.save(&Buffer, "png"))
         ThrowFileError(TFileAction::Write, Out, TFailure::Other,
                        QStringLiteral("PNG encoding failed"));
     WriteWholeFile(Out, Png);
@@ -140,6 +149,8 @@ int TCli::Thumbnail(const QStringList& Args) {
     if (!Picture.save(&Buffer, "png"))
         ThrowFileError(TFileAction::Write, Out, TFailure::Other,
                        QStringLiteral("PNG encoding failed"));
-    WriteWholeFile(Out, Png);
+    // The file manager made OUTPUT and reads it through the handle it holds:
+    // the picture goes into that file, not into one renamed over it.
+    WriteFileInPlace(Out, Png);
     return 0;
 }

@@ -80,12 +80,17 @@ int TCli::Diff(const QStringList& Args) {
         const auto A = Open(P.Positional[0], nullptr);
         const auto B = Open(P.Positional[1], nullptr);
         const TArchiveDiff D = DiffArchives(*A, *B);
-        for (const QString& Name : D.OnlyInA)
-            FOut << "only in " << P.Positional[0] << ": " << Name << "\n";
-        for (const QString& Name : D.OnlyInB)
-            FOut << "only in " << P.Positional[1] << ": " << Name << "\n";
-        for (const QString& Name : D.Different)
-            FOut << "differ: " << Name << "\n";
+        for (const int i : D.OnlyInA)
+            FOut << "only in " << P.Positional[0] << ": " << A->Items(i).FileName << "\n";
+        for (const int j : D.OnlyInB)
+            FOut << "only in " << P.Positional[1] << ": " << B->Items(j).FileName << "\n";
+        for (const int i : D.Different)
+            FOut << "differ: " << A->Items(i).FileName << "\n";
+        // An entry that cannot be read is trouble, told at the end of a
+        // comparison that went on without it.
+        for (const auto& [i, Reason] : D.Unreadable)
+            FOut << "unreadable: " << A->Items(i).FileName << ": " << Reason << "\n";
+        if (!D.Unreadable.empty()) return Trouble;
         return D.Same() ? 0 : 1;
     } catch (const TFileError& E) {
         FOut.Flush();

@@ -1,17 +1,22 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
+#include <utility>
+#include <vector>
 
 class TBSA;
 
-// How two archives differ: entry names only in the first, only in the
-// second, and in both with different contents. Names are matched ignoring
-// letter case; a name held twice is matched occurrence by occurrence.
+// How two archives differ, by entry index: OnlyInA and Different name
+// entries of the first, OnlyInB entries of the second, each list in name
+// order. Names are matched ignoring letter case; a name held twice is
+// matched occurrence by occurrence. Unreadable: the entries of the first
+// whose data, or their match's, could not be read, each with the error's
+// message; the rest are compared all the same.
 struct TArchiveDiff {
-    QStringList OnlyInA, OnlyInB, Different;
-    bool Same() const { return OnlyInA.isEmpty() && OnlyInB.isEmpty() && Different.isEmpty(); }
+    std::vector<int> OnlyInA, OnlyInB, Different;
+    std::vector<std::pair<int, QString>> Unreadable;
+    bool Same() const { return OnlyInA.empty() && OnlyInB.empty() && Different.empty(); }
 };
 
-// Contents are compared by size, then, for equal sizes, byte by byte. Each
-// list is sorted. A read error raises TFileError naming the archive.
+// Contents are compared by size, then, for equal sizes, byte by byte.
 TArchiveDiff DiffArchives(TBSA& A, TBSA& B);

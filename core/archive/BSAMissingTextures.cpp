@@ -2,6 +2,7 @@
 
 #include "core/archive/BSAUnit.h"
 #include "core/imaging/FileKinds.h"
+#include "core/platform/CaseInsensitivePath.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
@@ -27,6 +28,8 @@ TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
     std::sort(Models.begin(), Models.end());
     const TShownProgress Shown(Progress, int(Models.size()));
     TMissingTextures Report;
+    // One run lists each loose folder once, for every model.
+    TCaseInsensitiveFolders Loose;
     QByteArray Bytes;
     for (size_t m = 0; m < Models.size(); ++m) {
         Shown.SetPosition(int(m));
@@ -40,7 +43,7 @@ TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
         QStringList Textures;
         TBSA::GetNifTexturesList(Bytes, Textures);
         SortUniqueIgnoreCase(Textures);
-        QStringList Missing = Bsa.MissingTextures(Textures);
+        QStringList Missing = Bsa.MissingTextures(Textures, &Loose);
         if (!Missing.isEmpty()) Report.Models.push_back({Name, Missing});
     }
     return Report;

@@ -84,40 +84,52 @@ void TBSA::GetNifTexturesList(const QByteArray& NifFileStream, QStringList& List
     }
 }
 
-QString TBSA::LooseFile(const QString& ArchivePath) const {
+QString TBSA::LooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const {
     const QString Relative = SafeRelativePath(ArchivePath);
     if (Relative.isEmpty() || DataFilesPath.isEmpty()) return {};
-    return FindFileIgnoreCase(DataFilesPath, Relative);
+    return Folders.Find(DataFilesPath, Relative);
 }
 
+bool TBSA::HasLooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const {
+    const QString Relative = SafeRelativePath(ArchivePath);
+    return !Relative.isEmpty() && !DataFilesPath.isEmpty() &&
+           Folders.Contains(DataFilesPath, Relative);
+}
+
+// Each check lists the loose folders once, however many names it looks up.
 void TBSA::CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    TCaseInsensitiveFolders Folders;
     QStringList Groups[3];
     for (const QString& T : SourceList) {
         const QString P = PrefixFor(T);
         for (const QString& Name : {AsDds(T), T}) {
-            const int Group = BSAFileExists(P + Name) ? 0 : !LooseFile(P + Name).isEmpty() ? 1 : 2;
+            const int Group = BSAFileExists(P + Name) ? 0 : HasLooseFile(P + Name, Folders) ? 1 : 2;
             Groups[Group].append(Name);
         }
     }
     AppendStatusGroups(Groups, ResultList);
 }
 
-QStringList TBSA::MissingTextures(const QStringList& SourceList) const {
+QStringList TBSA::MissingTextures(const QStringList& SourceList,
+                                  TCaseInsensitiveFolders* Folders) const {
+    TCaseInsensitiveFolders Own;
+    TCaseInsensitiveFolders& Loose = Folders ? *Folders : Own;
     QStringList Missing;
     for (const QString& T : SourceList) {
         const QString P = PrefixFor(T);
         bool Found = false;
         for (const QString& Name : {AsDds(T), T})
-            Found = Found || BSAFileExists(P + Name) || !LooseFile(P + Name).isEmpty();
+            Found = Found || BSAFileExists(P + Name) || HasLooseFile(P + Name, Loose);
         if (!Found) Missing << T;
     }
     return Missing;
 }
 
 void TBSA::CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const {
+    TCaseInsensitiveFolders Folders;
     QStringList Groups[3];
     for (const QString& Name : SourceList)
-        Groups[BSAFileExists(Name) ? 0 : !LooseFile(Name).isEmpty() ? 1 : 2].append(Name);
+        Groups[BSAFileExists(Name) ? 0 : HasLooseFile(Name, Folders) ? 1 : 2].append(Name);
     AppendStatusGroups(Groups, ResultList);
 }
 
@@ -154,11 +166,12 @@ QString TBSA::ExtractNifWithTextures(int Index, const QString& ModelName, const 
     QStringList Textures;
     GetNifTexturesList(Model, Textures);
     SortUniqueIgnoreCase(Textures);
+    TCaseInsensitiveFolders Folders;
     for (const QString& T : Textures) {
         const QString P = PrefixFor(T), D = AsDds(T);
         QString Loose, Name = D;
         int Entry = GetBSAIndexIgnoreCase(P + D);
-        if (Entry < 0 && (Loose = LooseFile(P + D)).isEmpty()) {
+        if (Entry < 0 && (Loose = LooseFile(P + D, Folders)).isEmpty()) {
             Entry = GetBSAIndexIgnoreCase(P + T);
             Name = T;
             if (Entry < 0) continue;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+class TCaseInsensitiveFolders;
+
 // An entry that extraction could not write: its name, where it was to go,
 // and why, with the reason's kind.
 struct TExtractFailure {
@@ -103,8 +105,10 @@ public:
     // in the archive's folder, or missing; the ".dds" form of each first.
     void CheckTexturesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
     // The texture names found neither in the archive nor loose beside it, in
-    // their ".dds" form or as written.
-    QStringList MissingTextures(const QStringList& SourceList) const;
+    // their ".dds" form or as written. Folders, when given, keeps the loose
+    // folders' names for a check that spans many calls.
+    QStringList MissingTextures(const QStringList& SourceList,
+                                TCaseInsensitiveFolders* Folders = nullptr) const;
     // The same report for archive names taken as they are.
     void CheckListFilesInBSA(const QStringList& SourceList, QStringList& ResultList) const;
     // Writes the model and every texture it names that can be found into
@@ -133,8 +137,10 @@ private:
     void BuildNameIndex() const;
     [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
     // The file on disk for an archive path below DataFilesPath, letter case
-    // ignored; empty when there is none.
-    QString LooseFile(const QString& ArchivePath) const;
+    // ignored, through the folder listings of the check at hand; empty when
+    // there is none. HasLooseFile: only whether there is one.
+    QString LooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const;
+    bool HasLooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const;
     void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
     // The model at Index written as ModelName, with its textures.
     QString ExtractNifWithTextures(int Index, const QString& ModelName, const QString& TempFolder,

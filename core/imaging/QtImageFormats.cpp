@@ -139,7 +139,10 @@ QImage DecodeWithQt(const QByteArray& Bytes, const char* Kind) {
     if (qstrcmp(Kind, "bmp") == 0) {
         // Qt's reader writes into a picture of the right size and format
         // that it is given; zeros there stand for what an RLE stream skips.
-        Image = QImage(Reader.size(), Reader.imageFormat());
+        // Its size is the header's, whose height is negative for rows stored
+        // top-down: the picture is as high either way.
+        const QSize Size = Reader.size();
+        Image = QImage(Size.width(), qAbs(Size.height()), Reader.imageFormat());
         if (Image.isNull()) return {};
         Image.fill(0);
     }

@@ -126,6 +126,38 @@ TEST(Cli, CreateWarnsOfNamesLookupsCannotTellApartAndStillWrites) {
     EXPECT_EQ(Cli({"verify", Dir.Path("new.bsa")}).Out, "ok\n");
 }
 
+// Generated trees clash in many groups: the first 20 are listed and the
+// rest counted, all of them with -v.
+TEST(Cli, CreateListsTwentyHashClashesAndCountsTheRest) {
+    TScratch Dir;
+    // a and e swap four letters apart in the first half of a long name:
+    // the same hash pair.
+    for (int i = 0; i < 25; ++i) {
+        const QString File =
+            QStringLiteral("/f%1_long_file_name.dds").arg(i, 2, 10, QLatin1Char('0'));
+        Dir.Put("tree/textures/abcdefgh" + File, "one");
+        Dir.Put("tree/textures/ebcdafgh" + File, "two"); // the same hash pair
+    }
+    const struct {
+        QStringList Flags;
+        qsizetype Listed;
+        const char* More;
+    } Cases[] = {
+        {{}, 20, "5 more sets of names have the same hash pair (-v lists them all)"},
+        {{"-v"}, 25, nullptr},
+    };
+    for (const auto& C : Cases) {
+        const TRun Made = Cli(QStringList{"create", Dir.Path("new.bsa")} + C.Flags +
+                              QStringList{"-C", Dir.Path("tree"), "."});
+        ASSERT_EQ(Made.Status, 0) << Made.Err.toStdString();
+        EXPECT_EQ(Made.Err.count(QStringLiteral("cannot tell them apart")), C.Listed);
+        EXPECT_EQ(Made.Err.count(QStringLiteral("more sets of names")), C.More ? 1 : 0);
+        if (C.More) {
+            EXPECT_THAT(Made.Err.toStdString(), HasSubstr(C.More));
+        }
+    }
+}
+
 TEST(Cli, CreateNamesEntriesRelativeToTheFolderHoweverItIsGiven) {
     TScratch Dir;
     Dir.Put("base/meshes/a.nif", "a");
@@ -202,6 +234,7 @@ TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
     EXPECT_EQ(
         Help.Out.toStdString(),
         "Usage: arcwright-cli COMMAND ...\n"
+        "  or:  arcwright-cli --help | --version\n"
         "\n"
         "  list [-l] ARCHIVE                   every entry name in table order; with -l:\n"
         "                                      INDEX SIZE DATAPOS HASH1 HASH2 NAME, "
@@ -209,8 +242,9 @@ TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
         "  info ARCHIVE                        header, section positions and total size\n"
         "  extract ARCHIVE [-o DIR] [NAME...]  entries (all without NAME) below DIR "
         "(default .)\n"
-        "  create ARCHIVE [-C DIR] PATH...     a new archive of files and folders relative "
-        "to DIR\n"
+        "  create ARCHIVE [-C DIR] [-v] PATH...  a new archive of files and folders relative "
+        "to\n"
+        "                                      DIR; -v: every hash clash, not the first 20\n"
         "  hash NAME...                        the name hash as the log window prints it\n"
         "  verify ARCHIVE                      check tables, names, hashes, order and data "
         "ranges\n"
@@ -230,6 +264,11 @@ TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
         "                                      managers\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
+    // The version line, as help2man reads it for the manual page.
+    const TRun Version = Cli({"--version"});
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_THAT(Version.Out.toStdString(),
+                testing::MatchesRegex("arcwright-cli [0-9]+(\\.[0-9]+)+\n"));
 }
 
 TEST(Cli, TexturesOfAModel) {
@@ -516,4 +555,90 @@ TEST(Cli, MissingTexturesListsEachModelWithTheNamesFoundNowhere) {
     const TRun None = Cli({"missing-textures", Whole});
     EXPECT_EQ(None.Status, 0);
     EXPECT_EQ(None.Out, "");
+}
+
+TEST(Cli, ThumbnailWritesIntoTheFileTheFileManagerHoldsOpen) {
+    TScratch Dir;
+    const QString In =
+        Dir.Put("in.dds", MakeDDS(TestPattern(64, 64), {TPixelFormat::DXT1, 1, false, false}));
+    // The file manager makes OUTPUT, runs the command, then reads OUTPUT
+    // through the handle it kept.
+    const QString Out = Dir.Put("out.png", "");
+    QFile Held(Out);
+    ASSERT_TRUE(Held.open(QIODevice::ReadOnly));
+    const TRun R = Cli({"thumbnail", In, Out, "32"});
+    ASSERT_EQ(R.Status, 0) << R.Err.toStdString();
+    EXPECT_EQ(QImage::fromData(Held.readAll(), "png").size(), QSize(32, 32));
+
+    // A refused input leaves OUTPUT as it was, the same file.
+    struct stat Before {
+    }, After{};
+    ASSERT_EQ(::stat(QFile::encodeName(Out).constData(), &Before), 0);
+    const QByteArray Written = Dir.Read("out.png");
+    const QString Bad = Dir.Put("bad.dds", "not a picture at all");
+    EXPECT_EQ(Cli({"thumbnail", Bad, Out, "32"}).Status, 1);
+    ASSERT_EQ(::stat(QFile::encodeName(Out).constData(), &After), 0);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+    EXPECT_EQ(After.st_mtim.tv_nsec, Before.st_mtim.tv_nsec);
+    EXPECT_EQ(Dir.Read("out.png"), Written);
+}
+
+TEST(Cli, ATopDownBmpIsShownAndAPictureThatCannotBeDecodedIsNamedSo) {
+    TScratch Dir;
+    const QImage Picture = TestPattern(6, 4).convertToFormat(QImage::Format_RGB32);
+    const QString Bmp = Dir.Put("top.bmp", MakeTopDownBmp(Picture));
+    EXPECT_THAT(Cli({"image-info", Bmp}).Out.toStdString(), StartsWith("Dimension: 6x4 pixels\n"));
+    const TRun Exported = Cli({"image-export", Bmp, Dir.Path("top.png")});
+    ASSERT_EQ(Exported.Status, 0) << Exported.Err.toStdString();
+    EXPECT_EQ(QImage(Dir.Path("top.png")).convertToFormat(QImage::Format_RGB32), Picture);
+    const TRun Thumb = Cli({"thumbnail", Bmp, Dir.Path("thumb.png"), "3"});
+    ASSERT_EQ(Thumb.Status, 0) << Thumb.Err.toStdString();
+    EXPECT_EQ(QImage(Dir.Path("thumb.png")).size(), QSize(3, 2));
+
+    // Headers that describe a picture Qt's reader will not decode (no
+    // planes): the export says so, and writes nothing.
+    QByteArray NoPlanes = MakeTopDownBmp(Picture);
+    NoPlanes[26] = 0;
+    const QString Bad = Dir.Put("bad.bmp", NoPlanes);
+    const QString Archive = Dir.Put("a.bsa", BuildArchive({{"textures\\bad.bmp", NoPlanes}}));
+    for (const QStringList& Source :
+         {QStringList{Bad}, QStringList{Archive, "textures\\bad.bmp"}}) {
+        EXPECT_EQ(Cli(QStringList{"image-info"} + Source).Status, 0);
+        const TRun R = Cli(QStringList{"image-export"} + Source + QStringList{Dir.Path("bad.png")});
+        EXPECT_EQ(R.Status, 1);
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr("the picture cannot be decoded"));
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr(Source.last().toStdString()));
+        EXPECT_THAT(R.Err.toStdString(), testing::Not(HasSubstr("PNG")));
+        EXPECT_FALSE(Dir.Exists("bad.png"));
+    }
+}
+
+TEST(Cli, DiffGoesOnPastAnEntryItCannotReadAndEndsInTrouble) {
+    TScratch Dir;
+    TFixtureLayout Layout;
+    QByteArray Damaged = BuildArchive({{"a.txt", "aaaa"},
+                                       {"b.txt", "bbbb"},
+                                       {"c.txt", "cccc"},
+                                       {"twice.txt", "one"},
+                                       {"TWICE.TXT", "two"}},
+                                      &Layout);
+    PatchInt(Damaged, 12 + 8 * 1 + 4, 1 << 20); // b.txt's data lies past the end
+    const QString A = Dir.Put("a.bsa", Damaged);
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"twice.txt", "one"},
+                                                     {"A.TXT", "aaaa"},
+                                                     {"b.txt", "bbbb"},
+                                                     {"c.txt", "cccx"},
+                                                     {"d.txt", "d"}}));
+    const TRun R = Cli({"diff", A, B});
+    EXPECT_EQ(R.Status, 2);
+    // The second twice.txt has no match: names held twice pair in turn.
+    EXPECT_EQ(R.Out, QStringLiteral("only in %1: TWICE.TXT\nonly in %2: d.txt\ndiffer: c.txt\n"
+                                    "unreadable: b.txt: read error in \"%1\": the data of "
+                                    "entry b.txt (4 bytes at %3) lies past the end of the file\n")
+                         .arg(A, B)
+                         .arg(Layout.Data + (1 << 20)));
+    EXPECT_EQ(R.Err, "");
+    // The other way round, the entry of the second archive is the one named.
+    EXPECT_THAT(Cli({"diff", B, A}).Out.toStdString(),
+                HasSubstr("unreadable: b.txt: read error in \"" + A.toStdString() + "\""));
 }

@@ -542,3 +542,56 @@ TEST(PreviewCompose, APartIsThatPartOfTheWhole) {
     }
     EXPECT_TRUE(ComposePreview(Picture, TChannelView::All, {50, 50, 4, 4}).isNull());
 }
+
+TEST(QtFormats, ATopDownBmpDecodesRightWayUp) {
+    // Rows stored from the top: a negative height in the header.
+    const QImage Picture = TestPattern(6, 4).convertToFormat(QImage::Format_RGB32);
+    TMultiImage Image;
+    ASSERT_TRUE(Image.LoadFromBytes(MakeTopDownBmp(Picture))) << Image.Error().toStdString();
+    EXPECT_EQ(Image.Height(0), 4);
+    const QImage Decoded = Image.ToQImage(0);
+    ASSERT_EQ(Decoded.size(), QSize(6, 4));
+    EXPECT_EQ(MaxDifference(Decoded, Picture), 0);
+    EXPECT_EQ(Thumbnail(Image, 3).size(), QSize(3, 2));
+}
+
+TEST(Resize, LargeReductionsAverageEveryPixelAsASmoothScaleDoes) {
+    // Pictures reduced by factors of 2 to 1024, some not whole: the result
+    // is the area average that Qt's smooth scaling gives, transparent pixels
+    // weighing nothing.
+    QImage Holes = TestPattern(1024, 512).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < Holes.height(); y += 2)
+        for (int x = 0; x < Holes.width(); ++x)
+            Holes.setPixel(x, y, 0);
+    struct TCase {
+        const char* What;
+        QImage Source;
+        QSize Size;
+    };
+    // RGBA8888 as the decoder gives it, with its alpha ramp or opaque.
+    auto Rgba = [](int W, int H) {
+        return TestPattern(W, H).convertToFormat(QImage::Format_RGBA8888);
+    };
+    auto OpaqueRgba = [](int W, int H) {
+        return TestPattern(W, H)
+            .convertToFormat(QImage::Format_RGB32)
+            .convertToFormat(QImage::Format_RGBA8888);
+    };
+    const TCase Cases[] = {
+        {"alpha, to one pixel", Rgba(1024, 1024), {1, 1}},
+        {"alpha, halved twice", Rgba(1024, 512), {256, 128}},
+        {"alpha, by factors not whole", Rgba(1000, 600), {7, 5}},
+        {"opaque, by 16", OpaqueRgba(1024, 512), {64, 32}},
+        {"opaque, halved twice", OpaqueRgba(512, 256), {128, 64}},
+        {"another format, by factors not whole", TestPattern(1000, 600), {7, 5}},
+        {"transparent rows", Holes, {8, 4}},
+    };
+    for (const TCase& C : Cases) {
+        const QImage Small = ResizePicture(C.Source, C.Size.width(), C.Size.height());
+        ASSERT_EQ(Small.size(), C.Size) << C.What;
+        const QImage Reference =
+            C.Source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(C.Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanDifference(Small, Reference, true), 4) << C.What;
+    }
+}
