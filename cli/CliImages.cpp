@@ -14,6 +14,21 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+namespace {
+
+// The picture as a PNG file's bytes, for the file Out.
+QByteArray PngBytes(const QImage& Picture, const QString& Out) {
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Picture.save(&Buffer, "png"))
+        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
+                       QStringLiteral("PNG encoding failed"));
+    return Png;
+}
+
+} // namespace
+
 QByteArray TCli::ImageBytes(const QStringList& Source) {
     if (Source.size() == 1) return ReadWholeFile(Source.first());
     return EntryBytes(*Open(Source.first(), nullptr), Source[1]);
@@ -101,13 +116,7 @@ int TCli::ImageExport(const QStringList& Args) {
         ThrowFileError(TFileAction::Read, Source.first(), TFailure::BadPicture,
                        (Source.size() == 2 ? Source[1] + QStringLiteral(": ") : QString()) +
                            QStringLiteral("the picture cannot be decoded"));
-    QByteArray Png;
-    QBuffer Buffer(&Png);
-    Buffer.open(QIODevice::WriteOnly);
-    if (!Picture.save(&Buffer, "png"))
-        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
-                       QStringLiteral("PNG encoding failed"));
-    WriteWholeFile(Out, Png);
+    WriteWholeFile(Out, PngBytes(Picture, Out));
     return 0;
 }
 
@@ -143,12 +152,7 @@ int TCli::Thumbnail(const QStringList& Args) {
     if (Picture.isNull())
         ThrowFileError(TFileAction::Read, In, TFailure::BadPicture,
                        QStringLiteral("the picture cannot be decoded"));
-    QByteArray Png;
-    QBuffer Buffer(&Png);
-    Buffer.open(QIODevice::WriteOnly);
-    if (!Picture.save(&Buffer, "png"))
-        ThrowFileError(TFileAction::Write, Out, TFailure::Other,
-                       QStringLiteral("PNG encoding failed"));
+    const QByteArray Png = PngBytes(Picture, Out);
     // The file manager made OUTPUT and reads it through the handle it holds:
     // the picture goes into that file, not into one renamed over it.
     WriteFileInPlace(Out, Png);
