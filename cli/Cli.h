@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <memory>
 
+class TDataSet;
+
 // What the commands of arcwright-cli share. Each theme's commands are in a
 // file of their own: CliRead (list, info, hash, verify, diff), CliExtract,
 // CliCreate, CliImages (textures, image-info, image-export,
-// missing-textures, thumbnail); CliCommands runs them.
+// missing-textures, thumbnail), CliDataSet (which, conflicts,
+// missing-textures of a set, extract-set); CliCommands runs them.
 
 constexpr int ExitError = 1;
 constexpr int ExitUsage = 2;
@@ -63,6 +66,15 @@ private:
     int Thumbnail(const QStringList& Args);
     int Diff(const QStringList& Args);
     int MissingTextures(const QStringList& Args);
+    int Which(const QStringList& Args);
+    int Conflicts(const QStringList& Args);
+    int MissingTexturesOfSet(const QStringList& Args);
+    int ExtractSet(const QStringList& Args);
+    // Whether Args name a data set (--config, --data, --archive).
+    static bool NamesASet(const QStringList& Args);
+    // The set those options name, taken out of Args (the default
+    // configuration file's when there are none), its warnings told.
+    std::unique_ptr<TDataSet> OpenSet(QStringList& Args);
     // The bytes of FILE, or of the entry NAME of ARCHIVE (whole name, case ignored).
     QByteArray ImageBytes(const QStringList& Source);
     // The bytes of the entry Name (whole name, case ignored); an error when

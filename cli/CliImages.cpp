@@ -57,6 +57,7 @@ int TCli::Textures(const QStringList& Args) {
 }
 
 int TCli::MissingTextures(const QStringList& Args) {
+    if (NamesASet(Args)) return MissingTexturesOfSet(Args);
     const TParsed P = Parse(Args, {}, {});
     const auto Bar = Progress(QStringLiteral("checking"));
     const auto Bsa = Open(OneArchive(P), nullptr);

@@ -1,6 +1,7 @@
 // The textures a model names: found in its bytes, located in the archive or
 // beside it, and copied out with the model.
 #include "core/archive/BSAUnit.h"
+#include "core/archive/TextureNames.h"
 
 #include "core/platform/AtomicFile.h"
 #include "core/platform/CaseInsensitivePath.h"
@@ -63,6 +64,11 @@ QString CopyLooseBelow(const QString& From, const QString& Folder, const QString
 }
 
 } // namespace
+
+QStringList TextureLookupNames(const QString& Texture) {
+    const QString P = PrefixFor(Texture);
+    return {P + AsDds(Texture), P + Texture};
+}
 
 QString TBSA::NotSupportedText() {
     return QStringLiteral("Поле NiSourceTexture не поддерживается");

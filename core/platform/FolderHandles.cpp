@@ -23,6 +23,10 @@ int MaxFolders() {
 
 } // namespace
 
+int OpenFilesShare() {
+    return MaxFolders();
+}
+
 TFolderHandles::TFolderHandles() : FMax(MaxFolders()) {}
 
 TFolderHandles::~TFolderHandles() {

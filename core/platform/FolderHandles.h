@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QString>
 
+// How many files one holder of many may keep open at once (folders here,
+// archives of a data set): a share of the process's limit on open files.
+int OpenFilesShare();
+
 // Opens many files by way of their folders: each folder is opened once and
 // its files are reached relative to it, so the path is not walked again for
 // every file. Paths are as the file system spells them. The folders held

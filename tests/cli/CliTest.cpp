@@ -253,7 +253,7 @@ TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
         "sub-image\n"
         "  image-export FILE | ARCHIVE NAME OUT.png [-s N]\n"
         "                                      sub-image N (from 1, default 1) as a PNG file\n"
-        "  missing-textures ARCHIVE            every model naming textures found nowhere, "
+        "  missing-textures ARCHIVE | SET      every model naming textures found nowhere, "
         "and\n"
         "                                      those names\n"
         "  diff A B                            entries only in A, only in B, and in both "
@@ -262,6 +262,14 @@ TEST(Cli, HelpListsEveryCommandWithItsOwnLines) {
         "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side, for "
         "file\n"
         "                                      managers\n"
+        "  which [SET] NAME                    every provider of NAME in the set, the winner "
+        "first\n"
+        "  conflicts [SET]                     every path with more than one provider, then a\n"
+        "                                      count per winner and provider it overrides\n"
+        "  extract-set [SET] -o DIR            each path of the set from its winner, below DIR\n"
+        "\n"
+        "SET is --config FILE, or --data DIR and --archive FILE repeated, lowest priority\n"
+        "first; without them, $XDG_CONFIG_HOME/openmw/openmw.cfg.\n"
         "\n"
         "Exit status: 0 done, 1 error, 2 usage error.\n");
     // The version line, as help2man reads it for the manual page.

@@ -1,0 +1,326 @@
+#include "core/archive/DataSet.h"
+
+#include "core/archive/BSARootFolders.h"
+#include "core/archive/BSAUnit.h"
+#include "core/archive/TextureNames.h"
+#include "core/imaging/FileKinds.h"
+#include "core/platform/CodePage.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/FolderHandles.h"
+#include "core/platform/FolderWalk.h"
+#include "core/platform/Progress.h"
+#include "core/platform/StringLists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+struct TDataSet::TProvider {
+    TProviderKind Kind = TProviderKind::Archive;
+    QString Path;
+    std::vector<QByteArray> Files; // a folder's, as the disk spells them
+    qint32 Entries = 0;            // an archive's, when it was indexed
+    mutable std::unique_ptr<TBSA> Bsa;
+    mutable quint64 LastUse = 0;
+};
+
+namespace {
+
+struct TRanked {
+    TProviderRank Rank;
+    QString Path;
+};
+
+// The sources in the order of the rule, lowest priority first.
+std::vector<TRanked> RankedSources(const TDataSetSources& Sources) {
+    std::vector<TRanked> Ranked;
+    Ranked.reserve(size_t(Sources.Archives.size() + Sources.Folders.size()));
+    for (int i = 0; i < Sources.Archives.size(); ++i)
+        Ranked.push_back({{TProviderKind::Archive, i}, Sources.Archives[i]});
+    for (int i = 0; i < Sources.Folders.size(); ++i)
+        Ranked.push_back({{TProviderKind::Folder, i}, Sources.Folders[i]});
+    std::stable_sort(Ranked.begin(), Ranked.end(),
+                     [](const TRanked& L, const TRanked& R) { return Outranks(R.Rank, L.Rank); });
+    return Ranked;
+}
+
+// FNV-1a over the key's code units, mixed as MurmurHash3 finishes, so that
+// the low bits the table uses spread well.
+quint32 KeyHash(QStringView Key) {
+    quint32 H = 2166136261u;
+    for (const QChar C : Key)
+        H = (H ^ C.unicode()) * 16777619u;
+    H ^= H >> 16;
+    H *= 0x85ebca6bu;
+    H ^= H >> 13;
+    H *= 0xc2b2ae35u;
+    return H ^ (H >> 16);
+}
+
+QString Absolute(const QString& Path) {
+    return QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
+}
+
+} // namespace
+
+TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxOpenArchives)
+    : FWarnings(Sources.Warnings),
+      FMaxOpen(MaxOpenArchives > 0 ? MaxOpenArchives : OpenFilesShare()) {
+    const std::vector<TRanked> Ranked = RankedSources(Sources);
+    const TShownProgress Shown(Progress, int(Ranked.size()));
+    FSlots.assign(1024, TSlot{});
+    for (size_t i = 0; i < Ranked.size(); ++i) {
+        Shown.SetPosition(int(i));
+        if (Ranked[i].Rank.Kind == TProviderKind::Archive)
+            AddArchive(Absolute(Ranked[i].Path));
+        else
+            AddFolder(Absolute(Ranked[i].Path));
+    }
+}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::AddArchive(const QString& Path) {
+    auto Provider = std::make_unique<TProvider>();
+    Provider->Path = Path;
+    try {
+        Provider->Bsa = std::make_unique<TBSA>(Path, nullptr);
+    } catch (const TFileError& E) {
+        FWarnings << E.Message();
+        return;
+    }
+    if (FOpenCount >= FMaxOpen) CloseOldest();
+    ++FOpenCount;
+    Provider->LastUse = ++FUseClock;
+    const TBSA& Bsa = *Provider->Bsa;
+    Provider->Entries = Bsa.Count();
+    const auto Number = qint32(FProviders.size());
+    FProviders.push_back(std::move(Provider));
+    Reserve(size_t(Bsa.Count()));
+    for (int i = 0; i < Bsa.Count(); ++i)
+        Add(Bsa.Items(i).FileName, Number, i);
+}
+
+void TDataSet::AddFolder(const QString& Path) {
+    auto Provider = std::make_unique<TProvider>();
+    Provider->Kind = TProviderKind::Folder;
+    Provider->Path = Path;
+    const QByteArray Disk = QFile::encodeName(Path);
+    TWalkResult Walk;
+    try {
+        ListFilesBelow(Disk, Walk);
+    } catch (const TFileError& E) {
+        FWarnings << E.Message();
+        return;
+    }
+    // Link loops cannot happen: the walk follows no link to a folder.
+    for (const TWalkProblem& Problem : Walk.Problems)
+        FWarnings << Problem.Line();
+    for (const TWalkProblem& Problem : Walk.Skipped)
+        FWarnings << Problem.Line();
+    const qsizetype Prefix = Disk.endsWith('/') ? Disk.size() : Disk.size() + 1;
+    const auto Number = qint32(FProviders.size());
+    Provider->Files.reserve(Walk.Files.size());
+    for (TDiskFile& File : Walk.Files)
+        Provider->Files.push_back(std::move(File.Path));
+    FProviders.push_back(std::move(Provider));
+    const std::vector<QByteArray>& Files = FProviders.back()->Files;
+    Reserve(Files.size());
+    for (size_t i = 0; i < Files.size(); ++i)
+        Add(DecodeDiskName(QByteArrayView(Files[i]).sliced(Prefix)), Number, qint32(i));
+}
+
+int TDataSet::Slot(QStringView Key, quint32 Hash) const {
+    const size_t Mask = FSlots.size() - 1;
+    for (size_t s = Hash & Mask;; s = (s + 1) & Mask) {
+        const TSlot& At = FSlots[s];
+        if (At.Path < 0) return int(s);
+        if (At.Hash != Hash) continue;
+        const TPath& Path = FPaths[size_t(At.Path)];
+        if (QStringView(FKeys).sliced(Path.KeyAt, Path.KeyLength) == Key) return int(s);
+    }
+}
+
+void TDataSet::Grow() {
+    FSlots.assign(FSlots.size() * 2, TSlot{});
+    const size_t Mask = FSlots.size() - 1;
+    for (size_t p = 0; p < FPaths.size(); ++p) {
+        size_t s = FPaths[p].Hash & Mask;
+        while (FSlots[s].Path >= 0)
+            s = (s + 1) & Mask;
+        FSlots[s] = TSlot{qint32(p), FPaths[p].Hash};
+    }
+}
+
+void TDataSet::Reserve(size_t More) {
+    const size_t Paths = FPaths.size() + More;
+    if (FPaths.capacity() < Paths) FPaths.reserve(std::max(Paths, FPaths.capacity() * 2));
+    if (FCopies.capacity() < FCopies.size() + More)
+        FCopies.reserve(std::max(FCopies.size() + More, FCopies.capacity() * 2));
+}
+
+void TDataSet::Add(QStringView Name, qint32 Provider, qint32 Item) {
+    FScratch.truncate(0); // keeps its room for the next name
+    AppendPathKey(Name, FScratch);
+    const quint32 Hash = KeyHash(FScratch);
+    const int S = Slot(FScratch, Hash);
+    if (FSlots[size_t(S)].Path < 0) {
+        FSlots[size_t(S)] = TSlot{qint32(FPaths.size()), Hash};
+        FPaths.push_back({qint32(FKeys.size()), qint32(FScratch.size()), -1, Hash});
+        FKeys += FScratch;
+        if (FPaths.size() * 2 > FSlots.size()) Grow();
+        FCopies.push_back({{Provider, Item}, -1});
+        FPaths.back().First = qint32(FCopies.size() - 1);
+        return;
+    }
+    TPath& Path = FPaths[size_t(FSlots[size_t(S)].Path)];
+    TSetCopy& Head = FCopies[size_t(Path.First)].Copy;
+    if (Head.Provider == Provider) {
+        // Twice in one provider: an archive answers with its first entry,
+        // a folder (names apart only by letter case) with the lowest name.
+        const TProvider& P = *FProviders[size_t(Provider)];
+        if (P.Kind == TProviderKind::Folder && P.Files[size_t(Item)] < P.Files[size_t(Head.Item)])
+            Head.Item = Item;
+        return;
+    }
+    FCopies.push_back({{Provider, Item}, Path.First});
+    Path.First = qint32(FCopies.size() - 1);
+}
+
+TProviderKind TDataSet::ProviderKind(int Provider) const {
+    return FProviders[size_t(Provider)]->Kind;
+}
+
+QString TDataSet::ProviderPath(int Provider) const {
+    return FProviders[size_t(Provider)]->Path;
+}
+
+QStringView TDataSet::PathName(int Path) const {
+    const TPath& P = FPaths[size_t(Path)];
+    return QStringView(FKeys).sliced(P.KeyAt, P.KeyLength);
+}
+
+int TDataSet::FindPath(const QString& Name) const {
+    const QString Key = PathKey(Name);
+    const int S = Slot(Key, KeyHash(Key));
+    return FSlots[size_t(S)].Path;
+}
+
+std::vector<TSetCopy> TDataSet::CopiesOf(int Path) const {
+    std::vector<TSetCopy> Copies;
+    for (qint32 c = FPaths[size_t(Path)].First; c >= 0; c = FCopies[size_t(c)].Next)
+        Copies.push_back(FCopies[size_t(c)].Copy);
+    return Copies;
+}
+
+QString TDataSet::CopyLocation(const TSetCopy& Copy) const {
+    const TProvider& P = *FProviders[size_t(Copy.Provider)];
+    return P.Kind == TProviderKind::Archive ? P.Path : DecodeDiskName(P.Files[size_t(Copy.Item)]);
+}
+
+void TDataSet::CloseOldest() const {
+    TProvider* Oldest = nullptr;
+    for (const auto& P : FProviders)
+        if (P->Bsa && (!Oldest || P->LastUse < Oldest->LastUse)) Oldest = P.get();
+    if (!Oldest) return;
+    Oldest->Bsa.reset();
+    --FOpenCount;
+}
+
+TBSA& TDataSet::Archive(int Provider) const {
+    const TProvider& P = *FProviders[size_t(Provider)];
+    P.LastUse = ++FUseClock;
+    if (P.Bsa) return *P.Bsa;
+    if (FOpenCount >= FMaxOpen) CloseOldest();
+    auto Bsa = std::make_unique<TBSA>(P.Path, nullptr);
+    if (Bsa->Count() != P.Entries)
+        ThrowFileError(TFileAction::Read, P.Path, TFailure::Changed,
+                       QStringLiteral("the archive changed since the set was read"));
+    P.Bsa = std::move(Bsa);
+    ++FOpenCount;
+    return *P.Bsa;
+}
+
+QByteArray TDataSet::CopyBytes(const TSetCopy& Copy) const {
+    const TProvider& P = *FProviders[size_t(Copy.Provider)];
+    if (P.Kind == TProviderKind::Folder) {
+        const QByteArray& File = P.Files[size_t(Copy.Item)];
+        return ReadWholeFile(File, DecodeDiskName(File));
+    }
+    QByteArray Bytes;
+    Archive(Copy.Provider).ExtractFileToStream(Bytes, Copy.Item);
+    return Bytes;
+}
+
+std::vector<qint32> TDataSet::Overridden() const {
+    std::vector<qint32> Paths;
+    for (size_t p = 0; p < FPaths.size(); ++p)
+        if (FCopies[size_t(FPaths[p].First)].Next >= 0) Paths.push_back(qint32(p));
+    std::sort(Paths.begin(), Paths.end(),
+              [this](qint32 L, qint32 R) { return PathName(L) < PathName(R); });
+    return Paths;
+}
+
+std::vector<TOverridePair> TDataSet::OverridePairs() const {
+    QHash<quint64, qint64> Counts;
+    for (const TPath& Path : FPaths) {
+        const TCopyLink& Winner = FCopies[size_t(Path.First)];
+        for (qint32 c = Winner.Next; c >= 0; c = FCopies[size_t(c)].Next)
+            ++Counts[quint64(Winner.Copy.Provider) << 32 |
+                     quint32(FCopies[size_t(c)].Copy.Provider)];
+    }
+    std::vector<TOverridePair> Pairs;
+    for (auto C = Counts.cbegin(); C != Counts.cend(); ++C)
+        Pairs.push_back({qint32(C.key() >> 32), qint32(C.key() & 0xffffffffu), C.value()});
+    std::sort(Pairs.begin(), Pairs.end(), [this](const TOverridePair& L, const TOverridePair& R) {
+        if (L.Count != R.Count) return L.Count > R.Count;
+        if (L.Winner != R.Winner) return ProviderPath(L.Winner) < ProviderPath(R.Winner);
+        return ProviderPath(L.Overridden) < ProviderPath(R.Overridden);
+    });
+    return Pairs;
+}
+
+TSetMissingTextures TDataSet::MissingTextures(IProgress* Progress) const {
+    std::vector<qint32> Models;
+    for (size_t p = 0; p < FPaths.size(); ++p)
+        if (IsModel(PathName(int(p)).toString())) Models.push_back(qint32(p));
+    std::sort(Models.begin(), Models.end(),
+              [this](qint32 L, qint32 R) { return PathName(L) < PathName(R); });
+    const TShownProgress Shown(Progress, int(Models.size()));
+    TSetMissingTextures Report;
+    for (size_t m = 0; m < Models.size(); ++m) {
+        Shown.SetPosition(int(m));
+        const TSetCopy Winner = FCopies[size_t(FPaths[size_t(Models[m])].First)].Copy;
+        QByteArray Bytes;
+        try {
+            Bytes = CopyBytes(Winner);
+        } catch (const TFileError& E) {
+            Report.Unreadable << QStringLiteral("%1 (%2): %3")
+                                     .arg(PathName(Models[m]), ProviderPath(Winner.Provider),
+                                          E.Reason());
+            continue;
+        }
+        QStringList Textures, Missing;
+        TBSA::GetNifTexturesList(Bytes, Textures);
+        SortUniqueIgnoreCase(Textures);
+        for (const QString& T : Textures) {
+            const QStringList Names = TextureLookupNames(T);
+            if (std::none_of(Names.begin(), Names.end(),
+                             [this](const QString& N) { return FindPath(N) >= 0; }))
+                Missing << T;
+        }
+        if (!Missing.isEmpty()) Report.Models.push_back({Models[m], Missing});
+    }
+    return Report;
+}
+
+const TBSARootFolders& TDataSet::Root() const {
+    if (!FRoot) {
+        FRoot = std::make_unique<TBSARootFolders>();
+        for (size_t p = 0; p < FPaths.size(); ++p)
+            FRoot->AddBSAFile(PathName(int(p)), qint32(p));
+    }
+    return *FRoot;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/archive/DataSetConfig.h"
+#include "core/archive/DataSetRule.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class IProgress;
+class TBSA;
+class TBSARootFolders;
+struct TExtractFailure;
+
+// One copy of a path: the provider that holds it and its item there (the
+// archive's entry, or the folder's file).
+struct TSetCopy {
+    qint32 Provider = -1;
+    qint32 Item = -1;
+};
+
+// A winner and a provider it overrides, with how many paths it overrides
+// there.
+struct TOverridePair {
+    qint32 Winner = -1;
+    qint32 Overridden = -1;
+    qint64 Count = 0;
+};
+
+// The models of a set that name textures found nowhere in it.
+struct TSetMissingTextures {
+    struct TModel {
+        qint32 Path = -1;
+        QStringList Missing; // sorted, each once
+    };
+    std::vector<TModel> Models; // by path
+    QStringList Unreadable;     // "model (provider): reason"
+    bool Any() const { return !Models.empty() || !Unreadable.isEmpty(); }
+};
+
+// The files a game sees through its data folders and archives: every path
+// with its providers in priority order, the winner first (DataSetRule.h).
+// Built from the archives' tables and one walk of each folder. Archives
+// that cannot be opened and folders that cannot be read are left out with
+// a warning; at most a bounded number of archives stay open at once, the
+// rest are opened again when their bytes are read. One thread uses a set.
+class TDataSet {
+public:
+    explicit TDataSet(const TDataSetSources& Sources, IProgress* Progress = nullptr,
+                      int MaxOpenArchives = 0);
+    ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    // --- Providers, lowest priority first.
+    int ProviderCount() const { return int(FProviders.size()); }
+    TProviderKind ProviderKind(int Provider) const;
+    // The archive's or the folder's absolute path.
+    QString ProviderPath(int Provider) const;
+
+    // --- Paths, numbered in first-seen order.
+    int PathCount() const { return int(FPaths.size()); }
+    // The path lower-cased, with backslashes; -1 from FindPath when the set
+    // has none.
+    QStringView PathName(int Path) const;
+    int FindPath(const QString& Name) const;
+    // Every copy of Path, the winner first.
+    std::vector<TSetCopy> CopiesOf(int Path) const;
+    // The copy's archive path, or the loose file's path as spelled on disk.
+    QString CopyLocation(const TSetCopy& Copy) const;
+    // The bytes of a copy, or of Path's winner; raises TFileError naming
+    // the archive or file when they cannot be read.
+    QByteArray CopyBytes(const TSetCopy& Copy) const;
+    QByteArray WinnerBytes(int Path) const { return CopyBytes(CopiesOf(Path).front()); }
+
+    // Every path with more than one provider, sorted by name.
+    std::vector<qint32> Overridden() const;
+    // Each pair of a winner and a provider it overrides, with the paths it
+    // overrides there: most first, ties by the winner's path, then the other's.
+    std::vector<TOverridePair> OverridePairs() const;
+    // Every model (.nif) naming textures found nowhere in the set, each name
+    // resolved as the single-archive check resolves it.
+    TSetMissingTextures MissingTextures(IProgress* Progress = nullptr) const;
+    // The folder index of every path, path i filed with index i, for
+    // browsing the set as an archive is browsed. Built on first use.
+    const TBSARootFolders& Root() const;
+
+    // Files and archives named and left out, naming the file and the reason.
+    const QStringList& Warnings() const { return FWarnings; }
+    // Archives open at this moment.
+    int OpenArchives() const { return FOpenCount; }
+
+private:
+    struct TProvider;
+    struct TPath {
+        qint32 KeyAt, KeyLength; // in FKeys
+        qint32 First;            // in FCopies: the winner
+        quint32 Hash;
+    };
+    struct TCopyLink {
+        TSetCopy Copy;
+        qint32 Next; // the copy it overrides; -1 at the last
+    };
+
+    void AddArchive(const QString& Path);
+    void AddFolder(const QString& Path);
+    // Files Path as Name from the provider being added; each provider
+    // counts once per path.
+    void Add(QStringView Name, qint32 Provider, qint32 Item);
+    int Slot(QStringView Key, quint32 Hash) const;
+    void Grow();
+    // Room for More paths in the lists, so that adding them moves nothing;
+    // the table grows as it fills, small tables staying in the cache longer.
+    void Reserve(size_t More);
+    TBSA& Archive(int Provider) const;
+    void CloseOldest() const;
+
+    std::vector<std::unique_ptr<TProvider>> FProviders;
+    std::vector<TPath> FPaths;
+    std::vector<TCopyLink> FCopies;
+    struct TSlot {
+        qint32 Path = -1; // -1: empty
+        quint32 Hash = 0; // the path's, so that probing need not visit it
+    };
+    std::vector<TSlot> FSlots; // open addressing over FPaths
+    QString FKeys;             // every key, one after another
+    QString FScratch;
+    QStringList FWarnings;
+    int FMaxOpen;
+    mutable int FOpenCount = 0;
+    mutable quint64 FUseClock = 0;
+    mutable std::unique_ptr<TBSARootFolders> FRoot;
+};
+
+// What extracting a set wrote and what it could not.
+struct TSetExtractResult {
+    qint64 Written = 0;
+    std::vector<TExtractFailure> Failures; // Entry: the set's path
+    QStringList Skipped;                   // paths that would leave the folder
+};
+
+// The set as the game sees it below Folder: each path, lower-cased, with its
+// winner's bytes. The one safe-name check holds (no name leaves Folder, no
+// link below it is followed), and the tree is written into a staging folder
+// and then moved into place, so a signal's stop leaves nothing behind.
+// Raises TFileError only when Folder itself cannot be made.
+TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder,
+                                 IProgress* Progress = nullptr);

@@ -1,0 +1,118 @@
+#include "core/archive/DataSetConfig.h"
+
+#include "core/platform/CaseInsensitivePath.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/SafePath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// default below the home folder.
+QString XdgFolder(const char* Variable, const QString& Default) {
+    QString Value = qEnvironmentVariable(Variable);
+    if (!Value.isEmpty() && QDir::isAbsolutePath(Value)) return Value;
+    return QDir::homePath() + u'/' + Default;
+}
+
+QString TokenFolder(const QString& Token) {
+    if (Token == u"userdata")
+        return XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+               QStringLiteral("/openmw/");
+    if (Token == u"userconfig")
+        return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/openmw/");
+    if (Token == u"global") return QStringLiteral("/usr/share/games/openmw/");
+    return {};
+}
+
+// The value as written: a quoted one unescaped, up to its closing quote.
+QString Unquoted(const QString& Value) {
+    if (!Value.startsWith(u'"')) return Value;
+    QString Out;
+    for (qsizetype i = 1; i < Value.size(); ++i) {
+        const QChar C = Value[i];
+        if (C == u'&' && i + 1 < Value.size()) {
+            Out += Value[++i];
+            continue;
+        }
+        if (C == u'"') break;
+        Out += C;
+    }
+    return Out;
+}
+
+// The path a data value names, tokens expanded and made absolute against
+// Base; empty with Warning set when its token is not one this reader knows.
+QString ExpandedPath(QString Value, const QString& Base, QString& Warning) {
+    if (Value.startsWith(u'?')) {
+        const qsizetype End = Value.indexOf(u'?', 1);
+        const QString Token = End > 0 ? Value.mid(1, End - 1) : QString();
+        const QString Folder = TokenFolder(Token);
+        if (Folder.isEmpty()) {
+            Warning = QStringLiteral("the token %1 is not known, skipped")
+                          .arg(End > 0 ? Value.left(End + 1) : Value);
+            return {};
+        }
+        Value = Folder + Value.mid(End + 1);
+    }
+    return QDir::cleanPath(QDir(Base).absoluteFilePath(Value));
+}
+
+} // namespace
+
+QString DefaultDataSetConfig() {
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) +
+           QStringLiteral("/openmw/openmw.cfg");
+}
+
+TDataSetConfig ReadDataSetConfig(const QString& FileName) {
+    const QByteArray Bytes = ReadWholeFile(FileName);
+    const QString Base = QFileInfo(FileName).absolutePath();
+    TDataSetConfig Config;
+    QString Local;
+    const QList<QByteArray> Lines = Bytes.split('\n');
+    for (qsizetype n = 0; n < Lines.size(); ++n) {
+        const QString Line = QString::fromUtf8(Lines[n]).trimmed(); // a CR goes too
+        const qsizetype Equals = Line.indexOf(u'=');
+        if (Line.isEmpty() || Line.startsWith(u'#') || Equals < 0) continue;
+        const QString Key = Line.left(Equals).trimmed();
+        const bool IsFolder = Key == u"data" || Key == u"data-local";
+        if (!IsFolder && Key != u"fallback-archive") continue;
+        const QString Value = Unquoted(Line.mid(Equals + 1).trimmed());
+        if (Value.isEmpty()) continue;
+        if (!IsFolder) {
+            Config.ArchiveNames << Value;
+            continue;
+        }
+        QString Warning;
+        const QString Path = ExpandedPath(Value, Base, Warning);
+        if (!Warning.isEmpty())
+            Config.Warnings << QStringLiteral("%1:%2: %3").arg(FileName).arg(n + 1).arg(Warning);
+        else if (Key == u"data")
+            Config.Folders << Path;
+        else
+            Local = Path; // one folder: the last line names it
+    }
+    if (!Local.isEmpty()) Config.Folders << Local;
+    return Config;
+}
+
+TDataSetSources DataSetSourcesOf(const QString& ConfigFile) {
+    TDataSetConfig Config = ReadDataSetConfig(ConfigFile);
+    TDataSetSources Sources{Config.Folders, {}, Config.Warnings};
+    TCaseInsensitiveFolders Folders;
+    for (const QString& Name : Config.ArchiveNames) {
+        const QString Relative = SafeRelativePath(Name);
+        QString Found;
+        for (qsizetype f = Config.Folders.size() - 1; f >= 0 && Found.isEmpty(); --f)
+            if (!Relative.isEmpty()) Found = Folders.Find(Config.Folders[f], Relative);
+        if (Found.isEmpty())
+            Sources.Warnings << QStringLiteral("%1: the archive %2 is in no data folder, skipped")
+                                    .arg(ConfigFile, Name);
+        else
+            Sources.Archives << Found;
+    }
+    return Sources;
+}

@@ -1,0 +1,252 @@
+#include "core/archive/DataSet.h"
+#include "core/archive/BSAUnit.h"
+#include "core/archive/DataSetConfig.h"
+#include "core/archive/DataSetRule.h"
+#include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/support/ProvokedFailures.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+// The locations of every copy of Name, the winner first.
+QStringList Locations(const TDataSet& Set, const QString& Name) {
+    QStringList Out;
+    const int Path = Set.FindPath(Name);
+    if (Path < 0) return Out;
+    for (const TSetCopy& Copy : Set.CopiesOf(Path))
+        Out << Set.CopyLocation(Copy);
+    return Out;
+}
+
+// Sets an environment variable for one test, restoring it afterwards.
+struct TEnv {
+    QByteArray Name, Old;
+    bool Had;
+    TEnv(const char* Variable, const QString& Value)
+        : Name(Variable), Old(qgetenv(Variable)), Had(qEnvironmentVariableIsSet(Variable)) {
+        qputenv(Variable, Value.toUtf8());
+    }
+    ~TEnv() {
+        if (Had)
+            qputenv(Name.constData(), Old);
+        else
+            qunsetenv(Name.constData());
+    }
+};
+
+} // namespace
+
+TEST(DataSetRule, LooseFilesWinThenTheLaterListed) {
+    using K = TProviderKind;
+    const struct {
+        TProviderRank A, B;
+        bool AWins;
+    } Rows[] = {
+        {{K::Folder, 0}, {K::Archive, 9}, true},  // any folder over any archive
+        {{K::Archive, 9}, {K::Folder, 0}, false}, //
+        {{K::Folder, 2}, {K::Folder, 1}, true},   // the later folder (data-local is last)
+        {{K::Folder, 1}, {K::Folder, 2}, false},  //
+        {{K::Archive, 1}, {K::Archive, 0}, true}, // the later archive
+        {{K::Archive, 0}, {K::Archive, 1}, false},
+        {{K::Archive, 3}, {K::Archive, 3}, false}, // nothing outranks itself
+    };
+    for (const auto& Row : Rows)
+        EXPECT_EQ(Outranks(Row.A, Row.B), Row.AWins)
+            << int(Row.A.Kind) << Row.A.Position << " vs " << int(Row.B.Kind) << Row.B.Position;
+}
+
+TEST(DataSetRule, PathsCompareAsArchiveNames) {
+    const struct {
+        const char* Name;
+        const char* Key;
+    } Rows[] = {
+        {"Textures\\TX_Wood.DDS", "textures\\tx_wood.dds"},
+        {"textures/tx_wood.dds", "textures\\tx_wood.dds"},
+        {"Meshes/Б/Дом.NIF", "meshes\\б\\дом.nif"},
+        {"", ""},
+    };
+    for (const auto& Row : Rows)
+        EXPECT_EQ(PathKey(QString::fromUtf8(Row.Name)), QString::fromUtf8(Row.Key)) << Row.Name;
+}
+
+TEST(DataSetConfig, ReadsFoldersArchivesTokensAndQuotes) {
+    TScratch Dir;
+    const TEnv Data("XDG_DATA_HOME", Dir.Path("xdata"));
+    const TEnv Config("XDG_CONFIG_HOME", Dir.Path("xconfig"));
+    const QString Cfg = Dir.Put("cfg/openmw.cfg", "# a comment\r\n"
+                                                  "data=\"/games/Data Files\"\r\n"
+                                                  "  data = rel/mods  \n"
+                                                  "data-local=/first/local\n"
+                                                  "data=\"/odd &\"name&&\" ignored\"\n"
+                                                  "data-local=?userdata?data\n"
+                                                  "data=?local?mods\n"
+                                                  "data=?userconfig?more\n"
+                                                  "data=?global?data\n"
+                                                  "resources=/elsewhere\n"
+                                                  "fallback-archive=Morrowind.bsa\n"
+                                                  "fallback-archive=\"Tribunal.bsa\"\n"
+                                                  "data=\n"
+                                                  "no equals sign\n");
+    const TDataSetConfig C = ReadDataSetConfig(Cfg);
+    EXPECT_THAT(C.Folders,
+                ElementsAre("/games/Data Files", Dir.Path("cfg/rel/mods"), "/odd \"name&",
+                            Dir.Path("xconfig/openmw/more"), "/usr/share/games/openmw/data",
+                            Dir.Path("xdata/openmw/data")));
+    EXPECT_THAT(C.ArchiveNames, ElementsAre("Morrowind.bsa", "Tribunal.bsa"));
+    ASSERT_EQ(C.Warnings.size(), 1);
+    EXPECT_THAT(C.Warnings[0].toStdString(), HasSubstr("openmw.cfg:7: "));
+    EXPECT_THAT(C.Warnings[0].toStdString(), HasSubstr("?local?"));
+    EXPECT_EQ(CaughtFileError([&] { ReadDataSetConfig(Dir.Path("none.cfg")); }).FileName(),
+              Dir.Path("none.cfg"));
+}
+
+TEST(DataSetConfig, ArchivesComeFromTheHighestFolderHoldingThem) {
+    TScratch Dir;
+    Dir.Put("low/Shared.BSA", BuildArchive({}));
+    Dir.Put("high/shared.bsa", BuildArchive({}));
+    Dir.Put("low/only.bsa", BuildArchive({}));
+    const QString Cfg = Dir.Put("openmw.cfg", "data=low\ndata=high\nfallback-archive=only.bsa\n"
+                                              "fallback-archive=SHARED.bsa\n"
+                                              "fallback-archive=gone.bsa\n");
+    const TDataSetSources S = DataSetSourcesOf(Cfg);
+    EXPECT_THAT(S.Archives, ElementsAre(Dir.Path("low/only.bsa"), Dir.Path("high/shared.bsa")));
+    ASSERT_EQ(S.Warnings.size(), 1);
+    EXPECT_THAT(S.Warnings[0].toStdString(), HasSubstr("gone.bsa"));
+    const TEnv Config("XDG_CONFIG_HOME", QStringLiteral("/x/conf"));
+    EXPECT_EQ(DefaultDataSetConfig(), "/x/conf/openmw/openmw.cfg");
+}
+
+TEST(DataSet, EachPathHasItsProvidersWinnerFirst) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive({{"Textures\\Wood.dds", "archive a"},
+                                                     {"meshes\\chair.nif", "chair"},
+                                                     {"textures\\wood.DDS", "a again"}}));
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"textures\\wood.dds", "archive b"}}));
+    Dir.Put("data1/Textures/WOOD.dds", "folder 1");
+    Dir.Put("data2/textures/wood.dds", "folder 2");
+    Dir.Put("data2/textures/only.dds", "only");
+    Dir.Put("local/readme.txt", "local");
+    const TDataSet Set({{Dir.Path("data1"), Dir.Path("data2"), Dir.Path("local")}, {A, B}, {}});
+    EXPECT_THAT(Locations(Set, "TEXTURES/wood.dds"),
+                ElementsAre(Dir.Path("data2/textures/wood.dds"),
+                            Dir.Path("data1/Textures/WOOD.dds"), B, A));
+    EXPECT_THAT(Locations(Set, "meshes\\chair.nif"), ElementsAre(A));
+    EXPECT_EQ(Set.FindPath("textures\\none.dds"), -1);
+    EXPECT_EQ(Set.WinnerBytes(Set.FindPath("textures\\wood.dds")), "folder 2");
+    EXPECT_EQ(Set.WinnerBytes(Set.FindPath("meshes\\chair.nif")), "chair");
+    const std::vector<TSetCopy> Copies = Set.CopiesOf(Set.FindPath("textures\\wood.dds"));
+    EXPECT_EQ(Set.CopyBytes(Copies[2]), "archive b");
+    EXPECT_EQ(Set.CopyBytes(Copies[3]), "archive a"); // an archive answers with its first entry
+    EXPECT_EQ(Set.PathCount(), 4);
+    EXPECT_TRUE(Set.Warnings().isEmpty());
+    // Browsed as an archive is.
+    EXPECT_NE(Set.Root().GetBSAFolder("textures\\"), nullptr);
+}
+
+TEST(DataSet, ConflictsAndTheirPairs) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive({{"x\\1", "a"}, {"x\\2", "a"}, {"x\\3", "a"}}));
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"x\\2", "b"}, {"x\\3", "b"}}));
+    Dir.Put("d/x/3", "d");
+    Dir.Put("d/x/4", "d");
+    const TDataSet Set({{Dir.Path("d")}, {A, B}, {}});
+    std::vector<QString> Names;
+    for (const qint32 P : Set.Overridden())
+        Names.push_back(Set.PathName(P).toString());
+    EXPECT_THAT(Names, ElementsAre("x\\2", "x\\3"));
+    QStringList Pairs;
+    for (const TOverridePair& P : Set.OverridePairs())
+        Pairs << QStringLiteral("%1>%2:%3")
+                     .arg(QFileInfo(Set.ProviderPath(P.Winner)).fileName(),
+                          QFileInfo(Set.ProviderPath(P.Overridden)).fileName())
+                     .arg(P.Count);
+    EXPECT_THAT(Pairs, ElementsAre("b.bsa>a.bsa:1", "d>a.bsa:1", "d>b.bsa:1"));
+}
+
+TEST(DataSet, HostileSourcesAreWarnedOfAndTheRestResolved) {
+    TScratch Dir;
+    const QString Tree = MakeTroubledTree(Dir); // a link loop, a dangling link, a pipe …
+    const QString Good = Dir.Put("good.bsa", BuildArchive({{"a\\b.txt", "good"}}));
+    const QString Text = Dir.Put("text.bsa", "no archive at all");
+    const QString Gone = Dir.Path("gone.bsa");
+    const QString File = Dir.Put("file", "a file, not a folder");
+    const TDataSet Set({{Tree, File, Dir.Path("none")}, {Text, Good, Gone}, {"given"}});
+    EXPECT_THAT(Locations(Set, "ok.txt"), ElementsAre(Tree + "/ok.txt"));
+    EXPECT_THAT(Locations(Set, "a\\b.txt"), ElementsAre(Good));
+    const std::string All = Set.Warnings().join('\n').toStdString();
+    for (const QString& Named : {Tree + "/loop", Tree + "/dangling", Text, Gone, File,
+                                 Dir.Path("none"), QStringLiteral("given")})
+        EXPECT_THAT(All, HasSubstr(Named.toStdString()));
+    // A file that vanishes once the set is read: its bytes are an error naming it.
+    QFile::remove(Tree + "/ok.txt");
+    EXPECT_EQ(CaughtFileError([&] { Set.WinnerBytes(Set.FindPath("ok.txt")); }).FileName(),
+              Tree + "/ok.txt");
+}
+
+TEST(DataSet, HoldsABoundedNumberOfArchivesOpen) {
+    TScratch Dir;
+    TDataSetSources Sources;
+    for (int i = 0; i < 5; ++i)
+        Sources.Archives << Dir.Put(QStringLiteral("%1.bsa").arg(i),
+                                    BuildArchive({{"same.txt", QByteArray::number(i)},
+                                                  {"own" + QByteArray::number(i), "x"}}));
+    const TDataSet Set(Sources, nullptr, 2);
+    EXPECT_LE(Set.OpenArchives(), 2);
+    const std::vector<TSetCopy> Copies = Set.CopiesOf(Set.FindPath("same.txt"));
+    ASSERT_EQ(Copies.size(), 5u);
+    for (int round = 0; round < 2; ++round)
+        for (size_t c = 0; c < Copies.size(); ++c) {
+            EXPECT_EQ(Set.CopyBytes(Copies[c]), QByteArray::number(4 - int(c)));
+            EXPECT_LE(Set.OpenArchives(), 2);
+        }
+}
+
+TEST(DataSet, MissingTexturesAreResolvedAcrossTheSet) {
+    TScratch Dir;
+    const QString A = Dir.Put(
+        "a.bsa", BuildArchive({{"meshes\\chair.nif", MakeNif({"wood.tga", "gone.dds", "b\\x.tga"})},
+                               {"meshes\\ok.nif", MakeNif({"textures\\wood.tga"})}}));
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"textures\\b\\x.tga", "as written"}}));
+    Dir.Put("data/Textures/WOOD.dds", "loose");
+    Dir.Put("data/meshes/loose.nif", MakeNif({"none.dds"}));
+    const TDataSet Set({{Dir.Path("data")}, {A, B}, {}});
+    const TSetMissingTextures Report = Set.MissingTextures();
+    ASSERT_EQ(Report.Models.size(), 2u);
+    EXPECT_EQ(Set.PathName(Report.Models[0].Path), "meshes\\chair.nif");
+    EXPECT_THAT(Report.Models[0].Missing, ElementsAre("gone.dds"));
+    EXPECT_EQ(Set.PathName(Report.Models[1].Path), "meshes\\loose.nif");
+    EXPECT_THAT(Report.Models[1].Missing, ElementsAre("none.dds"));
+    EXPECT_TRUE(Report.Unreadable.isEmpty());
+}
+
+TEST(DataSet, ExtractWritesEachWinnerSafely) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive({{"Textures\\Wood.dds", "archive"},
+                                                     {"meshes\\m.nif", "model"},
+                                                     {"..\\escape.txt", "no"}}));
+    Dir.Put("data/textures/wood.dds", "loose");
+    const TDataSet Set({{Dir.Path("data")}, {A}, {}});
+    const TSetExtractResult R = ExtractDataSet(Set, Dir.Path("out"));
+    EXPECT_TRUE(R.Failures.empty());
+    EXPECT_THAT(R.Skipped, ElementsAre("..\\escape.txt"));
+    EXPECT_EQ(R.Written, 2);
+    EXPECT_EQ(Dir.Read("out/textures/wood.dds"), "loose");
+    EXPECT_EQ(Dir.Read("out/meshes/m.nif"), "model");
+    EXPECT_FALSE(Dir.Exists("escape.txt"));
+    // Something in the way of one path: that one is reported, the rest written.
+    Dir.Put("out2/meshes", "a file where a folder goes");
+    const TSetExtractResult Blocked = ExtractDataSet(Set, Dir.Path("out2"));
+    ASSERT_EQ(Blocked.Failures.size(), 1u);
+    EXPECT_EQ(Blocked.Failures[0].Entry, "meshes\\m.nif");
+    EXPECT_EQ(Blocked.Failures[0].Target, Dir.Path("out2/meshes/m.nif"));
+    EXPECT_EQ(Dir.Read("out2/textures/wood.dds"), "loose");
+    EXPECT_THAT(Dir.Files().filter("out2/"), ElementsAre("out2/meshes", "out2/textures/wood.dds"));
+}
