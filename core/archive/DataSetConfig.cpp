@@ -57,7 +57,9 @@ QString ExpandedPath(QString Value, const QString& Base, QString& Warning) {
         }
         Value = Folder + Value.mid(End + 1);
     }
-    return QDir::cleanPath(QDir(Base).absoluteFilePath(Value));
+    // Joined by hand: QDir takes a path starting with ":" for one of the
+    // program's own resources, not for a folder below Base.
+    return QDir::cleanPath(Value.startsWith(u'/') ? Value : Base + u'/' + Value);
 }
 
 } // namespace
@@ -68,8 +70,15 @@ QString DefaultDataSetConfig() {
 }
 
 TDataSetConfig ReadDataSetConfig(const QString& FileName) {
-    const QByteArray Bytes = ReadWholeFile(FileName);
-    const QString Base = QFileInfo(FileName).absolutePath();
+    return ParseDataSetConfig(ReadWholeFile(FileName), FileName);
+}
+
+TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileName) {
+    // The file's folder, found by hand as ExpandedPath joins (a name
+    // starting with ":" is no resource here either).
+    const QString Base = QDir::cleanPath(
+        (FileName.startsWith(u'/') ? FileName : QDir::currentPath() + u'/' + FileName) +
+        QStringLiteral("/.."));
     TDataSetConfig Config;
     QString Local;
     const QList<QByteArray> Lines = Bytes.split('\n');

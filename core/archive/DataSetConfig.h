@@ -31,6 +31,8 @@ struct TDataSetConfig {
 // relative path is relative to the file's folder. Raises TFileError when
 // the file cannot be read.
 TDataSetConfig ReadDataSetConfig(const QString& FileName);
+// The same for the bytes of the file FileName, already read.
+TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileName);
 
 // The sources a configuration file gives: each named archive looked up,
 // letter case ignored, in the data folders from the highest priority down;

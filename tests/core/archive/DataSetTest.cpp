@@ -90,6 +90,7 @@ TEST(DataSetConfig, ReadsFoldersArchivesTokensAndQuotes) {
                                                   "data=?local?mods\n"
                                                   "data=?userconfig?more\n"
                                                   "data=?global?data\n"
+                                                  "data=:colon\n" // no resource path
                                                   "resources=/elsewhere\n"
                                                   "fallback-archive=Morrowind.bsa\n"
                                                   "fallback-archive=\"Tribunal.bsa\"\n"
@@ -99,7 +100,7 @@ TEST(DataSetConfig, ReadsFoldersArchivesTokensAndQuotes) {
     EXPECT_THAT(C.Folders,
                 ElementsAre("/games/Data Files", Dir.Path("cfg/rel/mods"), "/odd \"name&",
                             Dir.Path("xconfig/openmw/more"), "/usr/share/games/openmw/data",
-                            Dir.Path("xdata/openmw/data")));
+                            Dir.Path("cfg/:colon"), Dir.Path("xdata/openmw/data")));
     EXPECT_THAT(C.ArchiveNames, ElementsAre("Morrowind.bsa", "Tribunal.bsa"));
     ASSERT_EQ(C.Warnings.size(), 1);
     EXPECT_THAT(C.Warnings[0].toStdString(), HasSubstr("openmw.cfg:7: "));
