@@ -244,6 +244,10 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
                           .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason)});
     }
 
+    // A signal that came after the last entry was copied: the tree is in
+    // place, and the caller still ends as the signal asked.
+    if (InterruptRequested()) throw TInterrupted();
+
     QStringList Skipped;
     for (const size_t i : Plan.Skipped)
         Skipped << EntryName(int(i));

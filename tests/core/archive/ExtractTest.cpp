@@ -344,6 +344,36 @@ TEST(ExtractAll, ASignalStopsItAndLeavesNothingBehind) {
     EXPECT_EQ(Dir.Files(), QStringList{"a.bsa"});
 }
 
+// A signal while the finished tree is put in place (which can take long
+// over a folder that holds it already) is not lost: the tree is whole, no
+// staging is left, and the caller hears of the signal.
+TEST(ExtractAll, ASignalAfterTheLastEntryStillEndsIt) {
+    InstallInterruptHandlers();
+    class TSignallingAtTheEnd final : public IProgress {
+    public:
+        void SetMax(int Max) override { FMax = Max; }
+        void SetPosition(int Position) override {
+            if (Armed && FMax > 0 && Position == FMax) ::raise(SIGTERM);
+        }
+        void SetVisible(bool) override {}
+        bool Armed = false; // not while the archive is read
+
+    private:
+        int FMax = 0;
+    } Progress;
+    TScratch Dir;
+    TBSA Bsa(Dir.Put("a.bsa", BuildArchive(NumberedEntries(50, 10))), &Progress);
+    Progress.Armed = true;
+    EXPECT_THROW(Bsa.ExtractAll(Dir.Path("out")), TInterrupted);
+    EXPECT_EQ(InterruptSignal(), SIGTERM);
+    ResetInterrupt();
+    QStringList Files = Dir.Files();
+    Files.removeAll("a.bsa");
+    EXPECT_EQ(Files.size(), 50) << Files.join(' ').toStdString();
+    for (const QString& File : Files)
+        EXPECT_TRUE(File.startsWith("out/") && !File.contains(".part")) << File.toStdString();
+}
+
 TEST(ExtractAll, BytesNotInAFileAreCopiedThroughMemory) {
     // The kernel copies from an archive file; an archive in memory (and a
     // file system that cannot copy) takes the path through a buffer.
