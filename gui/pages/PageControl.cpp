@@ -3,6 +3,7 @@
 #include "gui/pages/TabStrip.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -40,7 +41,16 @@ TPageControl::TPageControl(QWidget* Parent) : QWidget(Parent) {
     FStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FStrip->setLayoutMode(QListView::Batched);
     FStrip->setStyleSheet(QLatin1String(StripStyle));
-    FStrip->setFixedHeight(FStrip->fontMetrics().height() + 14);
+    // The strip grows by the scroll bar when its tabs overflow, so that the
+    // bar never covers them.
+    const int TabsHeight = FStrip->fontMetrics().height() + 14;
+    FStrip->setFixedHeight(TabsHeight);
+    connect(FStrip->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this, TabsHeight](int, int Max) {
+                FStrip->setFixedHeight(
+                    TabsHeight +
+                    (Max > 0 ? FStrip->horizontalScrollBar()->sizeHint().height() : 0));
+            });
     FStack = new QStackedWidget;
     FBlank = new QWidget;
     FStack->addWidget(FBlank);

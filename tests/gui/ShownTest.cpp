@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -230,4 +231,20 @@ TEST(Shown, TheBuiltInSkinComesBackWhole) {
     EXPECT_EQ(Label->font().weight(), Before.weight());
     EXPECT_EQ(Label->font().pointSize(), Before.pointSize());
     EXPECT_EQ(Label->sizeHint(), HintBefore);
+}
+
+// An archive of many top-level folders: the strip's scroll bar comes below
+// the tabs, never over them.
+TEST(Shown, ManyTabsStayWholeAboveTheirScrollBar) {
+    std::vector<TFixtureEntry> Entries;
+    for (int i = 0; i < 40; ++i)
+        Entries.push_back({"dir" + QByteArray::number(10 + i) + "\\a.txt", "a"});
+    TShown W(Entries);
+    W.Form().resize(900, 600);
+    QCoreApplication::processEvents();
+    auto* Strip = Control<QListView>(W.Form(), "PageTabs");
+    ASSERT_TRUE(Strip->horizontalScrollBar()->isVisible());
+    const QRect Tab = Strip->visualRect(Strip->model()->index(1, 0));
+    EXPECT_LE(Tab.bottom(), Strip->viewport()->rect().bottom());
+    EXPECT_GE(Strip->viewport()->height(), Tab.height());
 }
