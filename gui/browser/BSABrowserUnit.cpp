@@ -185,6 +185,7 @@ void TBSABrowser::ExtractBtnClick() {
             Skipped = E.Skipped();
         } catch (const TFileError& E) {
             FHost->ShowError(FHost->Worded(E));
+            FHost->ShowStatus(QStringLiteral("Файлы не извлечены")); // not the last success
             return;
         } catch (const TInterrupted&) {
             FHost->Interrupted();

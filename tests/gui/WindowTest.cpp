@@ -314,6 +314,22 @@ TEST(Window, InformationPanelAndExtractAllToEachTarget) {
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
 }
 
+// A target that cannot be made says so on the status bar too, not the
+// extraction before it.
+TEST(Window, AFailedExtractAllClearsTheLastSuccessFromTheStatusBar) {
+    TWindow W({{"ok.txt", "ok"}, {"b.txt", "b"}});
+    auto* Panel = Control<TBSAInform>(W.Form(), "BSAInform");
+    QTest::keyClicks(Panel->CustomSaveEdit, W.Dir.Path("out"));
+    QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+    ASSERT_EQ(W.Form().statusBar()->currentMessage(), "Извлечено файлов: 2 в " + W.Dir.Path("out"));
+    W.Dir.Put("blocker", "a file");
+    TGuiDriver::Key(*Panel->CustomSaveEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Panel->CustomSaveEdit, W.Dir.Path("blocker"));
+    QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Файлы не извлечены");
+}
+
 TEST(Window, ExtractAllListsWhatItSkippedAndWhatFailed) {
     TWindow W({{"..\\up.txt", "x"}, {"ok.txt", "ok"}, {"a", "file"}, {"a\\b", "below"}});
     QTest::keyClicks(Control<TBSAInform>(W.Form(), "BSAInform")->CustomSaveEdit, W.Dir.Path("out"));
