@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "core/archive/BSATypes.h"
 #include "core/archive/BSAUnit.h"
+#include "tests/cli/CliRun.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/SampleTree.h"
@@ -20,22 +21,6 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 namespace {
-
-struct TRun {
-    int Status = -1;
-    QString Out, Err;
-};
-
-TRun Cli(const QStringList& Args) {
-    QBuffer Out, Err;
-    Out.open(QIODevice::WriteOnly);
-    Err.open(QIODevice::WriteOnly);
-    TRun R;
-    R.Status = RunCli(Args, Out, Err, nullptr);
-    R.Out = QString::fromUtf8(Out.data());
-    R.Err = QString::fromUtf8(Err.data());
-    return R;
-}
 
 const std::vector<TFixtureEntry> Entries = {
     {"meshes\\a.nif", "aaaa"}, {"textures\\\xC4\xF0.dds", "bb"}, {"readme.txt", ""}};

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "tests/cli/CliRun.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,22 +10,6 @@
 using testing::HasSubstr;
 
 namespace {
-
-struct TRun {
-    int Status = -1;
-    QString Out, Err;
-};
-
-TRun Cli(const QStringList& Args) {
-    QBuffer Out, Err;
-    Out.open(QIODevice::WriteOnly);
-    Err.open(QIODevice::WriteOnly);
-    TRun R;
-    R.Status = RunCli(Args, Out, Err, nullptr);
-    R.Out = QString::fromUtf8(Out.data());
-    R.Err = QString::fromUtf8(Err.data());
-    return R;
-}
 
 // Two archives and two data folders; textures\wood.dds is in all four,
 // meshes\chair.nif in both archives.
@@ -45,22 +30,6 @@ struct TSetup {
     }
     QStringList Set() const {
         return {"--archive", A, "--data", Low, "--archive", B, "--data", High};
-    }
-};
-
-// Sets an environment variable for one test, restoring it afterwards.
-struct TEnv {
-    QByteArray Name, Old;
-    bool Had;
-    TEnv(const char* Variable, const QString& Value)
-        : Name(Variable), Old(qgetenv(Variable)), Had(qEnvironmentVariableIsSet(Variable)) {
-        qputenv(Variable, Value.toUtf8());
-    }
-    ~TEnv() {
-        if (Had)
-            qputenv(Name.constData(), Old);
-        else
-            qunsetenv(Name.constData());
     }
 };
 

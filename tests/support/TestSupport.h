@@ -39,6 +39,24 @@ public:
 };
 
 // A temporary folder with helpers to put and read files in it.
+// Sets an environment variable for one test, restoring it afterwards.
+struct TEnv {
+    QByteArray Name, Old;
+    bool Had;
+    TEnv(const char* Variable, const QString& Value)
+        : Name(Variable), Old(qgetenv(Variable)), Had(qEnvironmentVariableIsSet(Variable)) {
+        qputenv(Variable, Value.toUtf8());
+    }
+    ~TEnv() {
+        if (Had)
+            qputenv(Name.constData(), Old);
+        else
+            qunsetenv(Name.constData());
+    }
+    TEnv(const TEnv&) = delete;
+    TEnv& operator=(const TEnv&) = delete;
+};
+
 class TScratch {
 public:
     TScratch();

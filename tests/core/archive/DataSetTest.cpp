@@ -26,22 +26,6 @@ QStringList Locations(const TDataSet& Set, const QString& Name) {
     return Out;
 }
 
-// Sets an environment variable for one test, restoring it afterwards.
-struct TEnv {
-    QByteArray Name, Old;
-    bool Had;
-    TEnv(const char* Variable, const QString& Value)
-        : Name(Variable), Old(qgetenv(Variable)), Had(qEnvironmentVariableIsSet(Variable)) {
-        qputenv(Variable, Value.toUtf8());
-    }
-    ~TEnv() {
-        if (Had)
-            qputenv(Name.constData(), Old);
-        else
-            qunsetenv(Name.constData());
-    }
-};
-
 } // namespace
 
 TEST(DataSetRule, LooseFilesWinThenTheLaterListed) {
