@@ -99,8 +99,8 @@ void TDataSet::AddArchive(const QString& Path) {
     const auto Number = qint32(FProviders.size());
     FProviders.push_back(std::move(Provider));
     Reserve(size_t(Bsa.Count()));
-    for (int i = 0; i < Bsa.Count(); ++i)
-        Add(Bsa.Items(i).FileName, Number, i);
+    AddAll(
+        Bsa.Count(), [&Bsa](int i) { return QStringView(Bsa.Items(i).FileName); }, Number);
 }
 
 void TDataSet::AddFolder(const QString& Path) {
@@ -128,8 +128,10 @@ void TDataSet::AddFolder(const QString& Path) {
     FProviders.push_back(std::move(Provider));
     const std::vector<QByteArray>& Files = FProviders.back()->Files;
     Reserve(Files.size());
-    for (size_t i = 0; i < Files.size(); ++i)
-        Add(DecodeDiskName(QByteArrayView(Files[i]).sliced(Prefix)), Number, qint32(i));
+    AddAll(
+        int(Files.size()),
+        [&](int i) { return DecodeDiskName(QByteArrayView(Files[size_t(i)]).sliced(Prefix)); },
+        Number);
 }
 
 int TDataSet::Slot(QStringView Key, quint32 Hash) const {
@@ -161,15 +163,34 @@ void TDataSet::Reserve(size_t More) {
         FCopies.reserve(std::max(FCopies.size() + More, FCopies.capacity() * 2));
 }
 
-void TDataSet::Add(QStringView Name, qint32 Provider, qint32 Item) {
-    FScratch.truncate(0); // keeps its room for the next name
-    AppendPathKey(Name, FScratch);
-    const quint32 Hash = KeyHash(FScratch);
-    const int S = Slot(FScratch, Hash);
+template <typename TNameOf>
+void TDataSet::AddAll(int Count, const TNameOf& NameOf, qint32 Provider) {
+    // Names go in by batches: each batch's keys and hashes are made first
+    // and the table slots they will probe asked of the memory ahead, as the
+    // probes into a table of every path are what a set spends its time on.
+    constexpr int Batch = 16;
+    QString Keys[Batch];
+    quint32 Hashes[Batch];
+    for (int First = 0; First < Count; First += Batch) {
+        const int N = std::min(Batch, Count - First);
+        const size_t Mask = FSlots.size() - 1;
+        for (int k = 0; k < N; ++k) {
+            Keys[k].truncate(0); // keeps its room for the next name
+            AppendPathKey(NameOf(First + k), Keys[k]);
+            Hashes[k] = KeyHash(Keys[k]);
+            __builtin_prefetch(&FSlots[Hashes[k] & Mask]);
+        }
+        for (int k = 0; k < N; ++k)
+            Add(Keys[k], Hashes[k], Provider, First + k);
+    }
+}
+
+void TDataSet::Add(const QString& Key, quint32 Hash, qint32 Provider, qint32 Item) {
+    const int S = Slot(Key, Hash);
     if (FSlots[size_t(S)].Path < 0) {
         FSlots[size_t(S)] = TSlot{qint32(FPaths.size()), Hash};
-        FPaths.push_back({qint32(FKeys.size()), qint32(FScratch.size()), -1, Hash});
-        FKeys += FScratch;
+        FPaths.push_back({qint32(FKeys.size()), qint32(Key.size()), -1, Hash});
+        FKeys += Key;
         if (FPaths.size() * 2 > FSlots.size()) Grow();
         FCopies.push_back({{Provider, Item}, -1});
         FPaths.back().First = qint32(FCopies.size() - 1);

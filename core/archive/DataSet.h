@@ -106,9 +106,11 @@ private:
 
     void AddArchive(const QString& Path);
     void AddFolder(const QString& Path);
-    // Files Path as Name from the provider being added; each provider
-    // counts once per path.
-    void Add(QStringView Name, qint32 Provider, qint32 Item);
+    // Files the path key Key (whose hash is Hash) as Item of the provider
+    // being added; each provider counts once per path.
+    void Add(const QString& Key, quint32 Hash, qint32 Provider, qint32 Item);
+    // Files the names NameOf(0 … Count-1) as items of Provider.
+    template <typename TNameOf> void AddAll(int Count, const TNameOf& NameOf, qint32 Provider);
     int Slot(QStringView Key, quint32 Hash) const;
     void Grow();
     // Room for More paths in the lists, so that adding them moves nothing;
@@ -126,7 +128,6 @@ private:
     };
     std::vector<TSlot> FSlots; // open addressing over FPaths
     QString FKeys;             // every key, one after another
-    QString FScratch;
     QStringList FWarnings;
     int FMaxOpen;
     mutable int FOpenCount = 0;
