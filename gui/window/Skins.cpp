@@ -48,7 +48,7 @@ QByteArray ReadSkinFile(const QString& SkinsFolder, const QString& Name) {
         ::close(Handle);
         ThrowFileError(TFileAction::Open, Path, TReason{TFailure::Other, File.errorString()});
     }
-    const QByteArray Bytes = File.read(MaxSkinBytes + 1);
+    QByteArray Bytes = File.read(MaxSkinBytes + 1);
     if (Size > MaxSkinBytes || Bytes.size() > MaxSkinBytes)
         ThrowFileError(TFileAction::Open, Path,
                        TReason{TFailure::Other, QStringLiteral("файл больше 1 МиБ, это не стиль")});
