@@ -145,8 +145,8 @@ int TDataSet::Slot(QStringView Key, quint32 Hash) const {
     }
 }
 
-void TDataSet::Grow() {
-    FSlots.assign(FSlots.size() * 2, TSlot{});
+void TDataSet::Grow(size_t Slots) {
+    FSlots.assign(Slots, TSlot{});
     const size_t Mask = FSlots.size() - 1;
     for (size_t p = 0; p < FPaths.size(); ++p) {
         size_t s = FPaths[p].Hash & Mask;
@@ -161,6 +161,11 @@ void TDataSet::Reserve(size_t More) {
     if (FPaths.capacity() < Paths) FPaths.reserve(std::max(Paths, FPaths.capacity() * 2));
     if (FCopies.capacity() < FCopies.size() + More)
         FCopies.reserve(std::max(FCopies.size() + More, FCopies.capacity() * 2));
+    // The table grown once for what comes rather than doubled step by step.
+    size_t Slots = FSlots.size();
+    while (Paths * 2 > Slots)
+        Slots *= 2;
+    if (Slots != FSlots.size()) Grow(Slots);
 }
 
 template <typename TNameOf>
@@ -191,7 +196,7 @@ void TDataSet::Add(const QString& Key, quint32 Hash, qint32 Provider, qint32 Ite
         FSlots[size_t(S)] = TSlot{qint32(FPaths.size()), Hash};
         FPaths.push_back({qint32(FKeys.size()), qint32(Key.size()), -1, Hash});
         FKeys += Key;
-        if (FPaths.size() * 2 > FSlots.size()) Grow();
+        if (FPaths.size() * 2 > FSlots.size()) Grow(FSlots.size() * 2);
         FCopies.push_back({{Provider, Item}, -1});
         FPaths.back().First = qint32(FCopies.size() - 1);
         return;

@@ -112,7 +112,8 @@ private:
     // Files the names NameOf(0 … Count-1) as items of Provider.
     template <typename TNameOf> void AddAll(int Count, const TNameOf& NameOf, qint32 Provider);
     int Slot(QStringView Key, quint32 Hash) const;
-    void Grow();
+    // Files every path again in a table of Slots slots (a power of two).
+    void Grow(size_t Slots);
     // Room for More paths in the lists, so that adding them moves nothing;
     // the table grows as it fills, small tables staying in the cache longer.
     void Reserve(size_t More);
