@@ -91,8 +91,8 @@ int TCli::MissingTexturesOfSet(const QStringList& Args) {
     const auto Bar = Progress(QStringLiteral("checking"));
     const TSetMissingTextures Report = Set->MissingTextures(Bar.get());
     for (const TSetMissingTextures::TModel& Model : Report.Models) {
-        const TSetCopy Winner = Set->CopiesOf(Model.Path).front();
-        FOut << Set->PathName(Model.Path) << " (" << Set->ProviderPath(Winner.Provider) << ")\n";
+        FOut << Set->PathName(Model.Path) << " ("
+             << Set->ProviderPath(Set->Winner(Model.Path).Provider) << ")\n";
         for (const QString& Texture : Model.Missing)
             FOut << "\t" << Texture << "\n";
     }

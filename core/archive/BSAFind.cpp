@@ -6,8 +6,12 @@
 #include <QString>
 #include <algorithm>
 
-std::vector<int> EntriesInNameOrder(const TBSA& Bsa) {
-    const int N = Bsa.Count();
+TNameList NamesOf(const TBSA& Bsa) {
+    return {Bsa.Count(), [&Bsa](int i) { return QStringView(Bsa.Items(i).FileName); }};
+}
+
+std::vector<int> EntriesInNameOrder(const TNameList& Names) {
+    const int N = Names.Count;
     // The case-folded names in one block, folded once each: sorting folds
     // nothing again.
     std::vector<char16_t> Block;
@@ -15,7 +19,7 @@ std::vector<int> EntriesInNameOrder(const TBSA& Bsa) {
     Starts.reserve(size_t(N) + 1);
     for (int i = 0; i < N; ++i) {
         Starts.push_back(qsizetype(Block.size()));
-        const QStringView Name = Bsa.Items(i).FileName;
+        const QStringView Name = Names.Name(i);
         bool Ascii = true;
         for (const QChar C : Name)
             Ascii &= C.unicode() < 0x80;
@@ -48,10 +52,10 @@ std::vector<int> FindEntries(const TBSA& Bsa, const TNameFilter& Filter) {
     return Found;
 }
 
-std::vector<int> FindEntries(const TBSA& Bsa, const TNameFilter& Filter,
+std::vector<int> FindEntries(const TNameList& Names, const TNameFilter& Filter,
                              const std::vector<int>& Order) {
     std::vector<int> Found;
     for (const int i : Order)
-        if (Filter.Matches(Bsa.Items(i).FileName)) Found.push_back(i);
+        if (Filter.Matches(Names.Name(i))) Found.push_back(i);
     return Found;
 }

@@ -241,6 +241,14 @@ std::vector<TSetCopy> TDataSet::CopiesOf(int Path) const {
     return Copies;
 }
 
+TSetCopy TDataSet::Winner(int Path) const {
+    return FCopies[size_t(FPaths[size_t(Path)].First)].Copy;
+}
+
+bool TDataSet::IsOverridden(int Path) const {
+    return FCopies[size_t(FPaths[size_t(Path)].First)].Next >= 0;
+}
+
 QString TDataSet::CopyLocation(const TSetCopy& Copy) const {
     const TProvider& P = *FProviders[size_t(Copy.Provider)];
     return P.Kind == TProviderKind::Archive ? P.Path : DecodeDiskName(P.Files[size_t(Copy.Item)]);
@@ -289,9 +297,13 @@ std::vector<qint32> TDataSet::Overridden() const {
     return Paths;
 }
 
-std::vector<TOverridePair> TDataSet::OverridePairs() const {
+std::vector<TOverridePair> TDataSet::OverridePairs(IProgress* Progress) const {
     QHash<quint64, qint64> Counts;
-    for (const TPath& Path : FPaths) {
+    // Shown in steps of 4,096 paths: the walk itself is quick.
+    const TShownProgress Shown(Progress, int(FPaths.size() / 4096));
+    for (size_t p = 0; p < FPaths.size(); ++p) {
+        if ((p & 4095) == 0) Shown.SetPosition(int(p / 4096));
+        const TPath& Path = FPaths[p];
         const TCopyLink& Winner = FCopies[size_t(Path.First)];
         for (qint32 c = Winner.Next; c >= 0; c = FCopies[size_t(c)].Next)
             ++Counts[quint64(Winner.Copy.Provider) << 32 |
@@ -308,6 +320,28 @@ std::vector<TOverridePair> TDataSet::OverridePairs() const {
     return Pairs;
 }
 
+std::vector<qint32> TDataSet::OverriddenBy(int Winner, int Overridden) const {
+    std::vector<qint32> Paths;
+    for (size_t p = 0; p < FPaths.size(); ++p) {
+        const TCopyLink& First = FCopies[size_t(FPaths[p].First)];
+        if (First.Copy.Provider != Winner) continue;
+        for (qint32 c = First.Next; c >= 0; c = FCopies[size_t(c)].Next)
+            if (FCopies[size_t(c)].Copy.Provider == Overridden) {
+                Paths.push_back(qint32(p));
+                break;
+            }
+    }
+    std::sort(Paths.begin(), Paths.end(),
+              [this](qint32 L, qint32 R) { return PathName(L) < PathName(R); });
+    return Paths;
+}
+
+int TDataSet::FindTexture(const QString& Texture) const {
+    for (const QString& Name : TextureLookupNames(Texture))
+        if (const int Path = FindPath(Name); Path >= 0) return Path;
+    return -1;
+}
+
 TSetMissingTextures TDataSet::MissingTextures(IProgress* Progress) const {
     std::vector<qint32> Models;
     for (size_t p = 0; p < FPaths.size(); ++p)
@@ -318,7 +352,7 @@ TSetMissingTextures TDataSet::MissingTextures(IProgress* Progress) const {
     TSetMissingTextures Report;
     for (size_t m = 0; m < Models.size(); ++m) {
         Shown.SetPosition(int(m));
-        const TSetCopy Winner = FCopies[size_t(FPaths[size_t(Models[m])].First)].Copy;
+        const TSetCopy Winner = this->Winner(Models[m]);
         QByteArray Bytes;
         try {
             Bytes = CopyBytes(Winner);
@@ -331,12 +365,8 @@ TSetMissingTextures TDataSet::MissingTextures(IProgress* Progress) const {
         QStringList Textures, Missing;
         TBSA::GetNifTexturesList(Bytes, Textures);
         SortUniqueIgnoreCase(Textures);
-        for (const QString& T : Textures) {
-            const QStringList Names = TextureLookupNames(T);
-            if (std::none_of(Names.begin(), Names.end(),
-                             [this](const QString& N) { return FindPath(N) >= 0; }))
-                Missing << T;
-        }
+        for (const QString& T : Textures)
+            if (FindTexture(T) < 0) Missing << T;
         if (!Missing.isEmpty()) Report.Models.push_back({Models[m], Missing});
     }
     return Report;

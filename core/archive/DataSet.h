@@ -73,13 +73,23 @@ public:
     // The bytes of a copy, or of Path's winner; raises TFileError naming
     // the archive or file when they cannot be read.
     QByteArray CopyBytes(const TSetCopy& Copy) const;
-    QByteArray WinnerBytes(int Path) const { return CopyBytes(CopiesOf(Path).front()); }
+    // Whether Path has more than one provider.
+    bool IsOverridden(int Path) const;
+    // The copy that wins, without listing the others.
+    TSetCopy Winner(int Path) const;
+    QByteArray WinnerBytes(int Path) const { return CopyBytes(Winner(Path)); }
 
     // Every path with more than one provider, sorted by name.
     std::vector<qint32> Overridden() const;
     // Each pair of a winner and a provider it overrides, with the paths it
     // overrides there: most first, ties by the winner's path, then the other's.
-    std::vector<TOverridePair> OverridePairs() const;
+    std::vector<TOverridePair> OverridePairs(IProgress* Progress = nullptr) const;
+    // The paths Winner wins where Overridden has a copy too, sorted by name.
+    std::vector<qint32> OverriddenBy(int Winner, int Overridden) const;
+    // The path a texture name from a model resolves to, as the
+    // single-archive check resolves it: its ".dds" form first, then the
+    // name as written; -1 when the set has neither.
+    int FindTexture(const QString& Texture) const;
     // Every model (.nif) naming textures found nowhere in the set, each name
     // resolved as the single-archive check resolves it.
     TSetMissingTextures MissingTextures(IProgress* Progress = nullptr) const;
@@ -135,6 +145,19 @@ private:
     mutable quint64 FUseClock = 0;
     mutable std::unique_ptr<TBSARootFolders> FRoot;
 };
+
+// Writes Path's winner below Folder at the path Name (the set's own path
+// when empty), through the one safe-name check; returns the path written.
+// Raises TFileError when the name would leave Folder, something stands in
+// the way, or the copy cannot be read or written.
+QString ExtractSetPathBelow(const TDataSet& Set, int Path, const QString& Folder,
+                            const QString& Name = {});
+// Writes the model at Path into Folder under its file name, and every
+// texture it names that the set has, at the name the model gives; names
+// that would leave Folder are not written. Returns the model's path and
+// adds every file written to Written when given.
+QString ExtractSetModelWithTextures(const TDataSet& Set, int Path, const QString& Folder,
+                                    QStringList* Written = nullptr);
 
 // What extracting a set wrote and what it could not.
 struct TSetExtractResult {

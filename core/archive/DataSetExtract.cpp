@@ -2,12 +2,14 @@
 // that extracting a whole archive uses.
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
+#include "core/archive/TextureNames.h"
 #include "core/platform/AtomicFile.h"
 #include "core/platform/EntryTarget.h"
 #include "core/platform/FolderMerge.h"
 #include "core/platform/Interrupt.h"
 #include "core/platform/Progress.h"
 #include "core/platform/SafePath.h"
+#include "core/platform/StringLists.h"
 
 #include <QHash>
 #include <algorithm>
@@ -21,7 +23,53 @@ QString ReasonOf(const TFileError& E, const QString& Staging) {
     return QStringLiteral("%1: %2").arg(E.FileName(), E.Reason());
 }
 
+// Bytes as the file Name below Folder, through the one safe-name check.
+QString WriteBelow(const QByteArray& Bytes, const QString& Folder, const QString& Name) {
+    TEntryTarget Target = OpenEntryTarget(Folder, Name);
+    QString Path = Target.Path();
+    TAtomicFile Out(std::move(Target));
+    Out.Write(Bytes);
+    Out.Commit();
+    return Path;
+}
+
 } // namespace
+
+QString ExtractSetPathBelow(const TDataSet& Set, int Path, const QString& Folder,
+                            const QString& Name) {
+    const QByteArray Bytes = Set.WinnerBytes(Path);
+    return WriteBelow(Bytes, Folder, Name.isEmpty() ? Set.PathName(Path).toString() : Name);
+}
+
+QString ExtractSetModelWithTextures(const TDataSet& Set, int Path, const QString& Folder,
+                                    QStringList* Written) {
+    const QByteArray Model = Set.WinnerBytes(Path);
+    // Names come from the model: none may lead outside the folder.
+    const QString ModelName = ExtractBSAName(Set.PathName(Path).toString());
+    QString ModelPath;
+    if (!SafeRelativePath(ModelName).isEmpty()) ModelPath = WriteBelow(Model, Folder, ModelName);
+    if (Written && !ModelPath.isEmpty()) *Written << ModelPath;
+
+    QStringList Textures;
+    TBSA::GetNifTexturesList(Model, Textures);
+    SortUniqueIgnoreCase(Textures);
+    for (const QString& T : Textures) {
+        // Each form is looked up below its prefix and written at the name
+        // the model gives, as the single archive's copy does.
+        const QStringList Forms = TextureLookupNames(T);
+        const qsizetype Prefix = Forms.back().size() - T.size();
+        for (const QString& Form : Forms) {
+            const int Found = Set.FindPath(Form);
+            if (Found < 0) continue;
+            const QString Name = Form.mid(Prefix);
+            if (SafeRelativePath(Name).isEmpty()) break;
+            const QString Copied = WriteBelow(Set.WinnerBytes(Found), Folder, Name);
+            if (Written) *Written << Copied;
+            break;
+        }
+    }
+    return ModelPath;
+}
 
 TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IProgress* Progress) {
     if (Folder.isEmpty())
@@ -34,7 +82,7 @@ TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IPr
     std::vector<std::pair<qint32, qint32>> Order; // winner, path
     Order.reserve(size_t(Set.PathCount()));
     for (int p = 0; p < Set.PathCount(); ++p)
-        Order.emplace_back(Set.CopiesOf(p).front().Provider, p);
+        Order.emplace_back(Set.Winner(p).Provider, p);
     std::sort(Order.begin(), Order.end());
 
     TSetExtractResult Result;

@@ -263,6 +263,9 @@ bool TBSAPackWriter::WriteBSAFile(const QString& ExplorerBSAFile) {
     Out.Seek(0);
     Out.Write(BuildTables(EncodedNames, NamesBytes));
     Out.Commit();
+    // A signal after the last step that could stop: the archive is whole,
+    // and the caller still ends as the signal asked.
+    if (InterruptRequested()) throw TInterrupted();
     return true;
 }
 

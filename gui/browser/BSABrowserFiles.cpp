@@ -1,8 +1,10 @@
 // The browser's file lists: a folder's files as names with type icons, or
 // the icons\ folder as pictures.
 #include "core/archive/BSAUnit.h"
+#include "core/archive/DataSet.h"
 #include "core/imaging/ImageResize.h"
 #include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BrowseSource.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/TypeIcons.h"
@@ -11,8 +13,8 @@
 #include <algorithm>
 
 void TBSABrowser::PageFoldersClick(TPage* Page, const QString& Path) {
-    if (!BSA) return;
-    const TBSAFolder* Folder = BSA->Root().GetBSAFolder(Page->CaptionID, Path);
+    if (!FSource) return;
+    const TBSAFolder* Folder = FSource->Root().GetBSAFolder(Page->CaptionID, Path);
     if (Page->CaptionID.toLower() == QLatin1String("icons\\") && PaintIcons)
         PaintIconz(Page, Folder);
     else
@@ -31,11 +33,13 @@ void TBSABrowser::SetIconOptions(bool Paint, int Size) {
 
 void TBSABrowser::PaintBSAFileStructure(TPage* Page, const TBSAFolder* Folder) {
     std::vector<TFileListModel::TItem> Items;
+    const TDataSet* Set = DataSet();
     if (Folder) {
         Items.reserve(size_t(Folder->Count()));
         for (int k = 0; k < Folder->Count(); ++k) {
             const TFileRec Rec = Folder->GetFile(k);
-            Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
+            Items.push_back(
+                {Rec.Name.toString(), Rec.BSAIndex, 0, Set && Set->IsOverridden(Rec.BSAIndex)});
         }
     }
     QListView* Files = Page->Files;
@@ -93,7 +97,7 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         const int i = ByData[size_t(k)];
         QImage Picture;
         try {
-            BSA->ExtractFileToStream(Bytes, Items[size_t(i)].BSAIndex);
+            Bytes = FSource->Read(Items[size_t(i)].BSAIndex);
             if (Image.LoadFromBytes(Bytes) && Image.AllImagesValid())
                 Picture = IconPicture(Image, IconSize);
         } catch (const TFileError&) {

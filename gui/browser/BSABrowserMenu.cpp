@@ -5,6 +5,7 @@
 #include "core/platform/FileLayer.h"
 #include "core/platform/Progress.h"
 #include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BrowseSource.h"
 #include "gui/browser/DragOut.h"
 #include "gui/browser/TempCopies.h"
 #include "gui/pages/FileListModel.h"
@@ -21,7 +22,7 @@
 #include <QMenu>
 
 QList<int> TBSABrowser::ContextEntries(TPage* Page, bool FolderList) const {
-    if (!BSA || !Page) return {};
+    if (!FSource || !Page) return {};
     if (!FolderList) return Page->SelectedEntries();
     if (!Page->HasSelectedFolder()) return {};
     return EntriesBelow(Page->SelectedFolder());
@@ -29,8 +30,8 @@ QList<int> TBSABrowser::ContextEntries(TPage* Page, bool FolderList) const {
 
 QList<int> TBSABrowser::EntriesBelow(const QString& Folder) const {
     QList<int> Entries;
-    for (int i = 0; i < BSA->Count(); ++i) {
-        const QStringView Name = BSA->Items(i).FileName;
+    for (int i = 0; i < FSource->Count(); ++i) {
+        const QStringView Name = FSource->Name(i);
         // The folder's own files and those of every folder below it.
         if (Name.startsWith(Folder, Qt::CaseInsensitive) &&
             (!Folder.isEmpty() || !Name.contains(u'\\')))
@@ -40,24 +41,24 @@ QList<int> TBSABrowser::EntriesBelow(const QString& Folder) const {
 }
 
 QString TBSABrowser::ContextPaths(TPage* Page, bool FolderList) const {
-    if (!BSA || !Page) return {};
+    if (!FSource || !Page) return {};
     if (FolderList) return Page->HasSelectedFolder() ? Page->SelectedFolder() : QString();
     QStringList Paths;
     for (const int Index : Page->SelectedEntries())
-        Paths << BSA->EntryName(Index);
+        Paths << FSource->EntryName(Index);
     return Paths.join(u'\n');
 }
 
 void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Folder,
                                    QStringList* Written) {
-    if (!BSA || Entries.isEmpty() || Folder.isEmpty()) return;
+    if (!FSource || Entries.isEmpty() || Folder.isEmpty()) return;
     const TShownProgress Shown(FProgress, int(Entries.size()));
     // Each entry at its archive path below the folder, through the one safe
     // check: a name that would leave the folder is refused, the rest written.
     QStringList Failed;
     for (qsizetype k = 0; k < Entries.size(); ++k) {
         try {
-            const QString Path = BSA->ExtractFileBelow(Entries[k], Folder);
+            const QString Path = FSource->ExtractFileBelow(Entries[k], Folder);
             if (Written) *Written << Path;
         } catch (const TFileError& E) {
             Failed << FHost->Worded(E);
@@ -107,8 +108,9 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelInde
 // A folder opened: copied into Temp/ at its archive path, with the folders
 // below it, and shown by the desktop's file manager.
 QString TBSABrowser::OpenFolder(const QString& Folder) {
+    if (!FSource) return {};
     const QList<int> Entries = EntriesBelow(Folder);
-    if (!BSA || Entries.isEmpty()) return {};
+    if (Entries.isEmpty()) return {};
     const QString Temp = FHost->TempFolder();
     FTempCopies->Replace();
     QStringList Written;
@@ -121,25 +123,26 @@ QString TBSABrowser::OpenFolder(const QString& Folder) {
 }
 
 QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
-    if (!BSA) return nullptr;
+    if (!FSource) return nullptr;
     const QList<int> Entries = EntriesBelow(Folder);
     if (Entries.isEmpty()) return nullptr;
     // The folder arrives under its own name (the archive's for its root),
     // with its files and the folders below it.
     QString Own = Folder.chopped(Folder.isEmpty() ? 0 : 1);
     Own = Own.mid(Own.lastIndexOf(u'\\') + 1);
-    if (Own.isEmpty()) Own = QFileInfo(BSA->BSAPathFileName).completeBaseName();
+    if (Own.isEmpty()) Own = QFileInfo(FSource->FilePath()).completeBaseName();
+    if (Own.isEmpty()) Own = QStringLiteral("set"); // a set given folder by folder
     const quint64 Generation = FGeneration;
     auto Extract = [this, Generation, Entries, Folder, Own]() -> QStringList {
-        if (!BSA || Generation != FGeneration)
+        if (!FSource || Generation != FGeneration)
             ThrowFileError(TFileAction::Extract, Folder, TFailure::ArchiveClosed,
                            QStringLiteral("the archive is no longer open"));
         const QString Base = FDragOut->NewFolder();
         QStringList Failed;
         for (const int Index : Entries) {
             try {
-                BSA->ExtractFileBelow(Index, Base,
-                                      Own + u'\\' + BSA->EntryName(Index).mid(Folder.size()));
+                FSource->ExtractFileBelow(
+                    Index, Base, Own + u'\\' + FSource->EntryName(Index).mid(Folder.size()));
             } catch (const TFileError& E) {
                 Failed << FHost->Worded(E);
             }

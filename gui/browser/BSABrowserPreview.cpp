@@ -7,6 +7,8 @@
 #include "core/platform/FileLayer.h"
 #include "core/platform/StringLists.h"
 #include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BrowseSource.h"
+#include "gui/browser/ColouredLines.h"
 #include "gui/browser/DragOut.h"
 #include "gui/browser/TempCopies.h"
 #include "gui/pages/FramePage.h"
@@ -19,62 +21,69 @@
 #include <QTextEdit>
 
 void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
-    if (Page != APage || !BSA || FSelecting || Index < 0 || Index >= BSA->Count()) return;
+    if (Page != APage || !FSource || FSelecting || Index < 0 || Index >= FSource->Count()) return;
     FSelecting = true;
     struct TDone {
         bool& Flag;
         ~TDone() { Flag = false; }
     } Done{FSelecting};
+    // A set's providers are listed even when the winner cannot be read:
+    // another's copy may be.
+    if (DataSet()) ShowProviders(Page, Index);
     try {
-        BSA->ExtractFileToStream(BSA->PreviewBuffer, Index);
+        FPreviewBuffer = FSource->Read(Index);
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
         return;
     }
+    ShowFile(Page, FSource->EntryName(Index));
+}
+
+void TBSABrowser::ShowFile(TPage* Page, const QString& Name) {
     Page->NifTextureList->clear();
-    const QString Name = BSA->EntryName(Index);
     if (IsModel(Name)) ShowTextures(Page);
     if (IsPreviewKind(Name)) PreviewTexture(Page);
 }
 
 void TBSABrowser::ShowTextures(TPage* Page) {
-    QStringList Names, Result;
-    TBSA::GetNifTexturesList(BSA->PreviewBuffer, Names);
+    QStringList Names;
+    TBSA::GetNifTexturesList(FPreviewBuffer, Names);
     SortUniqueIgnoreCase(Names);
-    BSA->CheckTexturesInBSA(Names, Result);
+    if (!Archive()) {
+        ShowSetTextures(Page, Names);
+        return;
+    }
+    QStringList Result;
+    Archive()->CheckTexturesInBSA(Names, Result);
     // The three group headers, each highlighted at its first appearance.
-    const std::pair<QString, QColor> Headers[] = {
-        {QStringLiteral("В архиве"), QColor(0, 128, 0)},
-        {QStringLiteral("В папке ") + BSA->DataFilesPath, QColor(0, 0, 255)},
-        {QStringLiteral("Отсутствует"), QColor(255, 0, 0)},
-    };
+    const QString Headers[] = {QStringLiteral("В архиве"),
+                               QStringLiteral("В папке ") + Archive()->DataFilesPath,
+                               QStringLiteral("Отсутствует")};
     bool Done[3] = {false, false, false};
-    QTextCursor Cursor(Page->NifTextureList->document());
-    const QTextCharFormat Plain;
-    for (qsizetype i = 0; i < Result.size(); ++i) {
-        if (i > 0) Cursor.insertBlock();
-        QTextCharFormat Format = Plain;
+    std::vector<TColouredLine> Lines;
+    for (const QString& Line : Result) {
+        QColor Colour;
         for (int h = 0; h < 3; ++h)
-            if (!Done[h] && Result[i] == Headers[h].first) {
+            if (!Done[h] && Line == Headers[h]) {
                 Done[h] = true;
-                Format.setForeground(Headers[h].second);
-                Format.setFontPointSize(10);
+                Colour = TextureGroupColour(TTextureGroup(h));
                 break;
             }
-        Cursor.insertText(Result[i], Format);
+        Lines.push_back({Line, Colour});
     }
+    WriteColouredLines(Page->NifTextureList, Lines);
 }
 
 void TBSABrowser::PreviewTexture(TPage* Page) {
-    ShowPreview(PreviewImage, BSA->PreviewBuffer, *FHost, Page);
+    ShowPreview(PreviewImage, FPreviewBuffer, *FHost, Page);
 }
 
 void TBSABrowser::OpenEntry(int Index) {
-    if (!BSA || Index < 0) return;
+    if (!FSource || Index < 0) return;
     const QString Temp = FHost->TempFolder();
     try {
         ForceFolder(Temp);
-        const QString Name = BSA->EntryName(Index);
+        const QString Name = FSource->EntryName(Index);
         // A model goes with its textures; the copies replace those of the
         // opening before.
         FTempCopies->Replace();
@@ -86,9 +95,9 @@ void TBSABrowser::OpenEntry(int Index) {
         } Record{*FTempCopies, Written};
         QString File;
         if (OpensWithTextures(Name))
-            File = BSA->ExtractNifWithTextures(Index, Temp, &Written);
+            File = FSource->ExtractModelWithTextures(Index, Temp, &Written);
         else
-            Written << (File = BSA->ExtractFileBelow(Index, Temp, ExtractBSAName(Name)));
+            Written << (File = FSource->ExtractFileBelow(Index, Temp, ExtractBSAName(Name)));
         if (!File.isEmpty()) OpenWithDesktop(File, Temp);
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
@@ -99,13 +108,13 @@ QMimeData* TBSABrowser::DragData(const std::vector<std::pair<qint32, QString>>& 
     const quint64 Generation = FGeneration;
     // The files of one folder, each under its own name in the drag's folder.
     auto Extract = [this, Generation, Entries]() -> QStringList {
-        if (!BSA || Generation != FGeneration)
+        if (!FSource || Generation != FGeneration)
             ThrowFileError(TFileAction::Extract, Entries.front().second, TFailure::ArchiveClosed,
                            QStringLiteral("the archive is no longer open"));
         const QString Folder = FDragOut->NewFolder();
         QStringList Files;
         for (const auto& [Index, Name] : Entries)
-            Files << BSA->ExtractFileBelow(Index, Folder, Name);
+            Files << FSource->ExtractFileBelow(Index, Folder, Name);
         return Files;
     };
     return new TDragOutMimeData(

@@ -3,11 +3,13 @@
 #include "gui/browser/BSABrowserUnit.h"
 
 #include "core/archive/BSAUnit.h"
+#include "core/archive/DataSet.h"
 #include "core/platform/Interrupt.h"
 #include "core/platform/MemIniFile.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/BrowseSource.h"
 #include "gui/browser/DragOut.h"
 #include "gui/browser/TempCopies.h"
 #include "gui/pages/FileListModel.h"
@@ -45,12 +47,20 @@ TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
 }
 
 TBSABrowser::~TBSABrowser() {
-    if (BSA) Clear();
+    if (FSource) Clear();
+}
+
+TBSA* TBSABrowser::Archive() const {
+    return FSource ? FSource->Archive() : nullptr;
+}
+
+TDataSet* TBSABrowser::DataSet() const {
+    return FSource ? FSource->DataSet() : nullptr;
 }
 
 TPage* TBSABrowser::PageOfTab(int TabIndex) {
     const int Index = TabIndex - FFirstTab;
-    if (!BSA || Index < 0 || Index >= int(FPages.size())) return nullptr;
+    if (!FSource || Index < 0 || Index >= int(FPages.size())) return nullptr;
     if (!FPages[size_t(Index)]) BuildPage(size_t(Index));
     return FPages[size_t(Index)];
 }
@@ -59,7 +69,7 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     auto* Page = new TPage;
     SetUpPage(Page, Captions[Index]);
     // Its folders, sorted without regard to case.
-    const TBSARootFolders& Root = BSA->Root();
+    const TBSARootFolders& Root = FSource->Root();
     QStringList Folders;
     if (const int R = Root.GetRootIndex(Page->CaptionID); R >= 0)
         Root.GetRootFolder(R)->GetFolderList(Folders);
@@ -78,6 +88,9 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     connect(Page, &TPage::FileSelected, this, [this, Page](const QModelIndex& Item) {
         PageFilesSelectItem(Page, Item.data(TFileListModel::EntryRole).toInt());
     });
+    connect(Page, &TPage::ProviderSelected, this,
+            [this, Page](int Row) { PreviewProvider(Page, Row); });
+    Page->SetProvidersVisible(DataSet() != nullptr);
     connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
         OpenEntry(Item.data(TFileListModel::EntryRole).toInt());
     });
@@ -97,9 +110,9 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
 }
 
 bool TBSABrowser::ShowEntry(int Index) {
-    if (!BSA || Index < 0 || Index >= BSA->Count()) return false;
-    const QString Name = BSA->EntryName(Index);
-    const int Root = BSA->Root().GetRootIndex(TBSARootFolders::ExtractRootFolder(Name));
+    if (!FSource || Index < 0 || Index >= FSource->Count()) return false;
+    const QString Name = FSource->EntryName(Index);
+    const int Root = FSource->Root().GetRootIndex(TBSARootFolders::ExtractRootFolder(Name));
     if (Root < 0) return false;
     FPageControl->SetCurrentIndex(Root + FFirstTab);
     TPage* Page = PageOfTab(Root + FFirstTab);
@@ -110,14 +123,31 @@ bool TBSABrowser::ShowEntry(int Index) {
 void TBSABrowser::LoadBSA(const QString& BSAFile) {
     const TProgressHider Hide{FProgress};
     if (FProgress) FProgress->SetVisible(true);
-    auto Opened = std::make_unique<TBSA>(BSAFile, FProgress);
-    if (BSA) Clear();
-    BSA = std::move(Opened);
-    ++FGeneration;
+    auto Opened = std::make_unique<TArchiveSource>(std::make_unique<TBSA>(BSAFile, FProgress));
+    if (FSource) Clear();
+    FSource = std::move(Opened);
+    ShowSource();
+}
 
+void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile) {
+    std::unique_ptr<TSetSource> Opened;
+    {
+        const TProgressHider Hide{FProgress};
+        auto Set = std::make_unique<TDataSet>(Sources, FProgress);
+        if (InterruptRequested()) throw TInterrupted();
+        Set->Root(); // the tabs need it: built while the bar is up
+        Opened = std::make_unique<TSetSource>(std::move(Set), ConfigFile);
+    }
+    if (FSource) Clear();
+    FSource = std::move(Opened);
+    ShowSource();
+}
+
+void TBSABrowser::ShowSource() {
+    ++FGeneration;
     FPageControl->setUpdatesEnabled(false);
     // One tab per top-level folder; each page is made when first shown.
-    const TBSARootFolders& Root = BSA->Root();
+    const TBSARootFolders& Root = FSource->Root();
     QStringList Tabs;
     for (int r = 0; r < Root.Count(); ++r)
         Tabs << Root.GetRootFolder(r)->Path();
@@ -137,7 +167,9 @@ void TBSABrowser::Clear() {
     FPages.clear();
     Captions.clear();
     APage = nullptr;
-    BSA.reset();
+    FShownCopies.clear();
+    FPreviewBuffer.clear();
+    FSource.reset();
 #ifdef __GLIBC__
     // An archive of 200,000 names leaves its many small blocks free in
     // the heap: they go back to the system, not kept beside the next one.
@@ -153,36 +185,51 @@ void TBSABrowser::SaveConfig() {
 
 void TBSABrowser::FillBSAInfo() {
     TBSAInform* Panel = FHost->InfoPanel();
-    Panel->SetFilesCount(BSA->Count());
-    Panel->SetFilesSize(BSA->TotalSize());
-    const TBSASectionPos& S = BSA->SectionPos;
-    Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3, S.FileNames4,
-                               S.HashTable5, S.BlodData6);
-    const QString Base = QFileInfo(BSA->BSAFileName).completeBaseName();
+    Panel->SetFilesCount(FSource->Count());
+    QString Base, Beside;
+    if (const TBSA* Bsa = Archive()) {
+        Panel->SetFilesSize(Bsa->TotalSize());
+        const TBSASectionPos& S = Bsa->SectionPos;
+        Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3,
+                                   S.FileNames4, S.HashTable5, S.BlodData6);
+        Base = QFileInfo(Bsa->BSAFileName).completeBaseName();
+        Beside = Bsa->DataFilesPath;
+    } else {
+        // A set has no sections and no one file beside which it lies.
+        const TDataSet& Set = *DataSet();
+        Panel->SetProviderCount(Set.ProviderCount());
+        const QFileInfo Config(FSource->FilePath());
+        Base = Config.filePath().isEmpty() ? QStringLiteral("set") : Config.completeBaseName();
+        Beside = Config.filePath().isEmpty() ? FHost->OutputFolder() : Config.absolutePath() + u'/';
+    }
     Panel->SetSavePath1(FHost->OutputFolder() + Base + u'/');
-    Panel->SetSavePath2(BSA->DataFilesPath + Base + u'/');
+    Panel->SetSavePath2(Beside + Base + u'/');
 }
 
 void TBSABrowser::ExtractBtnClick() {
-    if (!BSA) return;
+    if (!FSource) return;
     const QString Target = FHost->InfoPanel()->SelectedSavePath();
     QStringList Skipped;
-    qsizetype Failed = 0;
+    std::vector<TExtractFailure> Failures;
+    qint64 Written = 0;
     {
         const TProgressHider Hide{FProgress};
         if (FProgress) FProgress->SetVisible(true);
         try {
-            Skipped = BSA->ExtractAll(Target);
-        } catch (const TExtractError& E) {
-            QStringList Lines;
-            for (const TExtractFailure& F : E.Failures())
-                Lines << QStringLiteral("%1 → %2: %3")
-                             .arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
-            Failed = qsizetype(E.Failures().size());
-            FHost->ShowError(
-                QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
-                    .arg(PrintableText(E.FileName()), PrintableText(Target), Listed(Lines)));
-            Skipped = E.Skipped();
+            if (TBSA* Bsa = Archive()) {
+                try {
+                    Skipped = Bsa->ExtractAll(Target);
+                } catch (const TExtractError& E) {
+                    Failures = E.Failures();
+                    Skipped = E.Skipped();
+                }
+                Written = Bsa->Count() - Skipped.size() - qint64(Failures.size());
+            } else {
+                TSetExtractResult Result = ExtractDataSet(*DataSet(), Target, FProgress);
+                Failures = std::move(Result.Failures);
+                Skipped = std::move(Result.Skipped);
+                Written = Result.Written;
+            }
         } catch (const TFileError& E) {
             FHost->ShowError(FHost->Worded(E));
             FHost->ShowStatus(QStringLiteral("Файлы не извлечены")); // not the last success
@@ -192,9 +239,16 @@ void TBSABrowser::ExtractBtnClick() {
             return;
         }
     }
-    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2")
-                          .arg(BSA->Count() - Skipped.size() - Failed)
-                          .arg(Target));
+    if (!Failures.empty()) {
+        QStringList Lines;
+        for (const TExtractFailure& F : Failures)
+            Lines << QStringLiteral("%1 → %2: %3")
+                         .arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
+        FHost->ShowError(
+            QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
+                .arg(PrintableText(FSource->FilePath()), PrintableText(Target), Listed(Lines)));
+    }
+    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2").arg(Written).arg(Target));
     if (!Skipped.isEmpty())
         FHost->ShowMessage(
             QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")

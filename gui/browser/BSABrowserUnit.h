@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/DataSet.h"
 #include "gui/pages/PagesController.h"
 
 #include <QColor>
@@ -13,17 +14,22 @@
 class IWindowHost;
 class QMimeData;
 class IProgress;
+class TBrowseSource;
 class TBSA;
 class TBSAFolder;
+
 class TDragOutStore;
 class TTempCopies;
 class TMemIniFile;
 class TPage;
 class TPageControl;
 
-// The one archive open for browsing, shown in the main window's tabs: one
-// tab per top-level folder, whose page is built when the tab is first
-// shown. Runs on the window's thread.
+// The one archive or data set open for browsing, shown in the main window's
+// tabs: one tab per top-level folder, whose page is built when the tab is
+// first shown. A set shows each path's winner; a path with more than one
+// provider is marked in the list, and its providers are listed beside the
+// textures, each one's copy previewed when chosen. Runs on the window's
+// thread.
 class TBSABrowser : public TPagesController {
     Q_OBJECT
 public:
@@ -36,6 +42,10 @@ public:
     // fails the open archive stays as it was, and the error (TFileError)
     // goes to the caller.
     void LoadBSA(const QString& BSAFile);
+    // Indexes the set Sources gives and shows it in place of what was
+    // open; ConfigFile names it (empty for a set given folder by folder).
+    // Raises TInterrupted when a signal stops the indexing.
+    void LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile);
     // Saves the settings, then removes the open archive and its tabs.
     void Clear();
     // The browser's own options too.
@@ -64,7 +74,10 @@ public:
     // Asks for the folder "Извлечь в…" writes to; tests put their own here.
     std::function<QString()> ChooseFolder;
 
-    TBSA* Archive() const { return BSA.get(); }
+    // What is open: the source, and the archive or the set it is.
+    const TBrowseSource* Source() const { return FSource.get(); }
+    TBSA* Archive() const;
+    TDataSet* DataSet() const;
     // The page of the tab at TabIndex, built when first asked for; null for
     // a tab that is not the browser's.
     TPage* PageOfTab(int TabIndex);
@@ -86,12 +99,21 @@ private:
     void PaintIconz(TPage* Page, const TBSAFolder* Folder);
     void PageFilesSelectItem(TPage* Page, int Index);
     void ShowTextures(TPage* Page);
+    void ShowSetTextures(TPage* Page, const QStringList& Names);
+    void ShowProviders(TPage* Page, int Index);
+    void PreviewProvider(TPage* Page, int Row);
     void PreviewTexture(TPage* Page);
+    // The file in FPreviewBuffer, named Name: previewed, or its textures.
+    void ShowFile(TPage* Page, const QString& Name);
+    void ShowSource();
     void OpenEntry(int Index);
     void ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item, const QPoint& At);
     QMimeData* DragData(const std::vector<std::pair<qint32, QString>>& Entries);
 
-    std::unique_ptr<TBSA> BSA;
+    std::unique_ptr<TBrowseSource> FSource;
+    QByteArray FPreviewBuffer;          // the file shown
+    std::vector<TSetCopy> FShownCopies; // a set's file shown: its copies, the winner first
+    int FShownPath = -1;
     quint64 FGeneration = 0; // which archive a drag belongs to
     bool FSelecting = false; // the selection handler runs once at a time
     std::unique_ptr<TDragOutStore> FDragOut;

@@ -86,6 +86,13 @@ void TBSAInform::SetFilesSize(qint64 Bytes) {
     FilesSizeLbl->setText(QStringLiteral("Размер: %1 mb").arg(Bytes >> 20));
 }
 
+void TBSAInform::SetProviderCount(int Count) {
+    FilesSizeLbl->setText(QStringLiteral("Источников: %1").arg(Count));
+    for (QLineEdit* Edit :
+         {SizeOffsetEdit, NameOffsetEdit, FileNamesEdit, HashTableEdit, BlobDataEdit})
+        Edit->clear();
+}
+
 void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
                                      qint32 HashTable, qint32 BlobData) {
     SizeOffsetEdit->setText(QString::number(SizeOffset));

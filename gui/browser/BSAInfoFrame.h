@@ -18,6 +18,9 @@ public:
     void SetFilesCount(qint64 Count);
     // Bytes of data: shown in whole megabytes, counted in 64 bits.
     void SetFilesSize(qint64 Bytes);
+    // A data set's facts in place of an archive's: how many archives and
+    // folders provide it, and no sections.
+    void SetProviderCount(int Count);
     void SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
                              qint32 HashTable, qint32 BlobData);
     void SetSavePath1(const QString& Path);

@@ -1,8 +1,8 @@
 #include "gui/browser/SearchDialog.h"
 
 #include "core/archive/BSAFind.h"
-#include "core/archive/BSAUnit.h"
 #include "core/platform/NameFilter.h"
+#include "gui/browser/BrowseSource.h"
 #include "gui/pages/ControlName.h"
 
 #include <QLabel>
@@ -10,9 +10,9 @@
 #include <QListView>
 #include <QVBoxLayout>
 
-void TEntryListModel::SetEntries(const TBSA* Bsa, std::vector<int> Entries) {
+void TEntryListModel::SetEntries(const TBrowseSource* Source, std::vector<int> Entries) {
     beginResetModel();
-    FBsa = Bsa;
+    FSource = Source;
     FEntries = std::move(Entries);
     endResetModel();
 }
@@ -22,9 +22,10 @@ int TEntryListModel::rowCount(const QModelIndex& Parent) const {
 }
 
 QVariant TEntryListModel::data(const QModelIndex& Index, int Role) const {
-    if (!FBsa || !Index.isValid() || Index.row() >= int(FEntries.size()) || Role != Qt::DisplayRole)
+    if (!FSource || !Index.isValid() || Index.row() >= int(FEntries.size()) ||
+        Role != Qt::DisplayRole)
         return {};
-    return FBsa->EntryName(FEntries[size_t(Index.row())]);
+    return FSource->EntryName(FEntries[size_t(Index.row())]);
 }
 
 TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
@@ -54,8 +55,8 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
     });
 }
 
-void TSearchDialog::SetArchive(const TBSA* Bsa) {
-    FBsa = Bsa;
+void TSearchDialog::SetSource(const TBrowseSource* Source) {
+    FSource = Source;
     FOrder.clear();
     Search();
 }
@@ -63,11 +64,11 @@ void TSearchDialog::SetArchive(const TBSA* Bsa) {
 void TSearchDialog::Search() {
     // An empty field lists nothing: the whole archive is in the tabs.
     std::vector<int> Found;
-    if (FBsa && !SearchEdit->text().isEmpty()) {
+    if (FSource && !SearchEdit->text().isEmpty()) {
         // Results sorted by path as the file lists are sorted by name.
-        if (FOrder.empty()) FOrder = EntriesInNameOrder(*FBsa);
-        Found = FindEntries(*FBsa, TNameFilter(SearchEdit->text()), FOrder);
+        if (FOrder.empty()) FOrder = EntriesInNameOrder(FSource->Names());
+        Found = FindEntries(FSource->Names(), TNameFilter(SearchEdit->text()), FOrder);
     }
     SearchCount->setText(QStringLiteral("Найдено: %1").arg(Found.size()));
-    FModel->SetEntries(FBsa, std::move(Found));
+    FModel->SetEntries(FSource, std::move(Found));
 }

@@ -7,20 +7,20 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class TBSA;
+class TBrowseSource;
 
 // The entries a search found, by index into the archive; each row shows the
 // entry's full path, read when painted.
 class TEntryListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    void SetEntries(const TBSA* Bsa, std::vector<int> Entries);
+    void SetEntries(const TBrowseSource* Source, std::vector<int> Entries);
     int Entry(int Row) const { return FEntries[size_t(Row)]; }
     int rowCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
 
 private:
-    const TBSA* FBsa = nullptr;
+    const TBrowseSource* FSource = nullptr;
     std::vector<int> FEntries;
 };
 
@@ -30,8 +30,8 @@ class TSearchDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TSearchDialog(QWidget* Parent = nullptr);
-    // The archive searched; null when none is open.
-    void SetArchive(const TBSA* Bsa);
+    // The archive or set searched; null when none is open.
+    void SetSource(const TBrowseSource* Source);
 
     QLineEdit* SearchEdit = nullptr;
     QListView* SearchResults = nullptr;
@@ -43,7 +43,7 @@ signals:
 private:
     void Search();
 
-    const TBSA* FBsa = nullptr;
+    const TBrowseSource* FSource = nullptr;
     std::vector<int> FOrder; // every entry by name, made at the first search
     TEntryListModel* FModel = nullptr;
 };

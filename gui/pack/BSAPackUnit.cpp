@@ -167,10 +167,5 @@ void TBSAPack::SaveButtonClick() {
         FHost->Interrupted();
         return;
     }
-    // A signal after the last step it could stop at: the archive is whole.
-    if (InterruptRequested()) {
-        FHost->Interrupted();
-        return;
-    }
     FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);
 }

@@ -1,5 +1,7 @@
 #include "gui/pages/FileListModel.h"
 
+#include "gui/pages/TypeIcons.h"
+
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
@@ -74,6 +76,7 @@ void TFileListModel::SetList(std::vector<TItem> Items, const QList<QIcon>* TypeI
     FItems = std::move(Items);
     FPictures.clear();
     ApplyFilter();
+    if (FTypeIcons != TypeIcons) FOverlaid.clear();
     FTypeIcons = TypeIcons;
     endResetModel();
 }
@@ -113,8 +116,14 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
         return I.Name;
     case Qt::DecorationRole:
         if (!FPictures.empty()) return FPictures[size_t(Row)];
-        if (FTypeIcons && I.Icon < FTypeIcons->size()) return FTypeIcons->at(I.Icon);
-        return {};
+        if (!FTypeIcons || I.Icon >= FTypeIcons->size()) return {};
+        if (!I.Overridden) return FTypeIcons->at(I.Icon);
+        if (FOverlaid.isEmpty())
+            for (const QIcon& Icon : *FTypeIcons)
+                FOverlaid << OverriddenIcon(Icon);
+        return FOverlaid.at(I.Icon);
+    case Qt::AccessibleDescriptionRole:
+        return I.Overridden ? QStringLiteral("есть в нескольких источниках") : QString();
     case EntryRole:
         return I.BSAIndex;
     default:

@@ -22,7 +22,8 @@ public:
     struct TItem {
         QString Name;
         qint32 BSAIndex = -1;
-        int Icon = 0; // file-type icon, list view
+        int Icon = 0;            // file-type icon, list view
+        bool Overridden = false; // a data set's path with more than one provider
     };
 
     explicit TFileListModel(QObject* Parent = nullptr);
@@ -66,4 +67,5 @@ private:
     std::vector<int> FShown;        // the items shown, while filtered
     std::vector<QPixmap> FPictures; // icon view only
     const QList<QIcon>* FTypeIcons = nullptr;
+    mutable QList<QIcon> FOverlaid; // the type icons with the mark of an overridden file
 };

@@ -5,6 +5,7 @@
 #include "gui/pages/FileItemDelegate.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/PictureView.h"
+#include "gui/pages/ProvidersBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -111,8 +112,17 @@ void TPage::BuildPreview() {
     FImageScroll->setFrameShape(QFrame::NoFrame);
     FImageScroll->viewport()->installEventFilter(this);
 
+    Providers = new TProvidersBox;
+    Providers->hide();
+    connect(Providers, &TProvidersBox::ProviderChosen, this, &TPage::ProviderSelected);
+    // The providers beside the textures, in the same band over the picture.
+    auto* Band = Named(new QSplitter(Qt::Horizontal), "SplitterProviders");
+    Band->setChildrenCollapsible(false);
+    Band->addWidget(NifTextureList);
+    Band->addWidget(Providers);
+
     FSplitterNifList = Splitter(Qt::Vertical, "SplitterNifList");
-    FSplitterNifList->addWidget(NifTextureList);
+    FSplitterNifList->addWidget(Band);
     FSplitterNifList->addWidget(FImageScroll);
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
@@ -228,6 +238,14 @@ int TPage::NifListHeight() const {
 void TPage::SetNifTextureListVisible(bool Visible) {
     FNifTextureListVisible = Visible;
     NifTextureList->setVisible(Visible);
+    // The band goes when nothing in it shows.
+    NifTextureList->parentWidget()->setVisible(Visible || !Providers->isHidden());
+}
+
+void TPage::SetProvidersVisible(bool Visible) {
+    Providers->setVisible(Visible);
+    if (!Visible) Providers->SetProviders({});
+    NifTextureList->parentWidget()->setVisible(FNifTextureListVisible || Visible);
 }
 
 void TPage::SetImageVisible(bool Visible) {
@@ -360,6 +378,7 @@ void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
 
 void TPage::ClearImage() {
     Image->Clear();
+    Providers->SetProviders({});
     FShownFile = QPersistentModelIndex(); // a click on the file shows it again
 }
 

@@ -13,6 +13,7 @@ class QSplitter;
 class QStringListModel;
 class QTextEdit;
 class TFileListModel;
+class TProvidersBox;
 class QMimeData;
 class TMemIniFile;
 
@@ -71,6 +72,9 @@ public:
     // has none.
     bool SelectEntry(int BSAIndex);
     void SetFilesColors(const QColor& Background, const QColor& Text);
+    // The providers beside the texture list: shown while a data set is
+    // browsed.
+    void SetProvidersVisible(bool Visible);
     void ClearImage();
     void Clear();
 
@@ -82,6 +86,7 @@ public:
     std::function<QMimeData*(const QString& FolderPath)> FolderDragData;
     TFileListModel* FilesModel = nullptr;
     QTextEdit* NifTextureList = nullptr;
+    TProvidersBox* Providers = nullptr;
     TPictureView* Image = nullptr;
 
 signals:
@@ -90,6 +95,8 @@ signals:
     void FolderSelected(const QString& Folder);
     // The user went to a file item: it is to be previewed.
     void FileSelected(const QModelIndex& Item);
+    // The user went to a provider of the file shown (a data set's).
+    void ProviderSelected(int Row);
     // A double click or Enter on a file item.
     void FileOpened(const QModelIndex& Item);
     // Ctrl+wheel over the picture: steps up (positive) or down, from the

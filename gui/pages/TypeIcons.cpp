@@ -101,3 +101,17 @@ QImage PlaceholderPicture(int Size) {
     Drawn.insert(Size, I);
     return I;
 }
+
+QIcon OverriddenIcon(const QIcon& Base) {
+    QPixmap P(16, 16);
+    P.fill(Qt::transparent);
+    QPainter G(&P);
+    G.setRenderHint(QPainter::Antialiasing);
+    G.drawPixmap(0, 0, Base.pixmap(16, 16));
+    // An orange disc at the corner, ringed in white so that any band
+    // colour leaves it seen.
+    G.setPen(QPen(Qt::white, 1));
+    G.setBrush(QColor(230, 120, 0));
+    G.drawEllipse(QRectF(9.5, 0.5, 6, 6));
+    return QIcon(P);
+}

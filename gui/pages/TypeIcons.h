@@ -10,6 +10,9 @@
 // 1 ".tga", 2 ".jpg", 3 ".bmp", 4 ".nif"; 5 is the page-options button's;
 // 6 a plain sheet for every other file.
 QList<QIcon> FileTypeIcons();
+// A file-type icon marked as a file that more than one provider of a data
+// set holds: an orange disc at its corner.
+QIcon OverriddenIcon(const QIcon& Base);
 // The "new archive" button's icon, 24 x 24.
 QIcon NewArchiveIcon();
 // What the icon view shows for an entry that is no picture it can read.

@@ -14,6 +14,7 @@
 #include "core/platform/SafePath.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/ConflictsDialog.h"
 #include "gui/browser/SearchDialog.h"
 #include "gui/pack/BSAPackInfoFrame.h"
 #include "gui/pack/BSAPackUnit.h"
@@ -85,6 +86,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     ConnectOptions();
     ConnectPreview();
     ConnectActions();
+    ConnectSetActions();
     SetUnsupported();
     setAcceptDrops(true);
 
@@ -216,7 +218,7 @@ void TForm1::ConnectActions() {
             [this] { FBrowser->ExtractBtnClick(); });
 }
 
-QAction* TForm1::AddShortcut(const QString& Text, const char* Name, QKeySequence::StandardKey Key) {
+QAction* TForm1::AddShortcut(const QString& Text, const char* Name, const QKeySequence& Key) {
     auto* Action = new QAction(Text, this);
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcut(Key);
@@ -226,8 +228,8 @@ QAction* TForm1::AddShortcut(const QString& Text, const char* Name, QKeySequence
 
 // Ctrl+F: the whole archive's entries by path, while one is browsed.
 void TForm1::ShowSearch() {
-    if (FWorkMode != TWorkMode::Browsing || !FBrowser->Archive()) return;
-    SearchDialog->SetArchive(FBrowser->Archive());
+    if (FWorkMode != TWorkMode::Browsing || !FBrowser->Source()) return;
+    SearchDialog->SetSource(FBrowser->Source());
     SearchDialog->show();
     SearchDialog->raise();
     SearchDialog->activateWindow(); // typing goes to it at once
@@ -310,11 +312,18 @@ void TForm1::LoadBSA(const QString& FileName) {
         ShowError(WindowMessage(E));
         return;
     }
-    SetCaption(FileName);
-    SearchDialog->SetArchive(FBrowser->Archive());
     FRecent.Add(FileName);
     FRecent.Save(*AppIni);
     FRecentModel->setStringList(FRecent.Files());
+    ShowOpened(FileName);
+}
+
+void TForm1::ShowOpened(const QString& Caption) {
+    SetCaption(Caption);
+    SearchDialog->SetSource(FBrowser->Source());
+    ConflictsDialog->SetPairs(nullptr, {});
+    ConflictsDialog->hide();
+    ConflictsBtn->setEnabled(FBrowser->DataSet() != nullptr);
     BSAInform->show();
     SetUnsupported();
     FBrowser->SetPagesColor(FSkin.EditBackground, FSkin.EditText);
@@ -337,8 +346,11 @@ void TForm1::NewArcBtnClick() {
         }
     } Resume{this};
     FBrowser->Clear();
-    SearchDialog->SetArchive(nullptr);
+    SearchDialog->SetSource(nullptr);
     SearchDialog->hide();
+    ConflictsDialog->SetPairs(nullptr, {});
+    ConflictsDialog->hide();
+    ConflictsBtn->setEnabled(false);
     BSAInform->hide();
     SetCaption(QString());
     FPack->Clear();
@@ -389,9 +401,13 @@ void TForm1::OpenChosenArchive(const QString& FileName) {
 }
 
 void TForm1::ReportMissingTextures() {
+    if (FWorkMode == TWorkMode::Browsing && FBrowser->DataSet()) {
+        ReportSetMissingTextures();
+        return;
+    }
     TBSA* Bsa = FWorkMode == TWorkMode::Browsing ? FBrowser->Archive() : nullptr;
     if (!Bsa) {
-        ShowMessage(QStringLiteral("Сначала откройте архив"));
+        ShowMessage(QStringLiteral("Сначала откройте архив или набор"));
         return;
     }
     const TMissingTextures Report = FindMissingTextures(*Bsa, FProgress.get());

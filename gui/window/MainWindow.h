@@ -32,6 +32,7 @@ class TBSABrowser;
 class TBSAInform;
 class TSearchDialog;
 class TBSAPack;
+class TConflictsDialog;
 class TBSAPackInform;
 class TPagesController;
 class TLogForm;
@@ -102,6 +103,13 @@ public:
     std::function<QString()> ChooseArchive;
     // Opens an archive the user chose; refused while a new one is built.
     void OpenChosenArchive(const QString& FileName);
+    // Asks for the configuration file of a data set (Ctrl+Shift+O), the
+    // default one offered; tests put their own in its place.
+    std::function<QString()> ChooseDataSet;
+    // Browses the data set the configuration file names in place of what
+    // was open; refused while a new archive is built. On failure what was
+    // shown stays, and the error box names the file.
+    void OpenDataSet(const QString& ConfigFile);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -137,6 +145,10 @@ private:
     QLineEdit* CalcHashEdit = nullptr;
     QPushButton* CalcHashBtn = nullptr; // sSpeedButton6
     QPushButton* MissingTexturesBtn = nullptr;
+    QPushButton* OpenSetBtn = nullptr;
+    QPushButton* ConflictsBtn = nullptr;
+    QAction* OpenSetAction = nullptr;
+    TConflictsDialog* ConflictsDialog = nullptr;
     QListView* RecentList = nullptr;
     QAction* OpenAction = nullptr;
     QAction* SearchAction = nullptr;
@@ -153,7 +165,7 @@ private:
     void ConnectOptions();
     void ConnectPreview();
     void ConnectActions();
-    QAction* AddShortcut(const QString& Text, const char* Name, QKeySequence::StandardKey Key);
+    QAction* AddShortcut(const QString& Text, const char* Name, const QKeySequence& Key);
     void ShowSearch();
     void BuildConfigPage();
     void ReadWindowConfig();
@@ -163,8 +175,16 @@ private:
     void StepSubImage(int Delta);
     // The preview again, after its options changed; they are saved.
     void PreviewOptionsChanged();
-    // The whole open archive's missing textures, written to the log window.
+    // The whole open archive's or set's missing textures, written to the
+    // log window.
     void ReportMissingTextures();
+    void ReportSetMissingTextures();
+    // "Конфликты" of the open set.
+    void ShowConflicts();
+    void ConnectSetActions();
+    // The window after an archive or a set was opened: its caption, the
+    // search over it, the information panel.
+    void ShowOpened(const QString& Caption);
     QString DroppedArchive(const QMimeData* Data) const;
 
     TProgramFolder FFolder;

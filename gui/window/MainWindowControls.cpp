@@ -135,7 +135,16 @@ void TForm1::BuildConfigPage() {
         Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
     MissingTexturesBtn->setToolTip(
         QStringLiteral("Модели открытого архива, которые называют текстуры, не найденные ни в "
-                       "архиве, ни рядом с ним"));
+                       "архиве, ни рядом с ним; модели набора — текстуры, которых нет во всём "
+                       "наборе"));
+
+    OpenSetBtn = Named(new QPushButton(QStringLiteral("Открыть набор…")), "OpenSetBtn");
+    OpenSetBtn->setToolTip(
+        QStringLiteral("Все архивы и папки игры по её файлу настроек openmw.cfg (Ctrl+Shift+O)"));
+    ConflictsBtn = Named(new QPushButton(QStringLiteral("Конфликты")), "ConflictsBtn");
+    ConflictsBtn->setToolTip(
+        QStringLiteral("Какие источники открытого набора какие переопределяют"));
+    ConflictsBtn->setEnabled(false); // while a set is browsed
 
     auto* Left = new QVBoxLayout;
     Left->addWidget(AssociateBtn);
@@ -149,6 +158,9 @@ void TForm1::BuildConfigPage() {
     Left->addWidget(CalcHashBtn);
     Left->addSpacing(12);
     Left->addWidget(MissingTexturesBtn);
+    Left->addSpacing(12);
+    Left->addWidget(OpenSetBtn);
+    Left->addWidget(ConflictsBtn);
     Left->addSpacing(12);
     auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — другой)"));
     RecentList = Named(new QListView, "RecentList", QStringLiteral("Недавние архивы"));

@@ -1,10 +1,12 @@
 #include "core/archive/BSAUnit.h"
 #include "core/pack/BSAPackWriter.h"
 #include "core/platform/CodePage.h"
+#include "core/platform/Interrupt.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <csignal>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -137,6 +139,34 @@ TEST(Writer, ProgressCountsCopiedEntries) {
     TRecordingProgress Progress;
     Pack(Dir, {{"a\\1", "1"}, {"a\\2", "2"}}, &Progress);
     EXPECT_THAT(Progress.Calls, ElementsAre("max 2", "pos 0", "show", "pos 1", "pos 2", "hide"));
+}
+
+// A signal after the last source is copied: the archive is written whole,
+// and the caller hears of the signal.
+TEST(Writer, ASignalAfterTheLastSourceStillEndsIt) {
+    InstallInterruptHandlers();
+    class TSignallingAtTheEnd final : public IProgress {
+    public:
+        void SetMax(int Max) override { FMax = Max; }
+        void SetPosition(int Position) override {
+            if (FMax > 0 && Position == FMax) ::raise(SIGTERM);
+        }
+        void SetVisible(bool) override {}
+
+    private:
+        int FMax = 0;
+    } Progress;
+    TScratch Dir;
+    TBSAPackWriter Writer(2);
+    Writer.FProgress = &Progress;
+    Writer.AddFile("a\\1.txt", Dir.Put("src/1", "one"));
+    Writer.AddFile("a\\2.txt", Dir.Put("src/2", "two"));
+    Writer.FinalizeHeader();
+    EXPECT_THROW(Writer.WriteBSAFile(Dir.Path("out.bsa")), TInterrupted);
+    EXPECT_EQ(InterruptSignal(), SIGTERM);
+    ResetInterrupt();
+    TBSA Bsa(Dir.Path("out.bsa"), nullptr);
+    EXPECT_EQ(Bsa.Count(), 2);
 }
 
 TEST(WriterFailure, MissingSourceLeavesTheExistingArchiveAlone) {

@@ -1,0 +1,94 @@
+// The main window's data sets: opening one, its conflicts and its missing
+// textures.
+#include "core/archive/DataSet.h"
+#include "core/archive/DataSetConfig.h"
+#include "core/platform/Interrupt.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/browser/BrowseSource.h"
+#include "gui/browser/ConflictsDialog.h"
+#include "gui/pages/ListedLines.h"
+#include "gui/window/ErrorWording.h"
+#include "gui/window/LogWindow.h"
+#include "gui/window/MainWindow.h"
+#include "gui/window/ProgressBarAdapter.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QPushButton>
+
+void TForm1::ConnectSetActions() {
+    ChooseDataSet = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть набор"),
+                                            DefaultDataSetConfig(),
+                                            QStringLiteral("openmw.cfg (*.cfg);;Все файлы (*)"));
+    };
+    OpenSetAction = AddShortcut(QStringLiteral("Открыть набор…"), "OpenSetAction",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    auto Open = [this] {
+        const QString File = ChooseDataSet ? ChooseDataSet() : QString();
+        if (!File.isEmpty()) OpenDataSet(File);
+    };
+    connect(OpenSetAction, &QAction::triggered, this, Open);
+    connect(OpenSetBtn, &QPushButton::clicked, this, Open);
+    ConflictsDialog = new TConflictsDialog(this);
+    connect(ConflictsDialog, &TConflictsDialog::PathChosen, this,
+            [this](int Path) { FBrowser->ShowEntry(Path); });
+    connect(ConflictsBtn, &QPushButton::clicked, this, &TForm1::ShowConflicts);
+}
+
+void TForm1::OpenDataSet(const QString& ConfigFile) {
+    if (FWorkMode == TWorkMode::Packing) {
+        ShowStatus(QStringLiteral("Пока собирается новый архив, набор не открыть"));
+        return;
+    }
+    try {
+        FBrowser->LoadDataSet(DataSetSourcesOf(ConfigFile), ConfigFile);
+    } catch (const TFileError& E) {
+        // What was shown before, if anything, is still there.
+        ShowError(WindowMessage(E));
+        return;
+    } catch (const TInterrupted&) {
+        Interrupted();
+        return;
+    }
+    ShowOpened(ConfigFile);
+    const TDataSet& Set = *FBrowser->DataSet();
+    ShowStatus(QStringLiteral("Набор: файлов %1, источников %2, предупреждений %3")
+                   .arg(Set.PathCount())
+                   .arg(Set.ProviderCount())
+                   .arg(Set.Warnings().size()));
+    if (!Set.Warnings().isEmpty()) {
+        AddLogList(QStringList{QStringLiteral("Набор %1: пропущено").arg(ConfigFile)} +
+                   Set.Warnings());
+        if (LogForm) LogForm->show();
+    }
+}
+
+void TForm1::ShowConflicts() {
+    const TDataSet* Set = FWorkMode == TWorkMode::Browsing ? FBrowser->DataSet() : nullptr;
+    if (!Set) {
+        ShowMessage(QStringLiteral("Сначала откройте набор"));
+        return;
+    }
+    ConflictsDialog->SetPairs(Set, Set->OverridePairs(FProgress.get()));
+    ConflictsDialog->show();
+    ConflictsDialog->raise();
+    ConflictsDialog->activateWindow();
+}
+
+void TForm1::ReportSetMissingTextures() {
+    const TDataSet& Set = *FBrowser->DataSet();
+    const TSetMissingTextures Report = Set.MissingTextures(FProgress.get());
+    QStringList Lines{QStringLiteral("Недостающие текстуры набора: ") +
+                      FBrowser->Source()->FilePath()};
+    for (const TSetMissingTextures::TModel& Model : Report.Models) {
+        Lines << QStringLiteral("%1 (%2)").arg(Set.PathName(Model.Path).toString(),
+                                               Set.ProviderPath(Set.Winner(Model.Path).Provider));
+        for (const QString& Texture : Model.Missing)
+            Lines << u'\t' + Texture;
+    }
+    if (!Report.Unreadable.isEmpty()) Lines << QStringLiteral("Не прочитаны:") << Report.Unreadable;
+    if (!Report.Any()) Lines << QStringLiteral("Все текстуры найдены");
+    AddLogList(Lines);
+    if (LogForm) LogForm->show();
+}
