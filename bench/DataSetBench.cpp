@@ -1,16 +1,22 @@
 // A data set of 4 archives of 50,000 entries and 4 folders of 10,000 loose
 // files, a quarter of the paths provided twice: building its index against
-// opening the archives and walking the folders alone, a lookup, and the
-// conflicts of the whole set.
+// opening the archives and walking the folders alone, a lookup, the
+// conflicts of the whole set, and the window open on it (offscreen).
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
 #include "core/platform/FolderWalk.h"
+#include "gui/browser/BSABrowserUnit.h"
+#include "gui/pages/PageControl.h"
+#include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -60,6 +66,14 @@ struct TSetup {
 TSetup& Setup() {
     static TSetup S;
     return S;
+}
+
+long ResidentKiB() {
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:")) return Line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 } // namespace
@@ -116,4 +130,33 @@ static void ConflictsOfTheSet(benchmark::State& State) {
 }
 BENCHMARK(ConflictsOfTheSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The window opening the set as a user's "Открыть набор…" does, its first
+// folder tab shown; memory as the window holds it open.
+static void WindowOpenOnTheSet(benchmark::State& State) {
+    const TSetup& S = Setup();
+    const QString Program = S.Dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(Program);
+    QFile(Program + QStringLiteral("/arcwright.portable")).open(QIODevice::WriteOnly);
+    const auto Form = std::make_unique<TForm1>(Program, QStringList{});
+    Form->show();
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        Form->OpenDataSet(S.Sources, QStringLiteral("bench.cfg"));
+        Form->Pages()->SetCurrentIndex(1);
+        QCoreApplication::processEvents();
+        if (!Form->Browser()->ActivePage()) std::abort();
+    }
+    State.counters["resident MB"] = double(ResidentKiB()) / 1024;
+}
+BENCHMARK(WindowOpenOnTheSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication App(argc, argv);
+    SetMessageHandler(
+        [](const QString& Text, bool) { std::fprintf(stderr, "%s\n", qPrintable(Text)); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

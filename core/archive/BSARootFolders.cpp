@@ -10,6 +10,14 @@ qsizetype LastDelimiter(QStringView Path) {
 
 } // namespace
 
+size_t qHash(TFolderKey Key, size_t Seed) noexcept {
+    // FNV-1a over the code units, its high bits folded down for the table.
+    quint64 H = 14695981039346656037ull ^ Seed;
+    for (const QChar C : Key.Path)
+        H = (H ^ C.unicode()) * 1099511628211ull;
+    return size_t(H ^ (H >> 29));
+}
+
 QString ExtractBSAFolder(const QString& FullPath) {
     return FullPath.left(LastDelimiter(FullPath) + 1);
 }
@@ -46,16 +54,16 @@ void TBSAFolder::GetFilesList(QStringList& List) const {
 TRootFolder::TRootFolder(const QString& RootPath) : FPath(RootPath) {}
 
 int TRootFolder::IndexOfFolder(const QString& BSAFile) const {
-    return FFolderIndex.value(QStringView(BSAFile).left(LastDelimiter(BSAFile) + 1), -1);
+    return FFolderIndex.value({QStringView(BSAFile).left(LastDelimiter(BSAFile) + 1)}, -1);
 }
 
 int TRootFolder::AddBSAFile(QStringView BSAFile, qint32 BSAIndex) {
     const qsizetype Delim = LastDelimiter(BSAFile);
-    int Index = FFolderIndex.value(BSAFile.left(Delim + 1), -1);
+    int Index = FFolderIndex.value({BSAFile.left(Delim + 1)}, -1);
     if (Index < 0) {
         Folders.push_back(std::make_unique<TBSAFolder>(BSAFile.left(Delim + 1).toString()));
         Index = int(Folders.size()) - 1;
-        FFolderIndex.insert(QStringView(Folders.back()->PathRef()), Index);
+        FFolderIndex.insert({Folders.back()->PathRef()}, Index);
     }
     Folders[size_t(Index)]->AddFile(BSAFile.mid(Delim + 1), BSAIndex);
     return Index;
@@ -87,19 +95,19 @@ QString TBSARootFolders::ExtractRootFolder(const QString& FullPath) {
 }
 
 int TBSARootFolders::GetRootIndex(const QString& RootFolder) const {
-    return FRootIndex.value(QStringView(RootFolder), -1);
+    return FRootIndex.value({RootFolder}, -1);
 }
 
 int TBSARootFolders::AddRootFolder(const QString& RootFolder) {
     Roots.push_back(std::make_unique<TRootFolder>(RootFolder));
     const int Index = int(Roots.size()) - 1;
-    FRootIndex.insert(QStringView(Roots.back()->PathRef()), Index);
+    FRootIndex.insert({Roots.back()->PathRef()}, Index);
     return Index;
 }
 
 void TBSARootFolders::AddBSAFile(QStringView BSAFile, qint32 BSAIndex) {
     const QStringView Root = BSAFile.left(BSAFile.indexOf(u'\\') + 1);
-    int Index = FRootIndex.value(Root, -1);
+    int Index = FRootIndex.value({Root}, -1);
     if (Index < 0) Index = AddRootFolder(Root.toString());
     Roots[size_t(Index)]->AddBSAFile(BSAFile, BSAIndex);
 }

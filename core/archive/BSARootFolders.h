@@ -13,6 +13,15 @@
 // views of the names the index is given, which must outlive it (an open
 // archive's names do).
 
+// A folder's path as the index's maps key it: the path itself, hashed by a
+// short multiplicative hash, not Qt's keyed string hash, which costs more
+// than the rest of filing a name (the index files every name once).
+struct TFolderKey {
+    QStringView Path;
+    friend bool operator==(TFolderKey L, TFolderKey R) noexcept { return L.Path == R.Path; }
+};
+size_t qHash(TFolderKey Key, size_t Seed = 0) noexcept;
+
 class TBSAFolder {
 public:
     explicit TBSAFolder(const QString& Path);
@@ -54,7 +63,7 @@ private:
 
     QString FPath;
     std::vector<std::unique_ptr<TBSAFolder>> Folders;
-    QHash<QStringView, int> FFolderIndex; // views of each folder's own SelfPath
+    QHash<TFolderKey, int> FFolderIndex; // views of each folder's own SelfPath
 };
 
 class TBSARootFolders {
@@ -73,7 +82,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TRootFolder>> Roots;
-    QHash<QStringView, int> FRootIndex; // views of each top-level folder's own FPath
+    QHash<TFolderKey, int> FRootIndex; // views of each top-level folder's own FPath
 };
 
 // Parts of an archive path; backslash and colon both end a folder.

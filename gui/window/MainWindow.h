@@ -33,6 +33,7 @@ class TBSAInform;
 class TSearchDialog;
 class TBSAPack;
 class TConflictsDialog;
+struct TDataSetSources;
 class TBSAPackInform;
 class TPagesController;
 class TLogForm;
@@ -110,6 +111,9 @@ public:
     // was open; refused while a new archive is built. On failure what was
     // shown stays, and the error box names the file.
     void OpenDataSet(const QString& ConfigFile);
+    // The same for a set given folder by folder and archive by archive;
+    // Name is what the caption shows.
+    void OpenDataSet(const TDataSetSources& Sources, const QString& Name);
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -37,12 +37,23 @@ void TForm1::ConnectSetActions() {
 }
 
 void TForm1::OpenDataSet(const QString& ConfigFile) {
+    TDataSetSources Sources;
+    try {
+        Sources = DataSetSourcesOf(ConfigFile);
+    } catch (const TFileError& E) {
+        ShowError(WindowMessage(E));
+        return;
+    }
+    OpenDataSet(Sources, ConfigFile);
+}
+
+void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
     if (FWorkMode == TWorkMode::Packing) {
         ShowStatus(QStringLiteral("Пока собирается новый архив, набор не открыть"));
         return;
     }
     try {
-        FBrowser->LoadDataSet(DataSetSourcesOf(ConfigFile), ConfigFile);
+        FBrowser->LoadDataSet(Sources, Name);
     } catch (const TFileError& E) {
         // What was shown before, if anything, is still there.
         ShowError(WindowMessage(E));
@@ -51,15 +62,14 @@ void TForm1::OpenDataSet(const QString& ConfigFile) {
         Interrupted();
         return;
     }
-    ShowOpened(ConfigFile);
+    ShowOpened(Name);
     const TDataSet& Set = *FBrowser->DataSet();
     ShowStatus(QStringLiteral("Набор: файлов %1, источников %2, предупреждений %3")
                    .arg(Set.PathCount())
                    .arg(Set.ProviderCount())
                    .arg(Set.Warnings().size()));
     if (!Set.Warnings().isEmpty()) {
-        AddLogList(QStringList{QStringLiteral("Набор %1: пропущено").arg(ConfigFile)} +
-                   Set.Warnings());
+        AddLogList(QStringList{QStringLiteral("Набор %1: пропущено").arg(Name)} + Set.Warnings());
         if (LogForm) LogForm->show();
     }
 }
