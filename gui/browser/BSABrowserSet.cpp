@@ -17,10 +17,12 @@ void TBSABrowser::ShowProviders(TPage* Page, int Index) {
     const TDataSet& Set = *DataSet();
     FShownPath = Index;
     FShownCopies = Set.CopiesOf(Index);
-    QStringList Lines;
-    for (const TSetCopy& Copy : FShownCopies)
-        Lines << Set.CopyLocation(Copy);
-    Page->Providers->SetProviders(Lines);
+    QStringList Providers, Copies;
+    for (const TSetCopy& Copy : FShownCopies) {
+        Providers << Set.ProviderPath(Copy.Provider);
+        Copies << Set.CopyLocation(Copy);
+    }
+    Page->Providers->SetProviders(Providers, Copies);
 }
 
 void TBSABrowser::PreviewProvider(TPage* Page, int Row) {

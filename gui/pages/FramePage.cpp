@@ -120,6 +120,8 @@ void TPage::BuildPreview() {
     Band->setChildrenCollapsible(false);
     Band->addWidget(NifTextureList);
     Band->addWidget(Providers);
+    Band->setStretchFactor(0, 1);
+    Band->setStretchFactor(1, 1);
 
     FSplitterNifList = Splitter(Qt::Vertical, "SplitterNifList");
     FSplitterNifList->addWidget(Band);

@@ -187,3 +187,30 @@ TEST(Accessibility, BuildingTheControlsAreReadByWhatTheyShowOrAre) {
               {"CustomSaveEdit", QAccessible::EditableText, "Путь архива"},
               {"CustomSaveBrowse", QAccessible::Button, "Выбрать файл архива"}});
 }
+
+TEST(Accessibility, ADataSetsControlsAreReadByWhatTheyShowOrAre) {
+    TScratch Dir;
+    ForceFolder(Dir.Path("prog"));
+    const QByteArray Dds = MakeDDS(TestPattern(8, 8), {TPixelFormat::DXT1, 1, false, false});
+    Dir.Put("data/a.bsa", BuildArchive({{"textures\\b.dds", Dds}}));
+    Dir.Put("data/textures/b.dds", Dds);
+    const QString Config = Dir.Put("openmw.cfg", "data=data\nfallback-archive=a.bsa\n");
+    TGuiDriver Gui(Dir.Path("prog"));
+    TForm1& F = Gui.Form();
+    Gui.ShowTab("Config");
+    Check(F, {{"OpenSetBtn", QAccessible::Button, "Открыть набор…"},
+              {"ConflictsBtn", QAccessible::Button, "Конфликты"}});
+    F.OpenDataSet(Config);
+    TPage* Page = Gui.ShowTab("textures\\");
+    ASSERT_TRUE(Page);
+    TGuiDriver::Click(*Page->Folders, "textures\\");
+    TGuiDriver::Click(*Page->Files, "b.dds");
+    Check(F, {{"ProvidersLabel", QAccessible::StaticText, "Источники:"},
+              {"ProvidersList", QAccessible::Tree, "Источники"}});
+    Gui.ShowTab("Config");
+    QTest::mouseClick(Control<QAbstractButton>(F, "ConflictsBtn"), Qt::LeftButton);
+    Check(*F.findChild<QWidget*>("ConflictsDialog"),
+          {{"ConflictPairs", QAccessible::List, "Пары источников"},
+           {"ConflictPaths", QAccessible::List, "Файлы пары"},
+           {"ConflictCount", QAccessible::StaticText, "Пар источников: 1"}});
+}

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ QByteArray ReadAll(const QString& Path) {
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(unreadable)");
 }
 
-QStringList Rows(const QListView& List) {
+QStringList Rows(const QAbstractItemView& List) {
     QStringList Out;
     for (int Row = 0; Row < List.model()->rowCount(); ++Row)
         Out << List.model()->index(Row, 0).data().toString();
@@ -112,7 +113,10 @@ TEST(SetWindow, OpensAsAnArchiveDoesWithEachPathsWinner) {
     EXPECT_EQ(W.Dimension(), "Dimension: 4x4 pixels"); // the later folder's copy
     TProvidersBox* Box = W.Page()->Providers;
     EXPECT_TRUE(Box->isVisible());
-    EXPECT_EQ(Rows(*Box->ProvidersList), QStringList({W.High, W.Low, W.B, W.A}));
+    const QString High = W.Dir.Path("high"), Low = W.Dir.Path("low");
+    EXPECT_EQ(Rows(*Box->ProvidersList), QStringList({High, Low, W.B, W.A}));
+    // Where each copy lies, in the tooltips.
+    EXPECT_EQ(Box->ProvidersList->model()->index(1, 0).data(Qt::ToolTipRole).toString(), W.Low);
     // The overridden file is marked, the file of one provider is not.
     const QModelIndex Rock = W.Page()->Files->model()->index(1, 0);
     ASSERT_EQ(Rock.data().toString(), "rock.dds");
@@ -126,8 +130,8 @@ TEST(SetWindow, OpensAsAnArchiveDoesWithEachPathsWinner) {
         QString Provider, Dimension;
     } Choices[] = {{W.B, "Dimension: 8x8 pixels"},
                    {W.A, "Dimension: 16x4 pixels"},
-                   {W.Low, "Dimension: 32x4 pixels"},
-                   {W.High, "Dimension: 4x4 pixels"}};
+                   {Low, "Dimension: 32x4 pixels"},
+                   {High, "Dimension: 4x4 pixels"}};
     for (const auto& C : Choices) {
         ASSERT_TRUE(TGuiDriver::Click(*Box->ProvidersList, C.Provider));
         EXPECT_EQ(W.Dimension(), C.Dimension) << C.Provider.toStdString();

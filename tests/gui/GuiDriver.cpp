@@ -83,7 +83,7 @@ TPage* TGuiDriver::ShowPackTab(const QString& Caption) {
 namespace {
 
 // The item of that text, scrolled into view; invalid when there is none.
-QModelIndex ItemOf(QListView& List, const QString& Text) {
+QModelIndex ItemOf(QAbstractItemView& List, const QString& Text) {
     QAbstractItemModel* Model = List.model();
     for (int Row = 0; Row < Model->rowCount(); ++Row) {
         const QModelIndex Index = Model->index(Row, 0);
@@ -97,7 +97,8 @@ QModelIndex ItemOf(QListView& List, const QString& Text) {
 
 } // namespace
 
-bool TGuiDriver::Click(QListView& List, const QString& Text, Qt::KeyboardModifiers Modifiers) {
+bool TGuiDriver::Click(QAbstractItemView& List, const QString& Text,
+                       Qt::KeyboardModifiers Modifiers) {
     const QModelIndex Index = ItemOf(List, Text);
     if (!Index.isValid()) return false;
     QTest::mouseClick(List.viewport(), Qt::LeftButton, Modifiers, List.visualRect(Index).center());
@@ -105,7 +106,7 @@ bool TGuiDriver::Click(QListView& List, const QString& Text, Qt::KeyboardModifie
     return true;
 }
 
-bool TGuiDriver::DoubleClick(QListView& List, const QString& Text) {
+bool TGuiDriver::DoubleClick(QAbstractItemView& List, const QString& Text) {
     const QModelIndex Index = ItemOf(List, Text);
     if (!Index.isValid()) return false;
     const QPoint At = List.visualRect(Index).center();

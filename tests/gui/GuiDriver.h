@@ -9,6 +9,7 @@
 #include <string>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QListView;
 class QWidget;
 class TForm1;
@@ -47,8 +48,9 @@ public:
     // Clicks the item of a list whose text is Text, as a user does: the
     // list scrolled to it, the button pressed and released at the centre
     // of the item with Modifiers held. False when no item has that text.
-    static bool Click(QListView& List, const QString& Text, Qt::KeyboardModifiers Modifiers = {});
-    static bool DoubleClick(QListView& List, const QString& Text);
+    static bool Click(QAbstractItemView& List, const QString& Text,
+                      Qt::KeyboardModifiers Modifiers = {});
+    static bool DoubleClick(QAbstractItemView& List, const QString& Text);
     // Presses the right button on the item and picks the context menu's
     // entry of that caption; false when there is no such item or entry.
     static bool ContextMenu(QListView& List, const QString& Text, const QString& Entry);

@@ -1,11 +1,14 @@
 // Pictures of the real window for the README: the archive's tabs, a
 // texture with its information bar, a model's textures, the icons folder
-// as pictures, the Config tab, the log window, and a new archive built from
-// the archive's files. Usage:
+// as pictures, the Config tab, the log window, the data set made beside
+// the archive (set/openmw.cfg) with a texture's providers and its conflicts,
+// and a new archive built from the archive's files. Usage:
 //   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
 #include "core/archive/BSAUnit.h"
+#include "gui/browser/ConflictsDialog.h"
 #include "gui/browser/SearchDialog.h"
 #include "gui/pages/FramePage.h"
+#include "gui/pages/ProvidersBox.h"
 #include "gui/window/ErrorDisplay.h"
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -72,6 +76,31 @@ int main(int argc, char** argv) {
     TGuiDriver::Press(*Control<QPushButton>(Gui.Form(), "sSpeedButton6"));
     Shot(Gui.Form(), "config.png");
     Shot(Gui.Log(), "log.png");
+
+    // The set around the archive: a texture overridden three ways, the copy
+    // of an overridden provider chosen; a model's textures across the set;
+    // the conflicts.
+    const QString SetConfig =
+        QFileInfo(QString::fromLocal8Bit(argv[1])).path() + QStringLiteral("/set/openmw.cfg");
+    if (QFileInfo::exists(SetConfig)) {
+        Gui.Form().OpenDataSet(SetConfig);
+        TPage* SetTextures = Gui.ShowTab(QStringLiteral("textures\\"));
+        TGuiDriver::Click(*SetTextures->Folders, QStringLiteral("textures\\armor\\iron\\"));
+        TGuiDriver::Click(*SetTextures->Files, QStringLiteral("cuirass.dds"));
+        Shot(Gui.Form(), "set.png");
+        TPage* SetMeshes = Gui.ShowTab(QStringLiteral("meshes\\"));
+        TGuiDriver::Click(*SetMeshes->Folders, QStringLiteral("meshes\\armor\\iron\\"));
+        TGuiDriver::Click(*SetMeshes->Files, QStringLiteral("cuirass.nif"));
+        Shot(Gui.Form(), "set-model.png");
+        Gui.ShowTab(QStringLiteral("Config"));
+        TGuiDriver::Press(*Control<QPushButton>(Gui.Form(), "ConflictsBtn"));
+        auto* Conflicts = Control<TConflictsDialog>(Gui.Form(), "ConflictsDialog");
+        Conflicts->move(Gui.Form().pos() + QPoint(200, 100));
+        TGuiDriver::Click(*Conflicts->ConflictPairs,
+                          Conflicts->ConflictPairs->model()->index(0, 0).data().toString());
+        Shot(*Conflicts, "conflicts.png");
+        Conflicts->hide();
+    }
 
     // A new archive from the archive's own files, dropped as from a file manager.
     TGuiDriver::Press(*Control<QToolButton>(Gui.Form(), "NewArcBtn"));
