@@ -131,7 +131,9 @@ static void ConflictsOfTheSet(benchmark::State& State) {
 BENCHMARK(ConflictsOfTheSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window opening the set as a user's "Открыть набор…" does, its first
-// folder tab shown; memory as the window holds it open.
+// folder tab shown; memory as the window holds it open. The set opened
+// before is closed outside the timing: closing hands its memory back to
+// the system, which the next opening then asks for anew, as a first one does.
 static void WindowOpenOnTheSet(benchmark::State& State) {
     const TSetup& S = Setup();
     const QString Program = S.Dir.filePath(QStringLiteral("program"));
@@ -141,6 +143,11 @@ static void WindowOpenOnTheSet(benchmark::State& State) {
     Form->show();
     QCoreApplication::processEvents();
     for (auto _ : State) {
+        // Into a window with nothing open, as a user's first opening is.
+        State.PauseTiming();
+        Form->Browser()->Clear();
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
         Form->OpenDataSet(S.Sources, QStringLiteral("bench.cfg"));
         Form->Pages()->SetCurrentIndex(1);
         QCoreApplication::processEvents();

@@ -16,6 +16,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 struct TDataSet::TProvider {
     TProviderKind Kind = TProviderKind::Archive;
@@ -63,6 +67,50 @@ QString Absolute(const QString& Path) {
     return QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
 }
 
+// The data folders' walks, made one after another by a thread of their own
+// while the calling thread indexes the archives, which rank below every
+// folder and so come first: a walk waits on the disk and the kernel, the
+// index on the processor.
+class TFolderWalks {
+public:
+    explicit TFolderWalks(std::vector<QByteArray> Folders)
+        : FFolders(std::move(Folders)), FResults(FFolders.size()), FErrors(FFolders.size()),
+          FThread([this] { WalkAll(); }) {}
+    // The walk of folder k, once it is made; raises what the walk raised.
+    TWalkResult Take(size_t k) {
+        std::unique_lock<std::mutex> Guard(FLock);
+        FReady.wait(Guard, [&] { return FDone > k; });
+        if (FErrors[k]) std::rethrow_exception(FErrors[k]);
+        return std::move(FResults[k]);
+    }
+
+private:
+    void WalkAll() {
+        for (size_t k = 0; k < FFolders.size(); ++k) {
+            TWalkResult Result;
+            std::exception_ptr Error;
+            try {
+                ListFilesBelow(FFolders[k], Result);
+            } catch (...) {
+                Error = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> Guard(FLock);
+            FResults[k] = std::move(Result);
+            FErrors[k] = Error;
+            ++FDone;
+            FReady.notify_one();
+        }
+    }
+
+    std::vector<QByteArray> FFolders;
+    std::vector<TWalkResult> FResults;
+    std::vector<std::exception_ptr> FErrors;
+    std::mutex FLock;
+    std::condition_variable FReady;
+    size_t FDone = 0;
+    std::jthread FThread; // last: it starts once the rest is made
+};
+
 } // namespace
 
 TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxOpenArchives)
@@ -71,12 +119,29 @@ TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxO
     const std::vector<TRanked> Ranked = RankedSources(Sources);
     const TShownProgress Shown(Progress, int(Ranked.size()));
     FSlots.assign(1024, TSlot{});
+    std::vector<QString> Folders;
+    for (const TRanked& R : Ranked)
+        if (R.Rank.Kind == TProviderKind::Folder) Folders.push_back(Absolute(R.Path));
+    std::vector<QByteArray> Disk;
+    for (const QString& Folder : Folders)
+        Disk.push_back(QFile::encodeName(Folder));
+    TFolderWalks Walks(std::move(Disk));
+    size_t Folder = 0;
     for (size_t i = 0; i < Ranked.size(); ++i) {
         Shown.SetPosition(int(i));
-        if (Ranked[i].Rank.Kind == TProviderKind::Archive)
+        if (Ranked[i].Rank.Kind == TProviderKind::Archive) {
             AddArchive(Absolute(Ranked[i].Path));
-        else
-            AddFolder(Absolute(Ranked[i].Path));
+            continue;
+        }
+        TWalkResult Walk;
+        try {
+            Walk = Walks.Take(Folder);
+        } catch (const TFileError& E) {
+            FWarnings << E.Message();
+            ++Folder;
+            continue;
+        }
+        AddFolder(Folders[Folder++], std::move(Walk));
     }
 }
 
@@ -98,23 +163,19 @@ void TDataSet::AddArchive(const QString& Path) {
     Provider->Entries = Bsa.Count();
     const auto Number = qint32(FProviders.size());
     FProviders.push_back(std::move(Provider));
-    Reserve(size_t(Bsa.Count()));
+    qsizetype Chars = 0;
+    for (int i = 0; i < Bsa.Count(); ++i)
+        Chars += Bsa.Items(i).FileName.size();
+    Reserve(size_t(Bsa.Count()), Chars);
     AddAll(
         Bsa.Count(), [&Bsa](int i) { return QStringView(Bsa.Items(i).FileName); }, Number);
 }
 
-void TDataSet::AddFolder(const QString& Path) {
+void TDataSet::AddFolder(const QString& Path, TWalkResult Walk) {
     auto Provider = std::make_unique<TProvider>();
     Provider->Kind = TProviderKind::Folder;
     Provider->Path = Path;
     const QByteArray Disk = QFile::encodeName(Path);
-    TWalkResult Walk;
-    try {
-        ListFilesBelow(Disk, Walk);
-    } catch (const TFileError& E) {
-        FWarnings << E.Message();
-        return;
-    }
     // Link loops cannot happen: the walk follows no link to a folder.
     for (const TWalkProblem& Problem : Walk.Problems)
         FWarnings << Problem.Line();
@@ -127,7 +188,10 @@ void TDataSet::AddFolder(const QString& Path) {
         Provider->Files.push_back(std::move(File.Path));
     FProviders.push_back(std::move(Provider));
     const std::vector<QByteArray>& Files = FProviders.back()->Files;
-    Reserve(Files.size());
+    qsizetype Chars = 0;
+    for (const QByteArray& File : Files)
+        Chars += File.size() - Prefix; // bytes: at least as many as the characters
+    Reserve(Files.size(), Chars);
     AddAll(
         int(Files.size()),
         [&](int i) { return DecodeDiskName(QByteArrayView(Files[size_t(i)]).sliced(Prefix)); },
@@ -156,8 +220,11 @@ void TDataSet::Grow(size_t Slots) {
     }
 }
 
-void TDataSet::Reserve(size_t More) {
+void TDataSet::Reserve(size_t More, qsizetype Chars) {
     const size_t Paths = FPaths.size() + More;
+    // Every key appended moves nothing: the keys' text grows once.
+    if (FKeys.capacity() < FKeys.size() + Chars)
+        FKeys.reserve(std::max(FKeys.size() + Chars, FKeys.capacity() * 2));
     if (FPaths.capacity() < Paths) FPaths.reserve(std::max(Paths, FPaths.capacity() * 2));
     if (FCopies.capacity() < FCopies.size() + More)
         FCopies.reserve(std::max(FCopies.size() + More, FCopies.capacity() * 2));

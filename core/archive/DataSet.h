@@ -12,6 +12,7 @@
 class IProgress;
 class TBSA;
 class TBSARootFolders;
+struct TWalkResult;
 struct TExtractFailure;
 
 // One copy of a path: the provider that holds it and its item there (the
@@ -115,7 +116,8 @@ private:
     };
 
     void AddArchive(const QString& Path);
-    void AddFolder(const QString& Path);
+    // Files the folder at Path, walked already.
+    void AddFolder(const QString& Path, TWalkResult Walk);
     // Files the path key Key (whose hash is Hash) as Item of the provider
     // being added; each provider counts once per path.
     void Add(const QString& Key, quint32 Hash, qint32 Provider, qint32 Item);
@@ -124,9 +126,9 @@ private:
     int Slot(QStringView Key, quint32 Hash) const;
     // Files every path again in a table of Slots slots (a power of two).
     void Grow(size_t Slots);
-    // Room for More paths in the lists, so that adding them moves nothing;
-    // the table grows as it fills, small tables staying in the cache longer.
-    void Reserve(size_t More);
+    // Room for More paths of Chars characters in all in the lists, so that
+    // adding them moves nothing; the table is sized once for them.
+    void Reserve(size_t More, qsizetype Chars);
     TBSA& Archive(int Provider) const;
     void CloseOldest() const;
 
