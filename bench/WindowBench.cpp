@@ -172,6 +172,12 @@ static void WindowOpen(benchmark::State& State) {
     QCoreApplication::processEvents();
     State.counters["resident MB"] = double(ResidentKiB()) / 1024;
     for (auto _ : State) {
+        // Into a window with nothing open, as a user's first opening is;
+        // closing hands the archive's memory back to the system.
+        State.PauseTiming();
+        Form->Browser()->Clear();
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
         Form->LoadBSA(Path);
         QCoreApplication::processEvents();
     }
