@@ -46,8 +46,8 @@ std::unique_ptr<TDataSet> TCli::OpenSet(QStringList& Args) {
         Direct ? Given : DataSetSourcesOf(Configs.isEmpty() ? DefaultDataSetConfig() : Configs[0]);
     const auto Bar = Progress(QStringLiteral("reading"));
     auto Set = std::make_unique<TDataSet>(Sources, Bar.get());
-    for (const QString& Line : Set->Warnings())
-        Warning(Line);
+    for (const TSetWarning& W : Set->Warnings())
+        Warning(W.Text());
     return Set;
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -67,6 +68,36 @@ QString Absolute(const QString& Path) {
     return QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
 }
 
+TSetWarning Unreadable(const TFileError& E) {
+    TSetWarning W(TSetWarning::TKind::Unreadable, E.FileName(), QString());
+    W.Error = E;
+    return W;
+}
+
+TSetWarning WalkWarning(const TWalkProblem& Problem) {
+    TSetWarning W(TSetWarning::TKind::WalkProblem, Problem.Path, QString());
+    W.Problem = Problem;
+    return W;
+}
+
+// A folder or archive named twice is one provider, at the later place: the
+// later copy overrides the earlier in any case, and a source must not
+// override itself.
+void KeepTheLaterOfEach(std::vector<TRanked>& Ranked, std::vector<TSetWarning>& Warnings) {
+    QSet<QString> Seen[2];
+    std::vector<TRanked> Kept;
+    for (auto R = Ranked.rbegin(); R != Ranked.rend(); ++R) {
+        R->Path = Absolute(R->Path);
+        if (Seen[int(R->Rank.Kind)].contains(R->Path)) {
+            Warnings.emplace_back(TSetWarning::TKind::Twice, QString(), R->Path);
+            continue;
+        }
+        Seen[int(R->Rank.Kind)].insert(R->Path);
+        Kept.push_back(std::move(*R));
+    }
+    Ranked.assign(std::make_move_iterator(Kept.rbegin()), std::make_move_iterator(Kept.rend()));
+}
+
 // The data folders' walks, made one after another by a thread of their own
 // while the calling thread indexes the archives, which rank below every
 // folder and so come first: a walk waits on the disk and the kernel, the
@@ -116,12 +147,13 @@ private:
 TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxOpenArchives)
     : FWarnings(Sources.Warnings),
       FMaxOpen(MaxOpenArchives > 0 ? MaxOpenArchives : OpenFilesShare()) {
-    const std::vector<TRanked> Ranked = RankedSources(Sources);
+    std::vector<TRanked> Ranked = RankedSources(Sources);
+    KeepTheLaterOfEach(Ranked, FWarnings);
     const TShownProgress Shown(Progress, int(Ranked.size()));
     FSlots.assign(1024, TSlot{});
     std::vector<QString> Folders;
     for (const TRanked& R : Ranked)
-        if (R.Rank.Kind == TProviderKind::Folder) Folders.push_back(Absolute(R.Path));
+        if (R.Rank.Kind == TProviderKind::Folder) Folders.push_back(R.Path);
     std::vector<QByteArray> Disk;
     for (const QString& Folder : Folders)
         Disk.push_back(QFile::encodeName(Folder));
@@ -130,14 +162,14 @@ TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxO
     for (size_t i = 0; i < Ranked.size(); ++i) {
         Shown.SetPosition(int(i));
         if (Ranked[i].Rank.Kind == TProviderKind::Archive) {
-            AddArchive(Absolute(Ranked[i].Path));
+            AddArchive(Ranked[i].Path);
             continue;
         }
         TWalkResult Walk;
         try {
             Walk = Walks.Take(Folder);
         } catch (const TFileError& E) {
-            FWarnings << E.Message();
+            FWarnings.push_back(Unreadable(E));
             ++Folder;
             continue;
         }
@@ -153,7 +185,7 @@ void TDataSet::AddArchive(const QString& Path) {
     try {
         Provider->Bsa = std::make_unique<TBSA>(Path, nullptr);
     } catch (const TFileError& E) {
-        FWarnings << E.Message();
+        FWarnings.push_back(Unreadable(E));
         return;
     }
     if (FOpenCount >= FMaxOpen) CloseOldest();
@@ -178,9 +210,9 @@ void TDataSet::AddFolder(const QString& Path, TWalkResult Walk) {
     const QByteArray Disk = QFile::encodeName(Path);
     // Link loops cannot happen: the walk follows no link to a folder.
     for (const TWalkProblem& Problem : Walk.Problems)
-        FWarnings << Problem.Line();
+        FWarnings.push_back(WalkWarning(Problem));
     for (const TWalkProblem& Problem : Walk.Skipped)
-        FWarnings << Problem.Line();
+        FWarnings.push_back(WalkWarning(Problem));
     const qsizetype Prefix = Disk.endsWith('/') ? Disk.size() : Disk.size() + 1;
     const auto Number = qint32(FProviders.size());
     Provider->Files.reserve(Walk.Files.size());

@@ -98,8 +98,9 @@ public:
     // browsing the set as an archive is browsed. Built on first use.
     const TBSARootFolders& Root() const;
 
-    // Files and archives named and left out, naming the file and the reason.
-    const QStringList& Warnings() const { return FWarnings; }
+    // Files and archives named and left out, or named twice, each naming
+    // the file and the reason.
+    const std::vector<TSetWarning>& Warnings() const { return FWarnings; }
     // Archives open at this moment.
     int OpenArchives() const { return FOpenCount; }
 
@@ -141,7 +142,7 @@ private:
     };
     std::vector<TSlot> FSlots; // open addressing over FPaths
     QString FKeys;             // every key, one after another
-    QStringList FWarnings;
+    std::vector<TSetWarning> FWarnings;
     int FMaxOpen;
     mutable int FOpenCount = 0;
     mutable quint64 FUseClock = 0;

@@ -44,15 +44,13 @@ QString Unquoted(const QString& Value) {
 }
 
 // The path a data value names, tokens expanded and made absolute against
-// Base; empty with Warning set when its token is not one this reader knows.
-QString ExpandedPath(QString Value, const QString& Base, QString& Warning) {
+// Base; empty with Token set when its token is not one this reader supports.
+QString ExpandedPath(QString Value, const QString& Base, QString& Token) {
     if (Value.startsWith(u'?')) {
         const qsizetype End = Value.indexOf(u'?', 1);
-        const QString Token = End > 0 ? Value.mid(1, End - 1) : QString();
-        const QString Folder = TokenFolder(Token);
+        const QString Folder = TokenFolder(End > 0 ? Value.mid(1, End - 1) : QString());
         if (Folder.isEmpty()) {
-            Warning = QStringLiteral("the token %1 is not known, skipped")
-                          .arg(End > 0 ? Value.left(End + 1) : Value);
+            Token = End > 0 ? Value.left(End + 1) : Value;
             return {};
         }
         Value = Folder + Value.mid(End + 1);
@@ -95,10 +93,11 @@ TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileNa
             Config.ArchiveNames << Value;
             continue;
         }
-        QString Warning;
-        const QString Path = ExpandedPath(Value, Base, Warning);
-        if (!Warning.isEmpty())
-            Config.Warnings << QStringLiteral("%1:%2: %3").arg(FileName).arg(n + 1).arg(Warning);
+        QString Token;
+        const QString Path = ExpandedPath(Value, Base, Token);
+        if (!Token.isEmpty())
+            Config.Warnings.emplace_back(TSetWarning::TKind::UnsupportedToken, FileName, Token,
+                                         int(n + 1));
         else if (Key == u"data")
             Config.Folders << Path;
         else
@@ -111,6 +110,8 @@ TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileNa
 TDataSetSources DataSetSourcesOf(const QString& ConfigFile) {
     TDataSetConfig Config = ReadDataSetConfig(ConfigFile);
     TDataSetSources Sources{Config.Folders, {}, Config.Warnings};
+    if (Config.Folders.isEmpty() && Config.ArchiveNames.isEmpty())
+        Sources.Warnings.emplace_back(TSetWarning::TKind::NothingNamed, ConfigFile, QString());
     TCaseInsensitiveFolders Folders;
     for (const QString& Name : Config.ArchiveNames) {
         const QString Relative = SafeRelativePath(Name);
@@ -118,10 +119,33 @@ TDataSetSources DataSetSourcesOf(const QString& ConfigFile) {
         for (qsizetype f = Config.Folders.size() - 1; f >= 0 && Found.isEmpty(); --f)
             if (!Relative.isEmpty()) Found = Folders.Find(Config.Folders[f], Relative);
         if (Found.isEmpty())
-            Sources.Warnings << QStringLiteral("%1: the archive %2 is in no data folder, skipped")
-                                    .arg(ConfigFile, Name);
+            Sources.Warnings.emplace_back(TSetWarning::TKind::ArchiveNotFound, ConfigFile, Name);
         else
             Sources.Archives << Found;
     }
     return Sources;
+}
+
+QString TSetWarning::Text() const {
+    switch (Kind) {
+    case TKind::Given:
+        break;
+    case TKind::UnsupportedToken:
+        return QStringLiteral("%1:%2: the token %3 is not supported here, skipped")
+            .arg(File)
+            .arg(Line)
+            .arg(Subject);
+    case TKind::ArchiveNotFound:
+        return QStringLiteral("%1: the archive %2 is in no data folder, skipped")
+            .arg(File, Subject);
+    case TKind::NothingNamed:
+        return QStringLiteral("%1: names no data folder and no archive").arg(File);
+    case TKind::Twice:
+        return QStringLiteral("%1 is named twice: the later one counts").arg(Subject);
+    case TKind::Unreadable:
+        return Error ? Error->Message() : Subject;
+    case TKind::WalkProblem:
+        return Problem ? Problem->Line() : Subject;
+    }
+    return Subject;
 }

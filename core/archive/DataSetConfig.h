@@ -1,14 +1,46 @@
 #pragma once
 
+#include "core/platform/FileLayer.h"
+#include "core/platform/FolderWalk.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
+
+// Something a data set left out, and why: the command line prints Text(),
+// the window words it in its own language from the rest.
+struct TSetWarning {
+    enum class TKind : quint8 {
+        Given,            // Subject is the whole text
+        UnsupportedToken, // line Line of File names a folder by the token Subject
+        ArchiveNotFound,  // File names the archive Subject, found in no data folder
+        NothingNamed,     // File names no data folder and no archive
+        Twice,            // the folder or archive Subject is named twice
+        Unreadable,       // an archive or folder that cannot be read: Error
+        WalkProblem,      // something below a folder: Problem
+    };
+    TKind Kind = TKind::Given;
+    QString File;
+    int Line = 0;
+    QString Subject;
+    std::optional<TFileError> Error;
+    std::optional<TWalkProblem> Problem;
+
+    TSetWarning() = default;
+    explicit TSetWarning(QString Text) : Subject(std::move(Text)) {}
+    TSetWarning(TKind K, QString F, QString S, int L = 0)
+        : Kind(K), File(std::move(F)), Line(L), Subject(std::move(S)) {}
+    // In English, naming the file (and the line) it is about.
+    QString Text() const;
+};
 
 // What makes a data set: data folders and archives, each list in priority
 // order, lowest first, and the warnings met while finding them.
 struct TDataSetSources {
     QStringList Folders;
     QStringList Archives; // paths
-    QStringList Warnings;
+    std::vector<TSetWarning> Warnings;
 };
 
 // The game's configuration file as this user has it:
@@ -17,9 +49,9 @@ QString DefaultDataSetConfig();
 
 // What a configuration file names, before archives are looked up.
 struct TDataSetConfig {
-    QStringList Folders;      // "data=" lines in order, then "data-local="
-    QStringList ArchiveNames; // "fallback-archive=" lines in order
-    QStringList Warnings;     // values skipped, each naming the file and line
+    QStringList Folders;               // "data=" lines in order, then "data-local="
+    QStringList ArchiveNames;          // "fallback-archive=" lines in order
+    std::vector<TSetWarning> Warnings; // values skipped, each with its file and line
 };
 
 // Reads the configuration file FileName: "key=value" lines, keys and values

@@ -24,8 +24,9 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     Grid->addWidget(FilesCountLbl, 1, 0);
     Grid->addWidget(FilesSizeLbl, 2, 0);
 
-    Grid->addWidget(Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7"), 0, 2, 1,
-                    2);
+    auto* SectionsLabel = Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7");
+    FSections << SectionsLabel;
+    Grid->addWidget(SectionsLabel, 0, 2, 1, 2);
     const char* const Captions[] = {"FileSize_OffsetForFileData2", "OffsetForFileName3",
                                     "FileNames4", "HashTable5", "BlobData6"};
     const char* const LabelNames[] = {"sLabel2", "sLabel3", "sLabel4", "sLabel5", "sLabel6"};
@@ -39,6 +40,7 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
         (*Edits[i])->setMaximumWidth(120);
         (*Edits[i])->setReadOnly(true); // facts of the archive, not settings
         Label->setBuddy(*Edits[i]);     // read by its label's caption
+        FSections << Label << *Edits[i];
         Grid->addWidget(Label, 1 + i, 2, Qt::AlignRight);
         Grid->addWidget(*Edits[i], 1 + i, 3);
     }
@@ -88,9 +90,8 @@ void TBSAInform::SetFilesSize(qint64 Bytes) {
 
 void TBSAInform::SetProviderCount(int Count) {
     FilesSizeLbl->setText(QStringLiteral("Источников: %1").arg(Count));
-    for (QLineEdit* Edit :
-         {SizeOffsetEdit, NameOffsetEdit, FileNamesEdit, HashTableEdit, BlobDataEdit})
-        Edit->clear();
+    for (QWidget* W : FSections)
+        W->hide();
 }
 
 void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
@@ -100,6 +101,8 @@ void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint3
     FileNamesEdit->setText(QString::number(FileNames));
     HashTableEdit->setText(QString::number(HashTable));
     BlobDataEdit->setText(QString::number(BlobData));
+    for (QWidget* W : FSections)
+        W->show();
 }
 
 void TBSAInform::SetSavePath1(const QString& Path) {

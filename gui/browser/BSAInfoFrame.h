@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -19,7 +20,8 @@ public:
     // Bytes of data: shown in whole megabytes, counted in 64 bits.
     void SetFilesSize(qint64 Bytes);
     // A data set's facts in place of an archive's: how many archives and
-    // folders provide it, and no sections.
+    // folders provide it; the section positions hidden until an archive's
+    // are set.
     void SetProviderCount(int Count);
     void SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
                              qint32 HashTable, qint32 BlobData);
@@ -41,4 +43,7 @@ public:
     QLineEdit* FileNamesEdit = nullptr;
     QLineEdit* HashTableEdit = nullptr;
     QLineEdit* BlobDataEdit = nullptr;
+
+private:
+    QList<QWidget*> FSections; // the section positions' heading, labels and fields
 };

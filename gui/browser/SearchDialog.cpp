@@ -57,6 +57,8 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
 
 void TSearchDialog::SetSource(const TBrowseSource* Source) {
     FSource = Source;
+    setWindowTitle(Source && Source->DataSet() ? QStringLiteral("Поиск по набору")
+                                               : QStringLiteral("Поиск по архиву"));
     FOrder.clear();
     Search();
 }

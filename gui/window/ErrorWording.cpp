@@ -184,3 +184,32 @@ QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems) {
         Texts << WalkProblemText(Problem);
     return Texts;
 }
+
+QString SetWarningText(const TSetWarning& W) {
+    using TKind = TSetWarning::TKind;
+    switch (W.Kind) {
+    case TKind::Given:
+        break;
+    case TKind::UnsupportedToken:
+        return QStringLiteral("%1, строка %2: папка с %3 пропущена — такой метки здесь нет")
+            .arg(W.File)
+            .arg(W.Line)
+            .arg(W.Subject);
+    case TKind::ArchiveNotFound:
+        return QStringLiteral("%1: архива %2 нет ни в одной папке данных, он пропущен")
+            .arg(W.File, W.Subject);
+    case TKind::NothingNamed:
+        return QStringLiteral("%1: в файле нет ни папок данных (data=), ни архивов "
+                              "(fallback-archive=)")
+            .arg(W.File);
+    case TKind::Twice:
+        return QStringLiteral("%1 назван дважды: в счёт идёт последний раз").arg(W.Subject);
+    case TKind::Unreadable:
+        if (W.Error) return WindowMessage(*W.Error);
+        break;
+    case TKind::WalkProblem:
+        if (W.Problem) return WalkProblemText(*W.Problem);
+        break;
+    }
+    return W.Subject;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/DataSetConfig.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/FolderWalk.h"
 
@@ -24,3 +25,5 @@ QString ActionWording(TFileAction Action);
 QString WalkProblemText(const TWalkProblem& Problem);
 // The same for each of Problems, in their order.
 QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems);
+// What a data set left out, in Russian, naming the file (and the line).
+QString SetWarningText(const TSetWarning& Warning);

@@ -320,6 +320,7 @@ void TForm1::LoadBSA(const QString& FileName) {
 
 void TForm1::ShowOpened(const QString& Caption) {
     SetCaption(Caption);
+    statusBar()->clearMessage(); // a line about what was open before
     SearchDialog->SetSource(FBrowser->Source());
     ConflictsDialog->SetPairs(nullptr, {});
     ConflictsDialog->hide();
@@ -353,6 +354,7 @@ void TForm1::NewArcBtnClick() {
     ConflictsBtn->setEnabled(false);
     BSAInform->hide();
     SetCaption(QString());
+    statusBar()->clearMessage(); // a line about what was open
     FPack->Clear();
     FWorkMode =
         TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack

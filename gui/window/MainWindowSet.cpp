@@ -3,6 +3,7 @@
 #include "core/archive/DataSet.h"
 #include "core/archive/DataSetConfig.h"
 #include "core/platform/Interrupt.h"
+#include "core/platform/PrintableText.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BrowseSource.h"
 #include "gui/browser/ConflictsDialog.h"
@@ -25,6 +26,11 @@ void TForm1::ConnectSetActions() {
     OpenSetAction = AddShortcut(QStringLiteral("Открыть набор…"), "OpenSetAction",
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     auto Open = [this] {
+        // Refused before asking, as Ctrl+O is while a new archive is built.
+        if (FWorkMode == TWorkMode::Packing) {
+            OpenDataSet(QString());
+            return;
+        }
         const QString File = ChooseDataSet ? ChooseDataSet() : QString();
         if (!File.isEmpty()) OpenDataSet(File);
     };
@@ -37,6 +43,10 @@ void TForm1::ConnectSetActions() {
 }
 
 void TForm1::OpenDataSet(const QString& ConfigFile) {
+    if (FWorkMode == TWorkMode::Packing) {
+        ShowStatus(QStringLiteral("Пока собирается новый архив, набор не открыть"));
+        return;
+    }
     TDataSetSources Sources;
     try {
         Sources = DataSetSourcesOf(ConfigFile);
@@ -68,8 +78,11 @@ void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
                    .arg(Set.PathCount())
                    .arg(Set.ProviderCount())
                    .arg(Set.Warnings().size()));
-    if (!Set.Warnings().isEmpty()) {
-        AddLogList(QStringList{QStringLiteral("Набор %1: пропущено").arg(Name)} + Set.Warnings());
+    if (!Set.Warnings().empty()) {
+        QStringList Lines{QStringLiteral("Набор %1: пропущено").arg(Name)};
+        for (const TSetWarning& W : Set.Warnings())
+            Lines << PrintableText(SetWarningText(W));
+        AddLogList(Lines);
         if (LogForm) LogForm->show();
     }
 }

@@ -79,7 +79,8 @@ TEST(DataSetCli, TheDefaultConfigurationAndItsWarnings) {
     const QStringList Lines = R.Err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(Lines.size(), 2) << R.Err.toStdString();
     EXPECT_THAT(Lines[0].toStdString(), HasSubstr("arcwright-cli: warning: "));
-    EXPECT_THAT(Lines[0].toStdString(), HasSubstr("openmw.cfg:2: the token ?local? is not known"));
+    EXPECT_THAT(Lines[0].toStdString(),
+                HasSubstr("openmw.cfg:2: the token ?local? is not supported here"));
     EXPECT_THAT(Lines[1].toStdString(), HasSubstr("gone?.bsa"));
     // The same file named with --config.
     EXPECT_EQ(

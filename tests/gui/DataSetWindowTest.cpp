@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -28,6 +29,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,16 @@ TEST(SetWindow, OpensAsAnArchiveDoesWithEachPathsWinner) {
         ASSERT_TRUE(TGuiDriver::Click(*Box->ProvidersList, C.Provider));
         EXPECT_EQ(W.Dimension(), C.Dimension) << C.Provider.toStdString();
     }
+    // Dragged out, and extracted from the menu: the winner's bytes.
+    std::unique_ptr<QMimeData> Data(
+        W.Page()->Files->model()->mimeData(W.Page()->Files->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(Data);
+    ASSERT_EQ(Data->urls().size(), 1);
+    EXPECT_EQ(ReadAll(Data->urls()[0].toLocalFile()), Dds(4, 4));
+    W.Form().Browser()->ChooseFolder = [&] { return W.Dir.Path("menu"); };
+    ASSERT_TRUE(TGuiDriver::ContextMenu(*W.Page()->Files, "rock.dds", "Извлечь в…"));
+    EXPECT_EQ(W.Dir.Read("menu/textures/rock.dds"), Dds(4, 4));
+
     // Another file lists its own providers: one, the archive.
     ASSERT_TRUE(TGuiDriver::Click(*W.Page()->Files, "moss.dds"));
     EXPECT_EQ(W.Dimension(), "Dimension: 4x8 pixels");
@@ -216,8 +228,11 @@ TEST(SetWindow, OpenedByItsShortcutAndClosedByAnArchiveOrAPack) {
     ASSERT_TRUE(F.Browser()->DataSet());
     // Warnings go to the log; the set is shown all the same.
     const QString Archive = W.Dir.Put("one.bsa", BuildArchive({{"only\\one.txt", "1"}}));
+    EXPECT_FALSE(Control<QLineEdit>(F, "SizeOffsetEdit")->isVisibleTo(&F)); // a set has none
     F.OpenChosenArchive(Archive);
     EXPECT_EQ(F.Browser()->DataSet(), nullptr);
+    EXPECT_EQ(F.statusBar()->currentMessage(), ""); // nothing of the set stays
+    EXPECT_TRUE(Control<QLineEdit>(F, "SizeOffsetEdit")->isVisibleTo(&F));
     ASSERT_TRUE(F.Browser()->Archive());
     EXPECT_FALSE(Control<QPushButton>(F, "ConflictsBtn")->isEnabled());
     EXPECT_EQ(F.Pages()->Count(), 2);
@@ -228,8 +243,15 @@ TEST(SetWindow, OpenedByItsShortcutAndClosedByAnArchiveOrAPack) {
     QTest::mouseClick(Control<QToolButton>(F, "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(F.Browser()->Source(), nullptr);
     EXPECT_EQ(F.WorkMode(), TForm1::TWorkMode::Packing);
-    // While a pack is built, no set opens.
+    // While a pack is built, no set opens, and no file is asked for.
+    int Asked = 0;
+    F.ChooseDataSet = [&] {
+        ++Asked;
+        return W.Config;
+    };
     W.OpenByButton();
+    TGuiDriver::Key(F, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Asked, 0);
     EXPECT_EQ(F.Browser()->Source(), nullptr);
     EXPECT_EQ(F.statusBar()->currentMessage(), "Пока собирается новый архив, набор не открыть");
 }
@@ -240,9 +262,12 @@ TEST(SetWindow, WarningsOfTheSetGoToTheLog) {
                                     "\ndata=?local?x\nfallback-archive=gone.bsa\n");
     W.OpenByButton();
     ASSERT_TRUE(W.Form().Browser()->DataSet());
+    // In the window's words, each naming its file.
     const std::string Log = W.Gui->Log().Memo->toPlainText().toStdString();
-    EXPECT_THAT(Log, HasSubstr("gone.bsa"));
-    EXPECT_THAT(Log, HasSubstr("?local?"));
+    EXPECT_THAT(Log, HasSubstr((W.Config + ": архива gone.bsa нет ни в одной папке данных, он "
+                                           "пропущен")
+                                   .toStdString()));
+    EXPECT_THAT(Log, HasSubstr((W.Config + ", строка 2: папка с ?local? пропущена").toStdString()));
     EXPECT_TRUE(W.Gui->Log().isVisible());
     EXPECT_EQ(W.Form().statusBar()->currentMessage(),
               "Набор: файлов 3, источников 1, предупреждений 2");

@@ -87,8 +87,8 @@ TEST(DataSetConfig, ReadsFoldersArchivesTokensAndQuotes) {
                             Dir.Path("cfg/:colon"), Dir.Path("xdata/openmw/data")));
     EXPECT_THAT(C.ArchiveNames, ElementsAre("Morrowind.bsa", "Tribunal.bsa"));
     ASSERT_EQ(C.Warnings.size(), 1);
-    EXPECT_THAT(C.Warnings[0].toStdString(), HasSubstr("openmw.cfg:7: "));
-    EXPECT_THAT(C.Warnings[0].toStdString(), HasSubstr("?local?"));
+    EXPECT_THAT(C.Warnings[0].Text().toStdString(), HasSubstr("openmw.cfg:7: "));
+    EXPECT_THAT(C.Warnings[0].Text().toStdString(), HasSubstr("?local?"));
     EXPECT_EQ(CaughtFileError([&] { ReadDataSetConfig(Dir.Path("none.cfg")); }).FileName(),
               Dir.Path("none.cfg"));
 }
@@ -104,7 +104,7 @@ TEST(DataSetConfig, ArchivesComeFromTheHighestFolderHoldingThem) {
     const TDataSetSources S = DataSetSourcesOf(Cfg);
     EXPECT_THAT(S.Archives, ElementsAre(Dir.Path("low/only.bsa"), Dir.Path("high/shared.bsa")));
     ASSERT_EQ(S.Warnings.size(), 1);
-    EXPECT_THAT(S.Warnings[0].toStdString(), HasSubstr("gone.bsa"));
+    EXPECT_THAT(S.Warnings[0].Text().toStdString(), HasSubstr("gone.bsa"));
     const TEnv Config("XDG_CONFIG_HOME", QStringLiteral("/x/conf"));
     EXPECT_EQ(DefaultDataSetConfig(), "/x/conf/openmw/openmw.cfg");
 }
@@ -131,7 +131,7 @@ TEST(DataSet, EachPathHasItsProvidersWinnerFirst) {
     EXPECT_EQ(Set.CopyBytes(Copies[2]), "archive b");
     EXPECT_EQ(Set.CopyBytes(Copies[3]), "archive a"); // an archive answers with its first entry
     EXPECT_EQ(Set.PathCount(), 4);
-    EXPECT_TRUE(Set.Warnings().isEmpty());
+    EXPECT_TRUE(Set.Warnings().empty());
     // Browsed as an archive is.
     EXPECT_NE(Set.Root().GetBSAFolder("textures\\"), nullptr);
 }
@@ -163,10 +163,15 @@ TEST(DataSet, HostileSourcesAreWarnedOfAndTheRestResolved) {
     const QString Text = Dir.Put("text.bsa", "no archive at all");
     const QString Gone = Dir.Path("gone.bsa");
     const QString File = Dir.Put("file", "a file, not a folder");
-    const TDataSet Set({{Tree, File, Dir.Path("none")}, {Text, Good, Gone}, {"given"}});
+    const TDataSet Set({{Tree, File, Dir.Path("none")},
+                        {Text, Good, Gone},
+                        {TSetWarning(QStringLiteral("given"))}});
     EXPECT_THAT(Locations(Set, "ok.txt"), ElementsAre(Tree + "/ok.txt"));
     EXPECT_THAT(Locations(Set, "a\\b.txt"), ElementsAre(Good));
-    const std::string All = Set.Warnings().join('\n').toStdString();
+    QStringList Lines;
+    for (const TSetWarning& W : Set.Warnings())
+        Lines << W.Text();
+    const std::string All = Lines.join('\n').toStdString();
     for (const QString& Named : {Tree + "/loop", Tree + "/dangling", Text, Gone, File,
                                  Dir.Path("none"), QStringLiteral("given")})
         EXPECT_THAT(All, HasSubstr(Named.toStdString()));
@@ -174,6 +179,28 @@ TEST(DataSet, HostileSourcesAreWarnedOfAndTheRestResolved) {
     QFile::remove(Tree + "/ok.txt");
     EXPECT_EQ(CaughtFileError([&] { Set.WinnerBytes(Set.FindPath("ok.txt")); }).FileName(),
               Tree + "/ok.txt");
+}
+
+// The same folder or archive named twice (a global and a user file, say)
+// is one provider at its later place, never overriding itself.
+TEST(DataSet, ASourceNamedTwiceIsOneProviderAtItsLaterPlace) {
+    TScratch Dir;
+    const QString A = Dir.Put("a.bsa", BuildArchive({{"x.txt", "a"}, {"y.txt", "a"}}));
+    const QString B = Dir.Put("b.bsa", BuildArchive({{"x.txt", "b"}}));
+    Dir.Put("d1/y.txt", "d1");
+    Dir.Put("d2/y.txt", "d2");
+    const TDataSet Set(
+        {{Dir.Path("d1"), Dir.Path("d2"), Dir.Path("d1/../d1")}, {A, B, Dir.Path("./a.bsa")}, {}});
+    EXPECT_EQ(Set.ProviderCount(), 4);
+    EXPECT_THAT(Locations(Set, "x.txt"), ElementsAre(A, B)); // a.bsa now above b.bsa
+    EXPECT_THAT(Locations(Set, "y.txt"),
+                ElementsAre(Dir.Path("d1/y.txt"), Dir.Path("d2/y.txt"), A));
+    EXPECT_TRUE(Set.Overridden().size() == 2u);
+    for (const TOverridePair& P : Set.OverridePairs())
+        EXPECT_NE(P.Winner, P.Overridden);
+    ASSERT_EQ(Set.Warnings().size(), 2u);
+    EXPECT_EQ(Set.Warnings()[0].Kind, TSetWarning::TKind::Twice);
+    EXPECT_THAT(Set.Warnings()[0].Text().toStdString(), HasSubstr("named twice"));
 }
 
 TEST(DataSet, HoldsABoundedNumberOfArchivesOpen) {
