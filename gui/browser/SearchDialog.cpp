@@ -69,7 +69,9 @@ void TSearchDialog::Search() {
     if (FSource && !SearchEdit->text().isEmpty()) {
         // Results sorted by path as the file lists are sorted by name.
         if (FOrder.empty()) FOrder = EntriesInNameOrder(FSource->Names());
-        Found = FindEntries(FSource->Names(), TNameFilter(SearchEdit->text()), FOrder);
+        // A "/" typed stands for a backslash: archive paths hold no "/".
+        const QString Typed = QString(SearchEdit->text()).replace(u'/', u'\\');
+        Found = FindEntries(FSource->Names(), TNameFilter(Typed), FOrder);
     }
     SearchCount->setText(QStringLiteral("Найдено: %1").arg(Found.size()));
     FModel->SetEntries(FSource, std::move(Found));

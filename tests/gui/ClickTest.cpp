@@ -276,6 +276,11 @@ TEST(Clicks, ASearchResultClickedAndEnteredGoesToItsFile) {
          "glow",
          "meshes\\armor\\iron\\glow.dds",
          "Dimension: 4x8 pixels"},
+        {"typed with / between folders",
+         {},
+         "iron/glow",
+         "meshes\\armor\\iron\\glow.dds",
+         "Dimension: 4x8 pixels"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
