@@ -79,10 +79,12 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
     TMultiImage Image;
     const QImage Placeholder = PlaceholderPicture(IconSize);
     // Sorted as the list view sorts, and decoded in the order shown.
+    const TDataSet* Set = DataSet();
     Items.reserve(size_t(N));
     for (int i = 0; i < N; ++i) {
         const TFileRec Rec = Folder->GetFile(i);
-        Items.push_back({Rec.Name.toString(), Rec.BSAIndex, 0});
+        Items.push_back(
+            {Rec.Name.toString(), Rec.BSAIndex, 0, Set && Set->IsOverridden(Rec.BSAIndex)});
     }
     TFileListModel::SortByName(Items);
     // Read in the archive's order, where the data lie one after another,
@@ -103,6 +105,7 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
         } catch (const TFileError&) {
         }
         Pictures[size_t(i)] = Picture.isNull() ? Placeholder : Picture;
+        if (Items[size_t(i)].Overridden) MarkOverridden(Pictures[size_t(i)]);
         Shown.SetPosition(k);
     }
     Page->FilesModel->SetPictures(std::move(Items), Pictures);

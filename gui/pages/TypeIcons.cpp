@@ -102,16 +102,33 @@ QImage PlaceholderPicture(int Size) {
     return I;
 }
 
+namespace {
+
+// An orange disc at the top right corner of a picture Width wide, ringed in
+// white so that any colour under it leaves it seen.
+void DrawOverriddenMark(QPainter& G, int Width) {
+    const qreal D = qMax(6, Width / 5);
+    G.setRenderHint(QPainter::Antialiasing);
+    G.setPen(QPen(Qt::white, 1));
+    G.setBrush(QColor(230, 120, 0));
+    G.drawEllipse(QRectF(Width - D - 0.5, 0.5, D, D));
+}
+
+} // namespace
+
 QIcon OverriddenIcon(const QIcon& Base) {
     QPixmap P(16, 16);
     P.fill(Qt::transparent);
     QPainter G(&P);
-    G.setRenderHint(QPainter::Antialiasing);
     G.drawPixmap(0, 0, Base.pixmap(16, 16));
-    // An orange disc at the corner, ringed in white so that any band
-    // colour leaves it seen.
-    G.setPen(QPen(Qt::white, 1));
-    G.setBrush(QColor(230, 120, 0));
-    G.drawEllipse(QRectF(9.5, 0.5, 6, 6));
+    DrawOverriddenMark(G, 16);
     return QIcon(P);
+}
+
+void MarkOverridden(QImage& Picture) {
+    if (Picture.isNull()) return;
+    if (Picture.format() != QImage::Format_ARGB32_Premultiplied)
+        Picture = Picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter G(&Picture);
+    DrawOverriddenMark(G, Picture.width());
 }

@@ -13,6 +13,8 @@ QList<QIcon> FileTypeIcons();
 // A file-type icon marked as a file that more than one provider of a data
 // set holds: an orange disc at its corner.
 QIcon OverriddenIcon(const QIcon& Base);
+// The same mark on a picture of the icons view, at its top right corner.
+void MarkOverridden(QImage& Picture);
 // The "new archive" button's icon, 24 x 24.
 QIcon NewArchiveIcon();
 // What the icon view shows for an entry that is no picture it can read.

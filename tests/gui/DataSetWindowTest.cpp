@@ -2,6 +2,7 @@
 // each path's winner shown, its providers listed and each one's copy
 // previewed, a model's textures resolved across the set, the conflicts and
 // the missing textures of the whole set; an archive or a new pack closes it.
+#include "core/archive/DataSetConfig.h"
 #include "core/platform/FileLayer.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
@@ -18,10 +19,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -271,4 +274,34 @@ TEST(SetWindow, WarningsOfTheSetGoToTheLog) {
     EXPECT_TRUE(W.Gui->Log().isVisible());
     EXPECT_EQ(W.Form().statusBar()->currentMessage(),
               "Набор: файлов 3, источников 1, предупреждений 2");
+}
+
+// In the icons view too, the picture of a file that more than one provider
+// holds carries the mark.
+TEST(SetWindow, IconsOfAnOverriddenFileAreMarkedToo) {
+    TScratch Dir;
+    ForceFolder(Dir.Path("prog"));
+    const QString A = Dir.Put(
+        "a.bsa", BuildArchive({{"icons\\a.dds", Dds(32, 32)}, {"icons\\b.dds", Dds(32, 32)}}));
+    Dir.Put("data/icons/a.dds", Dds(32, 32));
+    TGuiDriver Gui(Dir.Path("prog"));
+    TDataSetSources Sources;
+    Sources.Folders << Dir.Path("data");
+    Sources.Archives << A;
+    Gui.Form().OpenDataSet(Sources, QStringLiteral("set"));
+    TPage* Page = Gui.ShowTab("icons\\");
+    ASSERT_TRUE(Page);
+    ASSERT_TRUE(TGuiDriver::Click(*Page->Folders, "icons\\"));
+    ASSERT_EQ(Page->Files->viewMode(), QListView::IconMode);
+    auto Corner = [&](int Row) {
+        const QImage Picture =
+            Page->FilesModel->index(Row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        return QColor(Picture.pixel(Picture.width() - 4, 3));
+    };
+    ASSERT_EQ(Page->FilesModel->index(0, 0).data().toString(), "a.dds");
+    EXPECT_GT(Corner(0).red(), 200);
+    EXPECT_LT(Corner(0).blue(), 40);
+    EXPECT_NE(Corner(1), Corner(0));
+    EXPECT_EQ(Page->FilesModel->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+              "есть в нескольких источниках");
 }
