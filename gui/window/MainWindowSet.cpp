@@ -79,7 +79,7 @@ void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
                    .arg(Set.ProviderCount())
                    .arg(Set.Warnings().size()));
     if (!Set.Warnings().empty()) {
-        QStringList Lines{QStringLiteral("Набор %1: пропущено").arg(Name)};
+        QStringList Lines{QStringLiteral("Набор %1 открыт, предупреждения:").arg(Name)};
         for (const TSetWarning& W : Set.Warnings())
             Lines << PrintableText(SetWarningText(W));
         AddLogList(Lines);
