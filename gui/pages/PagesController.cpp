@@ -5,6 +5,8 @@
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
 
+#include <QTextEdit>
+
 TPagesController::TPagesController(IProgress* Progress, TPageControl* PageControl,
                                    const QList<QIcon>* ImgList, TMemIniFile* Cfg, IWindowHost* Host)
     : FProgress(Progress), FPageControl(PageControl), FImgList(ImgList), Config(Cfg), FHost(Host) {}
@@ -21,6 +23,15 @@ void TPagesController::SetUpPage(TPage* Page, const QString& Caption) {
             [this](int Steps, double From) { FHost->ZoomPreview(Steps, From); });
     connect(Page, &TPage::ImageAreaResized, this, [this, Page] {
         if (Page == APage) FHost->PreviewAreaResized();
+    });
+    // Another folder: the file shown is not in its list, so its picture,
+    // its bar and its textures go (before the folder's files are listed).
+    connect(Page, &TPage::FolderSelected, this, [this, Page] {
+        if (Page != APage) return;
+        Page->ClearImage();
+        Page->NifTextureList->clear();
+        PreviewImage.Clear();
+        FHost->SetUnsupported();
     });
 }
 
