@@ -2,12 +2,12 @@
 // files, a quarter of the paths provided twice: building its index against
 // opening the archives and walking the folders alone, a lookup, the
 // conflicts of the whole set, and the window open on it (offscreen).
+#include "bench/WindowBenchSupport.h"
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
 #include "core/platform/FolderWalk.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/pages/PageControl.h"
-#include "gui/window/ErrorDisplay.h"
 #include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -66,14 +65,6 @@ struct TSetup {
 TSetup& Setup() {
     static TSetup S;
     return S;
-}
-
-long ResidentKiB() {
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:")) return Line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 } // namespace
@@ -158,12 +149,5 @@ static void WindowOpenOnTheSet(benchmark::State& State) {
 BENCHMARK(WindowOpenOnTheSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication App(argc, argv);
-    SetMessageHandler(
-        [](const QString& Text, bool) { std::fprintf(stderr, "%s\n", qPrintable(Text)); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // a click on a folder of 50,000 files, painting an icons folder against
 // decoding it, the window's memory with 200,000 entries open, and an archive
 // of 100,000 top-level folders. Runs offscreen.
+#include "bench/WindowBenchSupport.h"
 #include "core/archive/BSAFind.h"
 #include "core/archive/BSAUnit.h"
 #include "core/imaging/MultiImage.h"
@@ -10,7 +11,6 @@
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PageControl.h"
 #include "gui/pages/PictureView.h"
-#include "gui/window/ErrorDisplay.h"
 #include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
@@ -141,14 +141,6 @@ TPage* FirstPage(TForm1& Form, const QString& Archive) {
     Form.Pages()->SetCurrentIndex(1);
     QCoreApplication::processEvents();
     return Form.Browser()->PageOfTab(1);
-}
-
-long ResidentKiB() {
-    QFile Status(QStringLiteral("/proc/self/status"));
-    Status.open(QIODevice::ReadOnly);
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:")) return Line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 } // namespace
@@ -283,12 +275,5 @@ static void HundredThousandTopLevelFolders(benchmark::State& State) {
 BENCHMARK(HundredThousandTopLevelFolders)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication App(argc, argv);
-    SetMessageHandler(
-        [](const QString& Text, bool) { std::fprintf(stderr, "%s\n", qPrintable(Text)); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

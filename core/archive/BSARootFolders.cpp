@@ -1,5 +1,7 @@
 #include "core/archive/BSARootFolders.h"
 
+#include "core/platform/TextHash.h"
+
 namespace {
 
 qsizetype LastDelimiter(QStringView Path) {
@@ -11,11 +13,7 @@ qsizetype LastDelimiter(QStringView Path) {
 } // namespace
 
 size_t qHash(TFolderKey Key, size_t Seed) noexcept {
-    // FNV-1a over the code units, its high bits folded down for the table.
-    quint64 H = 14695981039346656037ull ^ Seed;
-    for (const QChar C : Key.Path)
-        H = (H ^ C.unicode()) * 1099511628211ull;
-    return size_t(H ^ (H >> 29));
+    return size_t(TextHash(Key.Path, Seed));
 }
 
 QString ExtractBSAFolder(const QString& FullPath) {

@@ -13,9 +13,9 @@
 // views of the names the index is given, which must outlive it (an open
 // archive's names do).
 
-// A folder's path as the index's maps key it: the path itself, hashed by a
-// short multiplicative hash, not Qt's keyed string hash, which costs more
-// than the rest of filing a name (the index files every name once).
+// A folder's path as the index's maps key it: the path itself, hashed by
+// TextHash, not Qt's keyed string hash, which costs more than the rest of
+// filing a name (the index files every name once).
 struct TFolderKey {
     QStringView Path;
     friend bool operator==(TFolderKey L, TFolderKey R) noexcept { return L.Path == R.Path; }

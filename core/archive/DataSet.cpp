@@ -10,6 +10,7 @@
 #include "core/platform/FolderWalk.h"
 #include "core/platform/Progress.h"
 #include "core/platform/StringLists.h"
+#include "core/platform/TextHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,17 +52,8 @@ std::vector<TRanked> RankedSources(const TDataSetSources& Sources) {
     return Ranked;
 }
 
-// FNV-1a over the key's code units, mixed as MurmurHash3 finishes, so that
-// the low bits the table uses spread well.
 quint32 KeyHash(QStringView Key) {
-    quint32 H = 2166136261u;
-    for (const QChar C : Key)
-        H = (H ^ C.unicode()) * 16777619u;
-    H ^= H >> 16;
-    H *= 0x85ebca6bu;
-    H ^= H >> 13;
-    H *= 0xc2b2ae35u;
-    return H ^ (H >> 16);
+    return quint32(TextHash(Key));
 }
 
 QString Absolute(const QString& Path) {

@@ -104,10 +104,7 @@ TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IPr
             continue;
         }
         try {
-            const QByteArray Bytes = Set.WinnerBytes(Path);
-            TAtomicFile Out(OpenEntryTarget(Staging, Name));
-            Out.Write(Bytes);
-            Out.Commit();
+            WriteBelow(Set.WinnerBytes(Path), Staging, Name);
             Written.insert(Relative, Path);
         } catch (const TFileError& E) {
             Result.Failures.push_back(

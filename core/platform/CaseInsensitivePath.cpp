@@ -1,5 +1,7 @@
 #include "core/platform/CaseInsensitivePath.h"
 
+#include "core/platform/TextHash.h"
+
 #include <QFile>
 #include <QVarLengthArray>
 #include <cstring>
@@ -47,10 +49,7 @@ void FoldedKey(const char* Raw, qsizetype Length, TKey& Key) {
 }
 
 quint32 HashOf(const char* Key, qsizetype Length) {
-    quint32 H = 2166136261u;
-    for (qsizetype i = 0; i < Length; ++i)
-        H = (H ^ quint8(Key[i])) * 16777619u;
-    return H;
+    return quint32(TextHash(QByteArrayView(Key, Length)));
 }
 
 // Name below the folder Dir, spelled as QDir(Dir).filePath(Name) spells it.

@@ -130,8 +130,7 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
     // with its files and the folders below it.
     QString Own = Folder.chopped(Folder.isEmpty() ? 0 : 1);
     Own = Own.mid(Own.lastIndexOf(u'\\') + 1);
-    if (Own.isEmpty()) Own = QFileInfo(FSource->FilePath()).completeBaseName();
-    if (Own.isEmpty()) Own = QStringLiteral("set"); // a set given folder by folder
+    if (Own.isEmpty()) Own = FSource->BaseName();
     const quint64 Generation = FGeneration;
     auto Extract = [this, Generation, Entries, Folder, Own]() -> QStringList {
         if (!FSource || Generation != FGeneration)

@@ -135,7 +135,6 @@ void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& Con
         const TProgressHider Hide{FProgress};
         auto Set = std::make_unique<TDataSet>(Sources, FProgress);
         if (InterruptRequested()) throw TInterrupted();
-        Set->Root(); // the tabs need it: built while the bar is up
         Opened = std::make_unique<TSetSource>(std::move(Set), ConfigFile);
     }
     if (FSource) Clear();
@@ -186,21 +185,19 @@ void TBSABrowser::SaveConfig() {
 void TBSABrowser::FillBSAInfo() {
     TBSAInform* Panel = FHost->InfoPanel();
     Panel->SetFilesCount(FSource->Count());
-    QString Base, Beside;
+    const QString Base = FSource->BaseName();
+    QString Beside;
     if (const TBSA* Bsa = Archive()) {
         Panel->SetFilesSize(Bsa->TotalSize());
         const TBSASectionPos& S = Bsa->SectionPos;
         Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3,
                                    S.FileNames4, S.HashTable5, S.BlodData6);
-        Base = QFileInfo(Bsa->BSAFileName).completeBaseName();
         Beside = Bsa->DataFilesPath;
     } else {
-        // A set has no sections and no one file beside which it lies.
-        const TDataSet& Set = *DataSet();
-        Panel->SetProviderCount(Set.ProviderCount());
-        const QFileInfo Config(FSource->FilePath());
-        Base = Config.filePath().isEmpty() ? QStringLiteral("set") : Config.completeBaseName();
-        Beside = Config.filePath().isEmpty() ? FHost->OutputFolder() : Config.absolutePath() + u'/';
+        // A set has no sections; the second choice lies beside its file.
+        Panel->SetProviderCount(DataSet()->ProviderCount());
+        const QString Config = FSource->FilePath();
+        Beside = Config.isEmpty() ? FHost->OutputFolder() : QFileInfo(Config).absolutePath() + u'/';
     }
     Panel->SetSavePath1(FHost->OutputFolder() + Base + u'/');
     Panel->SetSavePath2(Beside + Base + u'/');

@@ -5,8 +5,15 @@
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
 
+#include <QFileInfo>
+
 TNameList TBrowseSource::Names() const {
     return {Count(), [this](int i) { return Name(i); }};
+}
+
+QString TBrowseSource::BaseName() const {
+    const QString Base = QFileInfo(FilePath()).completeBaseName();
+    return Base.isEmpty() ? QStringLiteral("set") : Base;
 }
 
 TArchiveSource::TArchiveSource(std::unique_ptr<TBSA> Bsa) : FBsa(std::move(Bsa)) {}

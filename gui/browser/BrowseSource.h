@@ -34,6 +34,9 @@ public:
                                              QStringList* Written) const = 0;
     // The archive's path, or the set's configuration file's.
     virtual QString FilePath() const = 0;
+    // That file's name without its extension ("set" for a set given folder
+    // by folder): what the folders it is extracted or dragged into are named.
+    QString BaseName() const;
     // The one of these the source is; null for the other.
     virtual TBSA* Archive() const { return nullptr; }
     virtual TDataSet* DataSet() const { return nullptr; }
