@@ -36,6 +36,37 @@ QString NameHashLine(const QString& Name) {
     return QStringLiteral("Hash1=%1  Hash2=%2").arg(Hash1).arg(Hash2);
 }
 
+namespace {
+
+// The version field as text when it reads as a word: other generations of
+// these archives begin with one ("BSA\0", "BTDX") where this one has its
+// number, and the word tells which at a glance. Empty otherwise.
+QString VersionAsText(const char* Head) {
+    int Printable = 0;
+    while (Printable < 4 && Head[Printable] >= 0x20 && Head[Printable] <= 0x7E)
+        ++Printable;
+    // Three characters at least: small numbers are not taken for words.
+    if (Printable < 3) return {};
+    for (int i = Printable; i < 4; ++i)
+        if (Head[i] != 0) return {};
+    return QString::fromLatin1(Head, Printable) + QStringLiteral("\\0").repeated(4 - Printable);
+}
+
+} // namespace
+
+QString ArchiveKindFault(const char* Head, qint64 FileSize) {
+    if (FileSize < BSAHeaderSize)
+        return QStringLiteral("too short for an archive header (%1 bytes)").arg(FileSize);
+    const quint32 Version = LoadCardinal(Head);
+    if (Version == quint32(BSAVersion)) return {};
+    QString Found = QStringLiteral("0x%1").arg(Version, 0, 16);
+    const QString Text = VersionAsText(Head);
+    if (!Text.isEmpty()) Found = QStringLiteral("\"%1\" (%2)").arg(Text, Found);
+    return QStringLiteral("not an archive of this kind: its version is %1, this program reads 0x%2")
+        .arg(Found)
+        .arg(BSAVersion, 0, 16);
+}
+
 QString HeaderLayoutFault(const TBSAHeader& Header, qint64 FileSize, TBSASectionPos& S) {
     const qint64 N = Header.FilesCount;
     if (N < 0) return QStringLiteral("negative entry count %1").arg(N);

@@ -45,8 +45,13 @@ struct TBSASectionPos {
     qint32 BlodData6 = 0;
 };
 
-// The layout checks that the reader and the verifier share.
+// The checks that the reader and the verifier share.
 //
+// Why a file of FileSize bytes that begins with Head is not an archive of
+// this kind: too short for the header, or a version other than BSAVersion.
+// Head holds the first BSAHeaderSize bytes, zeros past the end of a shorter
+// file. Empty when it is one.
+QString ArchiveKindFault(const char* Head, qint64 FileSize);
 // Why the header cannot describe a file of FileSize bytes (a negative entry
 // count, sections beyond 2 GiB, tables past the end of the file, a names
 // section that ends before it starts), or an empty string; the section

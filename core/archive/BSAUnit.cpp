@@ -56,12 +56,11 @@ void TBSA::AssertOwnerThread() const {
 }
 
 void TBSA::ThrowBadArchive(const QString& Reason) const {
-    // Nothing else is refused for its version, but a file whose header
-    // neither gives the format's version nor describes the file was never
-    // an archive of this format; one that gives the version is damaged.
-    const TFailure Failure =
-        Header.VersionNumber == BSAVersion ? TFailure::DamagedHeader : TFailure::NotArchive;
-    ThrowFileError(TFileAction::OpenArchive, F->Name(), Failure, Reason);
+    // A file without a whole header of the format's version was never an
+    // archive of this format; one that has it is a damaged archive.
+    const bool OfThisKind = F->Size() >= BSAHeaderSize && Header.VersionNumber == BSAVersion;
+    ThrowFileError(TFileAction::OpenArchive, F->Name(),
+                   OfThisKind ? TFailure::DamagedHeader : TFailure::NotArchive, Reason);
 }
 
 void TBSA::ReadHeader() {
@@ -71,6 +70,10 @@ void TBSA::ReadHeader() {
     Header.VersionNumber = LoadInt(Bytes);
     Header.DataSectionSize = LoadInt(Bytes + 4);
     Header.FilesCount = LoadInt(Bytes + 8);
+    // Another generation's archive or any other file is told for what it
+    // is, before its other fields are taken for this layout.
+    const QString Kind = ArchiveKindFault(Bytes, F->Size());
+    if (!Kind.isEmpty()) ThrowBadArchive(Kind);
     // Everything the header promises must be in the file before anything
     // of its size is allocated.
     const QString Fault = HeaderLayoutFault(Header, F->Size(), SectionPos);

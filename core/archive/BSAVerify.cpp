@@ -11,12 +11,14 @@
 QStringList VerifyArchive(const TByteSource& Source) {
     QStringList Problems;
     const qint64 FileSize = Source.Size();
-    if (FileSize < BSAHeaderSize) {
-        Problems << QStringLiteral("header: the file has %1 of its 12 header bytes").arg(FileSize);
+    char Head[BSAHeaderSize] = {};
+    Source.ReadExact(0, Head, qMin(BSAHeaderSize, FileSize));
+    // Nothing else of a file of another kind means anything in this layout.
+    const QString Kind = ArchiveKindFault(Head, FileSize);
+    if (!Kind.isEmpty()) {
+        Problems << QStringLiteral("header: ") + Kind;
         return Problems;
     }
-    char Head[BSAHeaderSize];
-    Source.ReadExact(0, Head, BSAHeaderSize);
     const TBSAHeader Header{LoadInt(Head), LoadInt(Head + 4), LoadInt(Head + 8)};
     TBSASectionPos S;
     const QString Fault = HeaderLayoutFault(Header, FileSize, S);
@@ -65,8 +67,10 @@ QStringList VerifyArchive(const TByteSource& Source) {
             if (Bytes[End - Pos - 1] != '\0')
                 Problems << Label + QStringLiteral(" (%1): the name is not followed by a zero byte")
                                         .arg(Name);
+            // Names are hashed lower-cased, as the writer and the game's
+            // tools hash them, whatever case they are stored in.
             quint32 H1 = 0, H2 = 0;
-            CalcHash(Name, H1, H2);
+            CalcHash(Name.toLower(), H1, H2);
             const quint32 S1 = LoadCardinal(Hashes + 8 * i), S2 = LoadCardinal(Hashes + 8 * i + 4);
             if (H1 != S1 || H2 != S2)
                 Problems << Label +

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 namespace {
@@ -187,6 +188,50 @@ TEST(Cli, VerifyReportsProblems) {
     const TRun R = Cli({"verify", Dir.Put("bad.bsa", Bytes)});
     EXPECT_EQ(R.Status, 1);
     EXPECT_THAT(R.Out.toStdString(), HasSubstr("outside the data section"));
+}
+
+// No command takes a file of another kind for an empty archive, nor says
+// nothing about it; verify does not call it ok.
+TEST(Cli, FilesOfAnotherKindAreRefusedWithTheReason) {
+    TScratch Dir;
+    QByteArray Version101 = BuildArchive(Entries);
+    PatchInt(Version101, 0, 0x101);
+    const std::pair<QString, const char*> Files[] = {
+        {Dir.Put("short.bsa", QByteArray("\x00\x01\x00\x00\x00", 5)),
+         "too short for an archive header (5 bytes)"},
+        {Dir.Put("v101.bsa", Version101),
+         "not an archive of this kind: its version is 0x101, this program reads 0x100"},
+    };
+    for (const auto& [File, Reason] : Files) {
+        for (const char* Command : {"list", "info"}) {
+            const TRun R = Cli({Command, File});
+            EXPECT_EQ(R.Status, 1) << Command << " " << Reason;
+            EXPECT_EQ(R.Out, "") << Command << " " << Reason;
+            EXPECT_THAT(
+                R.Err.toStdString(),
+                HasSubstr(QStringLiteral("not a valid archive: \"%1\": ").arg(File).toStdString() +
+                          Reason));
+        }
+        const TRun R = Cli({"verify", File});
+        EXPECT_EQ(R.Status, 1) << Reason;
+        EXPECT_THAT(R.Out.toStdString(), StartsWith(std::string("header: ")));
+        EXPECT_THAT(R.Out.toStdString(), HasSubstr(Reason));
+    }
+}
+
+// The kernel's memory file gives its size as 0 and refuses reads: a
+// message naming it and why, never a silent failure.
+TEST(Cli, ASystemFileWithoutASizeIsNamedWithTheReason) {
+    for (const char* Command : {"list", "info"}) {
+        const TRun R = Cli({Command, "/proc/self/mem"});
+        EXPECT_EQ(R.Status, 1) << Command;
+        EXPECT_THAT(R.Err.toStdString(), StartsWith("arcwright-cli: ")) << Command;
+        EXPECT_THAT(R.Err.toStdString(), HasSubstr("\"/proc/self/mem\": ")) << Command;
+    }
+    const TRun R = Cli({"verify", "/proc/self/mem"});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_THAT(R.Out.toStdString(), Not(HasSubstr("ok")));
+    EXPECT_FALSE((R.Out + R.Err).isEmpty());
 }
 
 TEST(Cli, UsageAndErrors) {

@@ -1,4 +1,5 @@
 #include "core/archive/BSAUnit.h"
+#include "core/archive/BSAVerify.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,6 +77,58 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(C))) C = '_';
         return Name;
     });
+
+// Opening and verifying tell a file that is no archive of this kind for
+// what it is, with what was found, and never take it for an empty archive.
+TEST(HostileArchive, FilesOfAnotherKindAreNoArchives) {
+    auto WithVersion = [](const QByteArray& Version) {
+        return Version + BuildArchive(Three).mid(4);
+    };
+    QByteArray Version101 = BuildArchive(Three);
+    PatchInt(Version101, 0, 0x101);
+    struct TCase {
+        const char* What;
+        QByteArray Bytes;
+        const char* Reason;
+    };
+    const TCase Cases[] = {
+        {"empty", QByteArray(), "too short for an archive header (0 bytes)"},
+        {"five bytes", QByteArray("\x00\x01\x00\x00\x00", 5),
+         "too short for an archive header (5 bytes)"},
+        // The version in place does not make a header of what is left of one.
+        {"one byte short", BuildArchive({}).left(11), "too short for an archive header (11 bytes)"},
+        {"another version", Version101,
+         "not an archive of this kind: its version is 0x101, this program reads 0x100"},
+        {"version 0", WithVersion(QByteArray(4, '\0')),
+         "not an archive of this kind: its version is 0x0, this program reads 0x100"},
+        {"a later generation", WithVersion(QByteArray("BSA\0", 4)),
+         "not an archive of this kind: its version is \"BSA\\0\" (0x415342), this program reads "
+         "0x100"},
+        {"a later generation's magic word", WithVersion("BTDX"),
+         "not an archive of this kind: its version is \"BTDX\" (0x58445442), this program reads "
+         "0x100"},
+        {"text", "Hi there, not an archive\n",
+         "not an archive of this kind: its version is \"Hi t\" (0x74206948), this program reads "
+         "0x100"},
+    };
+    TScratch Dir;
+    for (const TCase& C : Cases) {
+        const QString Path = Dir.Put("other.bsa", C.Bytes);
+        const QString Reason = QString::fromUtf8(C.Reason);
+        try {
+            TBSA Bsa(Path, nullptr);
+            ADD_FAILURE() << C.What << ": opened with " << Bsa.Count() << " entries";
+        } catch (const TFileError& E) {
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("not a valid archive: \"%1\": %2").arg(Path, Reason))
+                << C.What;
+            EXPECT_EQ(E.Failure(), TFailure::NotArchive) << C.What;
+        }
+        EXPECT_EQ(VerifyArchive(TLockedFile(Path)),
+                  QStringList{QStringLiteral("header: ") + Reason})
+            << C.What;
+    }
+}
 
 TEST(HostileArchive, TruncatedTablesFailAndTruncatedDataOnlyFailsItsEntry) {
     TFixtureLayout L;

@@ -61,18 +61,16 @@ TEST(Reader, ProgressFollowsTheThreePasses) {
     EXPECT_EQ(Progress.Calls.back(), "hide");
 }
 
-TEST(Reader, EmptyAndShortFilesOpenWithoutEntries) {
-    for (const QByteArray& Bytes :
-         {QByteArray(), QByteArray("\x00\x01\x00", 3), BuildArchive({})}) {
-        TRecordingProgress Progress;
-        auto Bsa = OpenBytes(Bytes, &Progress);
-        EXPECT_EQ(Bsa->Count(), 0);
-        EXPECT_EQ(Bsa->Root().Count(), 0);
-        EXPECT_TRUE(Progress.Calls.empty()); // the bar is neither shown nor moved
-        EXPECT_EQ(Bsa->GetBSAIndex("a"), -1);
-        EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("a"), -1);
-        EXPECT_FALSE(Bsa->BSAFileExists("a"));
-    }
+// Files too short for a header are refused (HostileArchiveTest).
+TEST(Reader, AnArchiveWithoutEntriesOpensEmpty) {
+    TRecordingProgress Progress;
+    auto Bsa = OpenBytes(BuildArchive({}), &Progress);
+    EXPECT_EQ(Bsa->Count(), 0);
+    EXPECT_EQ(Bsa->Root().Count(), 0);
+    EXPECT_TRUE(Progress.Calls.empty()); // the bar is neither shown nor moved
+    EXPECT_EQ(Bsa->GetBSAIndex("a"), -1);
+    EXPECT_EQ(Bsa->GetBSAIndexIgnoreCase("a"), -1);
+    EXPECT_FALSE(Bsa->BSAFileExists("a"));
 }
 
 TEST(Reader, SingleEntryNameEndsAtTheHashTable) {

@@ -82,7 +82,8 @@ TEST(FileErrors, RealFailuresCarryTheirKindsAndKeepTheirEnglishMessages) {
         {OpenFolderAsArchive, TFileAction::Open, TFailure::IsFolder,
          QStringLiteral("cannot open \"%1\": not a regular file").arg(P("folder.bsa"))},
         {OpenTextAsArchive, TFileAction::OpenArchive, TFailure::NotArchive,
-         QStringLiteral("not a valid archive: \"%1\": the header describes sections beyond 2 GiB")
+         QStringLiteral("not a valid archive: \"%1\": not an archive of this kind: its version is "
+                        "\"This\" (0x73696854), this program reads 0x100")
              .arg(P("text.bsa"))},
         {OpenDamagedArchive, TFileAction::OpenArchive, TFailure::DamagedHeader,
          QStringLiteral("not a valid archive: \"%1\": 1000 entries need 12012 bytes of tables, "
