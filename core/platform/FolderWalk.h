@@ -30,6 +30,7 @@ struct TWalkProblem {
         Device,
         NotRegularFile, // a dropped path that is neither a file nor a folder
         NoFolder,       // a dropped file whose folder in the pack was removed
+        TooDeep,        // a folder deeper than MaxWalkDepth, skipped with all below it
     };
     QString Path; // decoded for showing
     TKind Kind = TKind::Other;
@@ -44,6 +45,13 @@ struct TWalkProblem {
 
 // The English lines of Problems, one each, in their order.
 QStringList ProblemLines(const std::vector<TWalkProblem>& Problems);
+
+// How many levels below its start a walk goes: a folder deeper than that
+// is skipped, with everything below it, as a TooDeep problem. Game data and
+// the trees a pack is made of are a few levels deep; the bound keeps the
+// folders a walk holds open, and the length of its paths, bounded whatever
+// the disk holds.
+inline constexpr int MaxWalkDepth = 128;
 
 // What a walk found. Problems are entries that should be packed and cannot
 // be: a link whose target is missing, an entry that cannot be examined, a
@@ -60,8 +68,9 @@ struct TWalkResult {
 // taken. Hidden
 // entries (names starting with a dot) are left out, and so is everything
 // below them; links to folders are not followed; links to files count as
-// files. With Sizes, each file's size is asked for as it is found (by its
-// folder, which is cheaper than by its path afterwards); a file whose size
-// cannot be asked keeps -1. Raises TFileError when Folder itself cannot be
-// read.
+// files; folders more than MaxWalkDepth levels below Folder are skipped.
+// Each folder is opened relative to the one holding it, so paths longer
+// than the system takes at once are walked too. With Sizes, each file's size is asked for as it is
+// found (by its folder, which is cheaper than by its path afterwards); a file whose size cannot be
+// asked keeps -1. Raises TFileError when Folder itself cannot be read.
 void ListFilesBelow(const QByteArray& Folder, TWalkResult& Result, bool Sizes = false);

@@ -173,6 +173,10 @@ QString WalkProblemText(const TWalkProblem& Problem) {
     case TKind::NoFolder:
         Reason = QStringLiteral("его папка удалена из архива — не добавлен");
         break;
+    case TKind::TooDeep:
+        Reason = QStringLiteral("папка глубже %1 уровней — пропущена со всем, что в ней")
+                     .arg(MaxWalkDepth);
+        break;
     }
     return PrintableText(Problem.Path + QStringLiteral(": ") + Reason);
 }

@@ -94,7 +94,7 @@ TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
     }
     EXPECT_TRUE(FailureText(TFailure::Other).isEmpty());
     QSet<QString> Problems;
-    for (int K = 1; K <= int(TWalkProblem::TKind::NoFolder); ++K) {
+    for (int K = 1; K <= int(TWalkProblem::TKind::TooDeep); ++K) {
         const QString Text = WalkProblemText(
             TWalkProblem{QStringLiteral("a.dds"), TWalkProblem::TKind(K), TFailure::Other,
                          QStringLiteral("cause"), QStringLiteral("reason: cause")});

@@ -4,8 +4,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,73 @@ QByteArray Native(const QString& Path) {
 
 void Link(const QString& Target, const QString& Path) {
     ASSERT_EQ(::symlink(Native(Target).constData(), Native(Path).constData()), 0);
+}
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Levels nested folders, each named Name, below Base, with end.txt in the
+// deepest; made relative to descriptors, as their paths pass PATH_MAX.
+// Returns the path of end.txt.
+QByteArray MakeChain(const QString& Base, int Levels, const QByteArray& Name) {
+    QByteArray Path = Native(Base);
+    int Handle = ::open(Path.constData(), FolderFlags);
+    for (int k = 0; k < Levels && Handle >= 0; ++k) {
+        EXPECT_EQ(::mkdirat(Handle, Name.constData(), 0755), 0) << k;
+        const int Next = ::openat(Handle, Name.constData(), FolderFlags);
+        ::close(Handle);
+        Handle = Next;
+        Path += '/' + Name;
+    }
+    EXPECT_GE(Handle, 0);
+    const int File = ::openat(Handle, "end.txt", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    EXPECT_GE(File, 0);
+    ::close(File);
+    ::close(Handle);
+    return Path + "/end.txt";
+}
+
+// Empties the open folder Handle by descriptors: the scratch folder's own
+// clean-up goes by paths, which a deep chain passes PATH_MAX with.
+void EmptyFolder(int Handle) {
+    std::vector<QByteArray> Names;
+    if (DIR* Dir = ::fdopendir(::dup(Handle))) {
+        while (const dirent* Entry = ::readdir(Dir))
+            if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+                Names.emplace_back(Entry->d_name);
+        ::closedir(Dir);
+    }
+    for (const QByteArray& Name : Names) {
+        const int Child = ::openat(Handle, Name.constData(), FolderFlags | O_NOFOLLOW);
+        if (Child < 0) {
+            ::unlinkat(Handle, Name.constData(), 0);
+            continue;
+        }
+        EmptyFolder(Child);
+        ::close(Child);
+        ::unlinkat(Handle, Name.constData(), AT_REMOVEDIR);
+    }
+}
+
+// Empties Folder on the way out, before the scratch folder goes.
+struct TDeepCleanup {
+    QString Folder;
+    ~TDeepCleanup() {
+        const int Handle = ::open(Native(Folder).constData(), FolderFlags);
+        if (Handle < 0) return;
+        EmptyFolder(Handle);
+        ::close(Handle);
+    }
+};
+
+// The descriptors this process holds.
+int OpenDescriptors() {
+    int Count = 0;
+    if (DIR* Dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* Entry = ::readdir(Dir))
+            Count += Entry->d_name[0] != '.';
+        ::closedir(Dir);
+    }
+    return Count;
 }
 
 } // namespace
@@ -140,4 +209,56 @@ TEST(FolderWalk, ProblemsKeepTheirEnglishLines) {
     EXPECT_EQ(Skipped, (QStringList{Tree + QStringLiteral("/null: a device, skipped"),
                                     Tree + QStringLiteral("/pipe: a pipe, skipped"),
                                     Tree + QStringLiteral("/socket: a socket, skipped")}));
+}
+
+// A folder chain deeper than the bound (its paths pass PATH_MAX long before
+// that) is walked without recursion, each folder opened by its parent: the
+// level past the bound is named and skipped, what lies beside the chain is
+// still listed, and a chain just within the bound gives its file.
+TEST(FolderWalk, DeepChainsAreWalkedToTheBoundAndNamedBelowIt) {
+    TScratch Dir;
+    const TDeepCleanup Cleanup{Dir.Path()};
+    const QByteArray Name(40, 'c'); // 128 levels: over 5,000 bytes of path
+    const int Before = OpenDescriptors();
+
+    // Within: the chain's folders come one by one, as the walk shares work
+    // between its threads only once a level has folders enough.
+    ForceFolder(Dir.Path("within"));
+    const QByteArray End = MakeChain(Dir.Path("within"), MaxWalkDepth, Name);
+    TWalkResult Within;
+    ListFilesBelow(Native(Dir.Path("within")), Within);
+    ASSERT_EQ(Within.Files.size(), 1u);
+    EXPECT_EQ(Within.Files[0].Path, End);
+    EXPECT_EQ(Within.Folders.size(), size_t(MaxWalkDepth));
+    EXPECT_TRUE(Within.Problems.empty()) << ProblemLines(Within.Problems).join('\n').toStdString();
+
+    // Beyond, beside 15 siblings: s0's 16 folders go to the two threads.
+    QStringList Siblings;
+    for (int k = 0; k < 15; ++k)
+        Siblings << Dir.Put(QStringLiteral("beyond/s0/sibling%1/f.txt").arg(k), "x");
+    MakeChain(Dir.Path("beyond/s0"), MaxWalkDepth + 20, Name);
+    TWalkResult Beyond;
+    ListFilesBelow(Native(Dir.Path("beyond")), Beyond, true);
+    QStringList Files;
+    for (const TDiskFile& File : Beyond.Files) {
+        Files << QFile::decodeName(File.Path);
+        EXPECT_EQ(File.Size, 1);
+    }
+    Files.sort();
+    Siblings.sort();
+    EXPECT_EQ(Files, Siblings);
+    // s0 is level 1, so the chain's 128th folder is the first past the bound.
+    QByteArray TooDeep = Native(Dir.Path("beyond/s0"));
+    for (int k = 0; k < MaxWalkDepth; ++k)
+        TooDeep += '/' + Name;
+    ASSERT_EQ(Beyond.Problems.size(), 1u);
+    EXPECT_EQ(Beyond.Problems[0].Kind, TWalkProblem::TKind::TooDeep);
+    EXPECT_EQ(Beyond.Problems[0].Line(),
+              QFile::decodeName(TooDeep) +
+                  QStringLiteral(": more than 128 folders deep, skipped with everything below it"));
+    EXPECT_EQ(Beyond.Folders.size(), size_t(1 + 15 + MaxWalkDepth - 1));
+    EXPECT_TRUE(std::none_of(Beyond.Folders.begin(), Beyond.Folders.end(),
+                             [&](const QByteArray& F) { return F.startsWith(TooDeep); }));
+    // Every folder the walks opened is closed again.
+    EXPECT_EQ(OpenDescriptors(), Before);
 }
