@@ -20,8 +20,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
 #include <mutex>
+#include <new>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 struct TDataSet::TProvider {
     TProviderKind Kind = TProviderKind::Archive;
@@ -39,14 +43,23 @@ struct TRanked {
     QString Path;
 };
 
-// The sources in the order of the rule, lowest priority first.
-std::vector<TRanked> RankedSources(const TDataSetSources& Sources) {
+// The sources in the order of the rule, lowest priority first. A path
+// holding a NUL is left out with a warning: the system would read it only
+// up to the NUL, some other folder or archive (a folder's own parent, found
+// again below each of its subfolders).
+std::vector<TRanked> RankedSources(const TDataSetSources& Sources,
+                                   std::vector<TSetWarning>& Warnings) {
     std::vector<TRanked> Ranked;
     Ranked.reserve(size_t(Sources.Archives.size() + Sources.Folders.size()));
-    for (int i = 0; i < Sources.Archives.size(); ++i)
-        Ranked.push_back({{TProviderKind::Archive, i}, Sources.Archives[i]});
-    for (int i = 0; i < Sources.Folders.size(); ++i)
-        Ranked.push_back({{TProviderKind::Folder, i}, Sources.Folders[i]});
+    const auto Take = [&](TProviderKind Kind, const QStringList& Paths) {
+        for (int i = 0; i < Paths.size(); ++i)
+            if (Paths[i].contains(QChar(0)))
+                Warnings.emplace_back(TSetWarning::TKind::NulInPath, QString(), Paths[i]);
+            else
+                Ranked.push_back({{Kind, i}, Paths[i]});
+    };
+    Take(TProviderKind::Archive, Sources.Archives);
+    Take(TProviderKind::Folder, Sources.Folders);
     std::stable_sort(Ranked.begin(), Ranked.end(),
                      [](const TRanked& L, const TRanked& R) { return Outranks(R.Rank, L.Rank); });
     return Ranked;
@@ -54,10 +67,6 @@ std::vector<TRanked> RankedSources(const TDataSetSources& Sources) {
 
 quint32 KeyHash(QStringView Key) {
     return quint32(TextHash(Key));
-}
-
-QString Absolute(const QString& Path) {
-    return QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
 }
 
 TSetWarning Unreadable(const TFileError& E) {
@@ -74,17 +83,36 @@ TSetWarning WalkWarning(const TWalkProblem& Problem) {
 
 // A folder or archive named twice is one provider, at the later place: the
 // later copy overrides the earlier in any case, and a source must not
-// override itself.
+// override itself. Sources are told apart by what they are on disk (device
+// and inode, links followed), so that a folder named through a link or by
+// another path is the same one; a source that cannot be examined is told by
+// its path. Each keeps its own spelling, clean and absolute.
 void KeepTheLaterOfEach(std::vector<TRanked>& Ranked, std::vector<TSetWarning>& Warnings) {
-    QSet<QString> Seen[2];
+    // Each source's spelling at its later place, by node and by path.
+    QHash<QPair<quint64, quint64>, QString> ByNode[2];
+    QHash<QString, QString> ByPath[2];
+    // The later spelling of what Path is, when it was met already; else
+    // Path is kept as that.
+    const auto LaterOf = [](auto& Seen, const auto& Key, const QString& Path) {
+        const auto Found = Seen.constFind(Key);
+        if (Found != Seen.cend()) return *Found;
+        Seen.insert(Key, Path);
+        return QString();
+    };
     std::vector<TRanked> Kept;
     for (auto R = Ranked.rbegin(); R != Ranked.rend(); ++R) {
-        R->Path = Absolute(R->Path);
-        if (Seen[int(R->Rank.Kind)].contains(R->Path)) {
-            Warnings.emplace_back(TSetWarning::TKind::Twice, QString(), R->Path);
+        R->Path = CleanAbsolutePath(R->Path);
+        const int Kind = int(R->Rank.Kind);
+        struct stat St {};
+        const QString Later =
+            ::stat(QFile::encodeName(R->Path).constData(), &St) == 0
+                ? LaterOf(ByNode[Kind], qMakePair(quint64(St.st_dev), quint64(St.st_ino)), R->Path)
+                : LaterOf(ByPath[Kind], R->Path, R->Path);
+        if (!Later.isNull()) {
+            Warnings.emplace_back(TSetWarning::TKind::Twice, Later == R->Path ? QString() : Later,
+                                  R->Path);
             continue;
         }
-        Seen[int(R->Rank.Kind)].insert(R->Path);
         Kept.push_back(std::move(*R));
     }
     Ranked.assign(std::make_move_iterator(Kept.rbegin()), std::make_move_iterator(Kept.rend()));
@@ -139,7 +167,7 @@ private:
 TDataSet::TDataSet(const TDataSetSources& Sources, IProgress* Progress, int MaxOpenArchives)
     : FWarnings(Sources.Warnings),
       FMaxOpen(MaxOpenArchives > 0 ? MaxOpenArchives : OpenFilesShare()) {
-    std::vector<TRanked> Ranked = RankedSources(Sources);
+    std::vector<TRanked> Ranked = RankedSources(Sources, FWarnings);
     KeepTheLaterOfEach(Ranked, FWarnings);
     const TShownProgress Shown(Progress, int(Ranked.size()));
     FSlots.assign(1024, TSlot{});

@@ -55,12 +55,25 @@ QString ExpandedPath(QString Value, const QString& Base, QString& Token) {
         }
         Value = Folder + Value.mid(End + 1);
     }
-    // Joined by hand: QDir takes a path starting with ":" for one of the
-    // program's own resources, not for a folder below Base.
-    return QDir::cleanPath(Value.startsWith(u'/') ? Value : Base + u'/' + Value);
+    return CleanAbsolutePath(Value, Base);
 }
 
 } // namespace
+
+QString CleanAbsolutePath(const QString& Path, const QString& Base) {
+    // Joined by hand: QDir takes a path starting with ":" for one of the
+    // program's own resources, not for a folder below Base.
+    QString Clean = QDir::cleanPath(
+        Path.startsWith(u'/') ? Path : (Base.isEmpty() ? QDir::currentPath() : Base) + u'/' + Path);
+    // cleanPath keeps ".." above the root ("/../x"), where the system stays
+    // at the root: they go, in one cut however many there are.
+    qsizetype Up = 0;
+    while (QStringView(Clean).sliced(Up).startsWith(u"/..") &&
+           (Clean.size() == Up + 3 || Clean[Up + 3] == u'/'))
+        Up += 3;
+    if (Up > 0) Clean = Up == Clean.size() ? QStringLiteral("/") : Clean.sliced(Up);
+    return Clean;
+}
 
 QString DefaultDataSetConfig() {
     return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) +
@@ -72,11 +85,7 @@ TDataSetConfig ReadDataSetConfig(const QString& FileName) {
 }
 
 TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileName) {
-    // The file's folder, found by hand as ExpandedPath joins (a name
-    // starting with ":" is no resource here either).
-    const QString Base = QDir::cleanPath(
-        (FileName.startsWith(u'/') ? FileName : QDir::currentPath() + u'/' + FileName) +
-        QStringLiteral("/.."));
+    const QString Base = CleanAbsolutePath(FileName + QStringLiteral("/.."));
     TDataSetConfig Config;
     QString Local;
     const QList<QByteArray> Lines = Bytes.split('\n');
@@ -89,6 +98,13 @@ TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileNa
         if (!IsFolder && Key != u"fallback-archive") continue;
         const QString Value = Unquoted(Line.mid(Equals + 1).trimmed());
         if (Value.isEmpty()) continue;
+        // The system would take the path as ending at the NUL: another
+        // folder, or one that holds itself below every subfolder.
+        if (Value.contains(QChar(0))) {
+            Config.Warnings.emplace_back(TSetWarning::TKind::NulInPath, FileName, Value,
+                                         int(n + 1));
+            continue;
+        }
         if (!IsFolder) {
             Config.ArchiveNames << Value;
             continue;
@@ -108,16 +124,26 @@ TDataSetConfig ParseDataSetConfig(const QByteArray& Bytes, const QString& FileNa
 }
 
 TDataSetSources DataSetSourcesOf(const QString& ConfigFile) {
+    TCaseInsensitiveFolders Folders;
+    return DataSetSourcesOf(ConfigFile, Folders);
+}
+
+TDataSetSources DataSetSourcesOf(const QString& ConfigFile, TCaseInsensitiveFolders& Folders) {
     TDataSetConfig Config = ReadDataSetConfig(ConfigFile);
     TDataSetSources Sources{Config.Folders, {}, Config.Warnings};
     if (Config.Folders.isEmpty() && Config.ArchiveNames.isEmpty())
         Sources.Warnings.emplace_back(TSetWarning::TKind::NothingNamed, ConfigFile, QString());
-    TCaseInsensitiveFolders Folders;
+    // Each folder looked at once, the highest first: names are looked for
+    // only in those that can be listed, not again in every missing one.
+    QStringList Listed;
+    if (!Config.ArchiveNames.isEmpty())
+        for (qsizetype f = Config.Folders.size() - 1; f >= 0; --f)
+            if (Folders.CanList(Config.Folders[f])) Listed << Config.Folders[f];
     for (const QString& Name : Config.ArchiveNames) {
         const QString Relative = SafeRelativePath(Name);
         QString Found;
-        for (qsizetype f = Config.Folders.size() - 1; f >= 0 && Found.isEmpty(); --f)
-            if (!Relative.isEmpty()) Found = Folders.Find(Config.Folders[f], Relative);
+        for (qsizetype f = 0; f < Listed.size() && Found.isEmpty() && !Relative.isEmpty(); ++f)
+            Found = Folders.Find(Listed[f], Relative);
         if (Found.isEmpty())
             Sources.Warnings.emplace_back(TSetWarning::TKind::ArchiveNotFound, ConfigFile, Name);
         else
@@ -141,11 +167,21 @@ QString TSetWarning::Text() const {
     case TKind::NothingNamed:
         return QStringLiteral("%1: names no data folder and no archive").arg(File);
     case TKind::Twice:
+        if (!File.isEmpty())
+            return QStringLiteral("%1 is named twice, the later time as %2: the later one counts")
+                .arg(Subject, File);
         return QStringLiteral("%1 is named twice: the later one counts").arg(Subject);
     case TKind::Unreadable:
         return Error ? Error->Message() : Subject;
     case TKind::WalkProblem:
         return Problem ? Problem->Line() : Subject;
+    case TKind::NulInPath:
+        if (File.isEmpty())
+            return QStringLiteral("%1 holds a NUL character, which no path can hold; skipped")
+                .arg(Subject);
+        return QStringLiteral(
+                   "%1:%2: the value %3 holds a NUL character, which no path can hold; skipped")
+            .arg(File, QString::number(Line), Subject);
     }
     return Subject;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QVarLengthArray>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,24 +61,21 @@ QString Join(const QString& Dir, QStringView Name) {
     return Path += Name;
 }
 
-bool IsRegularFile(const QString& Path) {
-    struct stat St {};
-    return ::stat(QFile::encodeName(Path).constData(), &St) == 0 && S_ISREG(St.st_mode);
-}
-
 // What a folder entry counts as: a link as what it leads to; a link to
 // nothing, a pipe or a device as nothing to find (DT_UNKNOWN). A link to
 // something that is neither a file nor a folder stays DT_LNK: it is listed
 // as a file, as Qt lists it, and found as none.
-unsigned char KindOf(DIR* D, const dirent* E) {
+unsigned char KindOf(DIR* D, const dirent* E, qint64& Looks) {
     const unsigned char Type = E->d_type;
     if (Type == DT_REG || Type == DT_DIR) return Type;
     if (Type != DT_LNK && Type != DT_UNKNOWN) return DT_UNKNOWN;
     struct stat St {};
+    ++Looks;
     if (::fstatat(::dirfd(D), E->d_name, &St, 0) != 0) return DT_UNKNOWN;
     if (S_ISDIR(St.st_mode)) return DT_DIR;
     if (S_ISREG(St.st_mode)) return DT_REG;
     if (Type == DT_LNK) return DT_LNK;
+    ++Looks;
     return ::fstatat(::dirfd(D), E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(St.st_mode)
                ? DT_LNK
                : DT_UNKNOWN;
@@ -97,11 +95,12 @@ struct TCaseInsensitiveFolders::TListing {
     };
     QString Path; // as the lookups spell it
     bool Listed = false;
+    bool Missing = false; // not there at all (nor anything below it)
     QByteArray Keys, Names;
     std::vector<TEntry> Entries;
     std::vector<qint32> Slots; // the first entry of each key; -1 for none
 
-    void Read();
+    void Read(qint64& Looks);
     void Index();
     qint32 FirstOf(const TKey& Key) const;
     QString NameOf(const TEntry& E) const {
@@ -114,14 +113,25 @@ struct TCaseInsensitiveFolders::TListing {
     TEntry* Choose(QStringView Part, bool Folder);
 };
 
-void TCaseInsensitiveFolders::TListing::Read() {
+void TCaseInsensitiveFolders::TListing::Read(qint64& Looks) {
+    // The system would read a path only up to a NUL: some other folder.
+    if (Path.contains(QChar(0))) {
+        Missing = true;
+        return;
+    }
+    ++Looks;
     DIR* D = ::opendir(QFile::encodeName(Path).constData());
-    if (!D) return;
+    if (!D) {
+        // A folder that is there unlisted (no right to read it) may still
+        // hold a name asked for exactly; one that is not there holds none.
+        Missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP;
+        return;
+    }
     Listed = true;
     TKey Key;
     while (const dirent* E = ::readdir(D)) {
         if (std::strcmp(E->d_name, ".") == 0 || std::strcmp(E->d_name, "..") == 0) continue;
-        const unsigned char Kind = KindOf(D, E); // hidden names count
+        const unsigned char Kind = KindOf(D, E, Looks); // hidden names count
         if (Kind == DT_UNKNOWN) continue;
         const auto Length = qsizetype(std::strlen(E->d_name));
         FoldedKey(E->d_name, Length, Key);
@@ -211,7 +221,7 @@ TCaseInsensitiveFolders::TListing& TCaseInsensitiveFolders::Listing(const QStrin
         FListings.push_back(std::make_unique<TListing>());
         Known = FListings.back().get();
         Known->Path = Path;
-        Known->Read();
+        Known->Read(FLooks);
     }
     return *Known;
 }
@@ -222,6 +232,9 @@ bool TCaseInsensitiveFolders::Locate(const QString& Folder, const QString& Relat
     for (const QStringView Part : QStringView(Relative).tokenize(u'/', Qt::SkipEmptyParts))
         Parts.append(Part);
     TListing* L = &Listing(Folder.isEmpty() ? QStringLiteral(".") : Folder);
+    // Nothing is below a folder that is not there: asked of every folder for
+    // every name, that would be a look at the disk each time.
+    if (L->Missing) return false;
     for (qsizetype i = 0; i < Parts.size(); ++i) {
         // Where no listing can tell (a folder that cannot be listed, "." or
         // ".."), only the exact path is found. Elsewhere an exact match is
@@ -249,6 +262,17 @@ bool TCaseInsensitiveFolders::Locate(const QString& Folder, const QString& Relat
         L = Match->Child;
     }
     return false;
+}
+
+bool TCaseInsensitiveFolders::IsRegularFile(const QString& Path) {
+    if (Path.contains(QChar(0))) return false; // the system would look at another path
+    ++FLooks;
+    struct stat St {};
+    return ::stat(QFile::encodeName(Path).constData(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool TCaseInsensitiveFolders::CanList(const QString& Folder) {
+    return Listing(Folder.isEmpty() ? QStringLiteral(".") : Folder).Listed;
 }
 
 QString TCaseInsensitiveFolders::Find(const QString& Folder, const QString& Relative) {

@@ -207,6 +207,10 @@ QString SetWarningText(const TSetWarning& W) {
                               "(fallback-archive=)")
             .arg(W.File);
     case TKind::Twice:
+        if (!W.File.isEmpty())
+            return QStringLiteral("%1 назван дважды, в последний раз как %2: в счёт идёт "
+                                  "последний раз")
+                .arg(W.Subject, W.File);
         return QStringLiteral("%1 назван дважды: в счёт идёт последний раз").arg(W.Subject);
     case TKind::Unreadable:
         if (W.Error) return WindowMessage(*W.Error);
@@ -214,6 +218,12 @@ QString SetWarningText(const TSetWarning& W) {
     case TKind::WalkProblem:
         if (W.Problem) return WalkProblemText(*W.Problem);
         break;
+    case TKind::NulInPath:
+        if (W.File.isEmpty())
+            return QStringLiteral("%1 пропущен: в пути не может быть символа NUL").arg(W.Subject);
+        return QStringLiteral("%1, строка %2: значение %3 пропущено — в пути не может быть "
+                              "символа NUL")
+            .arg(W.File, QString::number(W.Line), W.Subject);
     }
     return W.Subject;
 }

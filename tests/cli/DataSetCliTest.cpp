@@ -4,8 +4,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testing::HasSubstr;
 
@@ -132,4 +135,44 @@ TEST(DataSetCli, ExtractSetWritesEachWinner) {
                               .arg(S.Dir.Path("out2/meshes/chair.nif"))
                               .toStdString()));
     EXPECT_EQ(S.Dir.Read("out2/textures/wood.dds"), "high");
+}
+
+// A NUL cuts a path short for the system: the line is skipped, named by its
+// file and number, and the rest of the set is read.
+TEST(DataSetCli, AValueHoldingANulIsSkippedWithItsLine) {
+    const TSetup S;
+    S.Dir.Put("flat/x.txt", "flat");
+    const QString Cfg =
+        S.Dir.Put("openmw.cfg", "data=" + QFile::encodeName(S.Dir.Path("flat")) +
+                                    QByteArray("\0x", 2) + "\ndata=" + QFile::encodeName(S.High));
+    const TRun R = Cli({"which", "--config", Cfg, "x.txt"});
+    EXPECT_EQ(R.Status, 1) << R.Err.toStdString();
+    EXPECT_TRUE(R.Out.isEmpty()) << R.Out.toStdString();
+    EXPECT_EQ(R.Err, QStringLiteral("arcwright-cli: warning: %1:1: the value %2?x holds a NUL "
+                                    "character, which no path can hold; skipped\n")
+                         .arg(Cfg, S.Dir.Path("flat")));
+    EXPECT_EQ(Cli({"which", "--config", Cfg, "meshes/rock.nif"}).Out,
+              S.Dir.Path("high/meshes/rock.nif") + "\n");
+}
+
+// One folder named by ".." past the root, through a link and by its path is
+// one provider, printed clean, at its later place: it overrides nothing of
+// its own.
+TEST(DataSetCli, AFolderSpelledManyWaysIsOneProviderPrintedClean) {
+    const TSetup S;
+    const QString Link = S.Dir.Path("highlink");
+    ASSERT_EQ(::symlink(QFile::encodeName(S.High).constData(), QFile::encodeName(Link).constData()),
+              0);
+    const QString Up = QStringLiteral("../").repeated(QDir::currentPath().count(u'/') + 2);
+    const QStringList Set{"--data", Up + S.Low.mid(1), "--data", Link, "--data", S.High};
+    const TRun R = Cli(QStringList{"conflicts"} + Set);
+    EXPECT_EQ(R.Status, 0) << R.Err.toStdString();
+    EXPECT_EQ(R.Out,
+              QStringLiteral("textures\\wood.dds\t%1/textures/wood.dds\t%2/Textures/WOOD.dds\n"
+                             "\n"
+                             "%1\t%2\t1\n")
+                  .arg(S.High, S.Low));
+    EXPECT_EQ(R.Err, QStringLiteral("arcwright-cli: warning: %1 is named twice, the later time as "
+                                    "%2: the later one counts\n")
+                         .arg(Link, S.High));
 }

@@ -191,3 +191,31 @@ TEST(ErrorWording, WalkAndDropProblemsReadInRussian) {
         Texts << WalkProblemText(P);
     EXPECT_EQ(WalkProblemTexts(Dropped), Texts);
 }
+
+// Each kind of a set's warning that the window words itself names its
+// subject, file and line in Russian, each kind its own way, rather than
+// falling back to the English subject.
+TEST(ErrorWording, SetWarningsReadInRussian) {
+    using TKind = TSetWarning::TKind;
+    const QString File = QStringLiteral("/c/openmw.cfg"), Subject = QStringLiteral("/d/x");
+    QSet<QString> Texts;
+    for (const TKind K : {TKind::UnsupportedToken, TKind::ArchiveNotFound, TKind::NothingNamed,
+                          TKind::Twice, TKind::NulInPath}) {
+        const TSetWarning W(K, File, Subject, 7);
+        const QString Text = SetWarningText(W);
+        EXPECT_NE(Text, W.Text()) << Text.toStdString();
+        EXPECT_TRUE(Text.contains(File)) << Text.toStdString();
+        EXPECT_TRUE(K == TKind::NothingNamed || Text.contains(Subject)) << Text.toStdString();
+        EXPECT_FALSE(Texts.contains(Text)) << Text.toStdString();
+        Texts.insert(Text);
+    }
+    // Without a file: a source given directly.
+    const QString Nul = QStringLiteral("/d/x") + QChar(0);
+    EXPECT_EQ(SetWarningText(TSetWarning(TKind::NulInPath, {}, Nul)),
+              Nul + QStringLiteral(" пропущен: в пути не может быть символа NUL"));
+    EXPECT_EQ(SetWarningText(TSetWarning(TKind::NulInPath, File, Nul, 3)),
+              File + QStringLiteral(", строка 3: значение ") + Nul +
+                  QStringLiteral(" пропущено — в пути не может быть символа NUL"));
+    EXPECT_EQ(SetWarningText(TSetWarning(TKind::Twice, {}, Subject)),
+              Subject + QStringLiteral(" назван дважды: в счёт идёт последний раз"));
+}

@@ -2,14 +2,17 @@
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSetConfig.h"
 #include "core/archive/DataSetRule.h"
+#include "core/platform/CaseInsensitivePath.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -24,6 +27,39 @@ QStringList Locations(const TDataSet& Set, const QString& Name) {
     for (const TSetCopy& Copy : Set.CopiesOf(Path))
         Out << Set.CopyLocation(Copy);
     return Out;
+}
+
+QStringList Texts(const std::vector<TSetWarning>& Warnings) {
+    QStringList Out;
+    for (const TSetWarning& W : Warnings)
+        Out << W.Text();
+    return Out;
+}
+
+// What Qt warns of while this lives ("Broken filename passed to function"
+// when a path holding a NUL reaches its file functions).
+class TQtWarnings {
+public:
+    TQtWarnings() : FOld(qInstallMessageHandler(&Keep)) { Messages().clear(); }
+    ~TQtWarnings() { qInstallMessageHandler(FOld); }
+    TQtWarnings(const TQtWarnings&) = delete;
+    TQtWarnings& operator=(const TQtWarnings&) = delete;
+    static QStringList& Messages() {
+        static QStringList Kept;
+        return Kept;
+    }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& Text) {
+        Messages() << Text;
+    }
+    QtMessageHandler FOld;
+};
+
+// The absolute Path spelled from the folder Base by way of ".." past the
+// root, as a configuration file may spell it.
+QString AboveTheRoot(const QString& Base, const QString& Path) {
+    return QStringLiteral("../").repeated(Base.count(u'/') + 2) + Path.mid(1);
 }
 
 } // namespace
@@ -107,6 +143,89 @@ TEST(DataSetConfig, ArchivesComeFromTheHighestFolderHoldingThem) {
     EXPECT_THAT(S.Warnings[0].Text().toStdString(), HasSubstr("gone.bsa"));
     const TEnv Config("XDG_CONFIG_HOME", QStringLiteral("/x/conf"));
     EXPECT_EQ(DefaultDataSetConfig(), "/x/conf/openmw/openmw.cfg");
+}
+
+// The system reads a path only up to a NUL: such a value would name
+// another folder (or, below its subfolders, the folder itself again).
+TEST(DataSetConfig, AValueHoldingANulIsRefusedWithItsLineAndTheRestRead) {
+    TScratch Dir;
+    Dir.Put("flat/x.txt", "flat");
+    Dir.Put("good/y.txt", "good");
+    const QByteArray Nul("\0x", 2);
+    const QString Cfg =
+        Dir.Put("openmw.cfg", "data=flat" + Nul + "\ndata=good\n" + "fallback-archive=a" + Nul +
+                                  ".bsa\n" + "data-local=\"q&" + Nul + "\"\n");
+    const TQtWarnings Qt;
+    const TDataSetConfig C = ReadDataSetConfig(Cfg);
+    EXPECT_THAT(C.Folders, ElementsAre(Dir.Path("good")));
+    EXPECT_TRUE(C.ArchiveNames.isEmpty());
+    const QString Skipped =
+        QStringLiteral(" holds a NUL character, which no path can hold; skipped");
+    EXPECT_THAT(Texts(C.Warnings),
+                ElementsAre(Cfg + ":1: the value flat" + QChar(0) + "x" + Skipped,
+                            Cfg + ":3: the value a" + QChar(0) + "x.bsa" + Skipped,
+                            Cfg + ":4: the value q" + QChar(0) + "x" + Skipped));
+    for (const TSetWarning& W : C.Warnings)
+        EXPECT_EQ(W.Kind, TSetWarning::TKind::NulInPath);
+
+    // Given to a set directly, such a source is refused as well, before any
+    // file function sees it.
+    const QString Flat = Dir.Path("flat") + QChar(0) + "x";
+    const QString Archive = Dir.Path("good/y.txt") + QChar(0) + ".bsa";
+    const TDataSet Set({{Flat, Dir.Path("good")}, {Archive}, {}});
+    EXPECT_EQ(Set.ProviderCount(), 1);
+    EXPECT_EQ(Set.FindPath("x.txt"), -1);
+    EXPECT_THAT(Locations(Set, "y.txt"), ElementsAre(Dir.Path("good/y.txt")));
+    EXPECT_THAT(Texts(Set.Warnings()), ElementsAre(Archive + Skipped, Flat + Skipped));
+    EXPECT_TRUE(Qt.Messages().isEmpty()) << Qt.Messages().join('\n').toStdString();
+}
+
+TEST(DataSetConfig, PathsAreCleanAndAbsolute) {
+    const QString Here = QDir::currentPath();
+    const struct {
+        const char *Path, *Base, *Clean;
+    } Rows[] = {
+        {"/../../x", "", "/x"}, // the system stays at the root
+        {"/..", "", "/"},          {"../../..", "/a", "/"},       {"b/../../../c/", "/a", "/c"},
+        {"//a/./b//", "", "/a/b"}, {"/.../x", "", "/.../x"},      // names, not ".."
+        {"/..x/y", "", "/..x/y"},  {":colon", "/a", "/a/:colon"}, // no resource path
+        {"rel", "", nullptr},                                     // below the current folder
+    };
+    for (const auto& Row : Rows)
+        EXPECT_EQ(CleanAbsolutePath(Row.Path, Row.Base),
+                  Row.Clean ? QString(Row.Clean) : Here + "/" + Row.Path)
+            << Row.Path;
+}
+
+// Each data folder is looked at once: names are looked for only in those
+// there are, so a thousand missing folders cost a thousand looks, not one
+// per folder and name.
+TEST(DataSetConfig, MissingFoldersAreLookedAtOnceWhateverTheNames) {
+    TScratch Dir;
+    Dir.Put("real/Found.BSA", BuildArchive({}));
+    constexpr int Missing = 2000, Names = 50;
+    QByteArray Text = "data=real\n";
+    for (int f = 0; f < Missing; ++f)
+        Text += "data=missing" + QByteArray::number(f) + "\n";
+    for (int n = 0; n < Names; ++n)
+        Text += "fallback-archive=name" + QByteArray::number(n) + ".bsa\n";
+    Text += "fallback-archive=found.bsa\n";
+    const QString Cfg = Dir.Put("openmw.cfg", Text);
+    TCaseInsensitiveFolders Folders;
+    const TDataSetSources S = DataSetSourcesOf(Cfg, Folders);
+    EXPECT_THAT(S.Archives, ElementsAre(Dir.Path("real/Found.BSA")));
+    ASSERT_EQ(S.Warnings.size(), size_t(Names));
+    for (int n = 0; n < Names; ++n) {
+        EXPECT_EQ(S.Warnings[size_t(n)].Kind, TSetWarning::TKind::ArchiveNotFound);
+        EXPECT_EQ(S.Warnings[size_t(n)].Subject, QStringLiteral("name%1.bsa").arg(n));
+    }
+    const qint64 Looks = Folders.DiskLooks();
+    EXPECT_LE(Looks, Missing + 1 + Names);
+    // A missing folder is remembered as such: asked again, it costs nothing.
+    for (int n = 0; n < Names; ++n)
+        EXPECT_EQ(Folders.Find(Dir.Path("missing7"), QStringLiteral("name%1.bsa").arg(n)),
+                  QString());
+    EXPECT_EQ(Folders.DiskLooks(), Looks);
 }
 
 TEST(DataSet, EachPathHasItsProvidersWinnerFirst) {
@@ -201,6 +320,46 @@ TEST(DataSet, ASourceNamedTwiceIsOneProviderAtItsLaterPlace) {
     ASSERT_EQ(Set.Warnings().size(), 2u);
     EXPECT_EQ(Set.Warnings()[0].Kind, TSetWarning::TKind::Twice);
     EXPECT_THAT(Set.Warnings()[0].Text().toStdString(), HasSubstr("named twice"));
+}
+
+// A source is the folder or archive it is on disk, however it is spelled:
+// by a path, by ".." past the root, through a link. Named again, it is one
+// provider at its later place, printed as that place spells it, clean.
+TEST(DataSet, OneSourceSpelledManyWaysIsOneProvider) {
+    TScratch Dir;
+    Dir.Put("x/retex/t.dds", "retex");
+    const QString Cfg =
+        Dir.Put("cfg/openmw.cfg",
+                QStringLiteral("data=%1\ndata=%2\ndata=retexlink\n")
+                    .arg(Dir.Path("x/retex"), AboveTheRoot(Dir.Path("cfg"), Dir.Path("x/retex")))
+                    .toUtf8());
+    const QString Link = Dir.Path("cfg/retexlink");
+    ASSERT_EQ(::symlink(QFile::encodeName(Dir.Path("x/retex")).constData(),
+                        QFile::encodeName(Link).constData()),
+              0);
+    const TDataSetSources Sources = DataSetSourcesOf(Cfg);
+    EXPECT_THAT(Sources.Folders, ElementsAre(Dir.Path("x/retex"), Dir.Path("x/retex"), Link));
+    const TDataSet Set(Sources);
+    EXPECT_EQ(Set.ProviderCount(), 1);
+    EXPECT_THAT(Locations(Set, "t.dds"), ElementsAre(Link + "/t.dds"));
+    EXPECT_TRUE(Set.Overridden().empty());
+    const QString Twice = Dir.Path("x/retex") + " is named twice, the later time as " + Link +
+                          ": the later one counts";
+    EXPECT_THAT(Texts(Set.Warnings()), ElementsAre(Twice, Twice));
+
+    // Archives alike; a source that cannot be examined is told by its path.
+    const QString A = Dir.Put("x/a.bsa", BuildArchive({{"t.dds", "a"}}));
+    const QString Alias = Dir.Path("alias.bsa");
+    ASSERT_EQ(::symlink(QFile::encodeName(A).constData(), QFile::encodeName(Alias).constData()), 0);
+    const TDataSet Archives({{Dir.Path("gone"), Dir.Path("x/../gone")}, {"/../.." + A, Alias}, {}});
+    EXPECT_EQ(Archives.ProviderCount(), 1);
+    EXPECT_THAT(Locations(Archives, "t.dds"), ElementsAre(Alias));
+    const QStringList Warnings = Texts(Archives.Warnings());
+    ASSERT_EQ(Warnings.size(), 3);
+    EXPECT_EQ(Warnings[0], Dir.Path("gone") + " is named twice: the later one counts");
+    EXPECT_EQ(Warnings[1],
+              A + " is named twice, the later time as " + Alias + ": the later one counts");
+    EXPECT_THAT(Warnings[2].toStdString(), HasSubstr(Dir.Path("gone").toStdString()));
 }
 
 TEST(DataSet, HoldsABoundedNumberOfArchivesOpen) {
