@@ -2,6 +2,8 @@
 // preview buffer, and the whole archive into a folder.
 #include "core/archive/BSAUnit.h"
 
+#include "core/archive/ExtractPlan.h"
+
 #include "core/platform/AtomicFile.h"
 #include "core/platform/CopyJobs.h"
 #include "core/platform/EntryTarget.h"
@@ -25,93 +27,6 @@ void WriteEntry(TEntryReader& Reader, const TFileData& Entry, TEntryTarget Targe
     TAtomicFile Out(std::move(Target));
     Reader.CopyTo(Entry, Out);
     Out.Commit();
-}
-
-TReason ExceptionReason(const std::exception_ptr& Error) {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const TFileError& E) {
-        return {E.Failure(), E.Reason()};
-    } catch (const std::exception& E) {
-        return {TFailure::Other, QString::fromUtf8(E.what())};
-    }
-}
-
-// Where every entry of an archive goes when all are extracted. Names that
-// would leave the target are set aside; of names that give the same path the
-// last in table order is written, as writing them in turn would leave it; a
-// file and a folder of the same path cannot both be written, and the entry
-// earlier in table order wins.
-struct TExtractPlan {
-    std::vector<QString> Relative; // each entry's path; empty: not written
-    std::vector<size_t> Skipped;   // names that would leave the folder
-    struct TClash {
-        size_t Entry;
-        qint32 Winner;
-        bool WinnerIsFile;
-    };
-    std::vector<TClash> Clashes;
-    // Every file and folder below the target, with the first entry that
-    // needs it and, for a file, the entry written there.
-    struct TPath {
-        qint32 First, Last;
-        bool Folder;
-    };
-    QHash<QString, TPath> Paths;
-
-    explicit TExtractPlan(const TFileDataArray& A);
-    // Every folder, parents before their subfolders.
-    QStringList Folders() const;
-};
-
-TExtractPlan::TExtractPlan(const TFileDataArray& A) : Relative(A.size()) {
-    Paths.reserve(qsizetype(A.size()) + qsizetype(A.size()) / 4);
-    QString LastFolder; // checked and known: consecutive entries share folders
-    for (size_t i = 0; i < A.size(); ++i) {
-        QString Path = SafeRelativePath(A[i].FileName);
-        if (Path.isEmpty()) {
-            Skipped.push_back(i);
-            continue;
-        }
-        if (const auto Found = Paths.find(Path); Found != Paths.end()) {
-            if (Found->Folder) {
-                Clashes.push_back(TClash{i, Found->First, false});
-            } else {
-                Relative[size_t(Found->Last)].clear();
-                Found->Last = qint32(i);
-                Relative[i] = std::move(Path);
-            }
-            continue;
-        }
-        const QString Folder = ParentFolder(Path);
-        if (!Folder.isEmpty() && Folder != LastFolder) {
-            // Up to the first folder known; a file on the way is a clash.
-            qint32 Clash = -1;
-            for (QString Up = Folder; !Up.isEmpty() && Clash < 0; Up = ParentFolder(Up)) {
-                const auto Known = Paths.constFind(Up);
-                if (Known == Paths.cend()) continue;
-                if (Known->Folder) break;
-                Clash = Known->First;
-            }
-            if (Clash >= 0) {
-                Clashes.push_back(TClash{i, Clash, true});
-                continue;
-            }
-            for (QString Up = Folder; !Up.isEmpty() && !Paths.contains(Up); Up = ParentFolder(Up))
-                Paths.insert(Up, TPath{qint32(i), qint32(i), true});
-        }
-        LastFolder = Folder;
-        Paths.insert(Path, TPath{qint32(i), qint32(i), false});
-        Relative[i] = std::move(Path);
-    }
-}
-
-QStringList TExtractPlan::Folders() const {
-    QStringList List;
-    for (auto P = Paths.cbegin(); P != Paths.cend(); ++P)
-        if (P->Folder) List << P.key();
-    List.sort(); // a folder sorts before everything below it
-    return List;
 }
 
 } // namespace
@@ -172,7 +87,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     const TInterruptible Interruptible;
     ForceFolder(ExplorerPath);
 
-    const TExtractPlan Plan(A);
+    TExtractPlan Plan(A.size(), [this](size_t i) { return A[i].FileName; });
     std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries
     auto Fail = [&](size_t i, const QString& Relative, const TReason& Reason) {
         Failures.emplace_back(i,
@@ -192,21 +107,8 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
     // The tree is written into a hidden staging folder inside the target
     // and then put in place, a whole folder in one step where the target
     // lacks it: nothing appears under its own name half written.
-    const QString Staging = MakeStagingFolder(ExplorerPath);
-    struct TRemove {
-        QString Path;
-        ~TRemove() { RemoveStaging(Path); }
-    } Remove{Staging};
-    QHash<QString, TReason> FolderFaults; // folders that could not be made, and why
-    for (const QString& Folder : Plan.Folders()) {
-        const auto Inherited = FolderFaults.constFind(ParentFolder(Folder));
-        if (Inherited != FolderFaults.cend()) {
-            // A copy, not a reference: the insert may move what it points to.
-            const TReason Fault = *Inherited; // NOLINT(performance-unnecessary-copy-initialization)
-            FolderFaults.insert(Folder, Fault);
-        } else if (::mkdir(QFile::encodeName(JoinFolder(Staging, Folder)).constData(), 0777) != 0)
-            FolderFaults.insert(Folder, ErrnoReason(errno));
-    }
+    TStaging Staging(ExplorerPath);
+    Plan.MakeFolders(Staging.Path());
 
     if (FProgress) {
         FProgress->SetMax(FilesCount);
@@ -218,31 +120,19 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         RunCopyJobs(A.size(), TOnFailure::Continue, FProgress, [&](size_t i, int Worker) {
             const QString& Relative = Plan.Relative[i];
             if (Relative.isEmpty()) return;
-            const auto Fault = FolderFaults.constFind(ParentFolder(Relative));
-            if (Fault != FolderFaults.cend())
+            if (const TReason* Fault = Plan.FolderFault(Relative))
                 ThrowFileError(TFileAction::Other, QString(), Relative, *Fault);
-            TAtomicFile Out(JoinFolder(Staging, Relative), Folders[Worker]);
+            TAtomicFile Out(JoinFolder(Staging.Path(), Relative), Folders[Worker]);
             Readers[Worker].CopyTo(A[i], Out);
             Out.Commit();
         });
     for (const TJobFailure& Job : Failed)
         Fail(Job.Job, Plan.Relative[Job.Job], ExceptionReason(Job.Error));
+    if (!Failed.empty()) Plan.RemoveEmptyFolders(Staging.Path());
 
-    for (const TMergeProblem& Problem : MoveTreeInto(Staging, ExplorerPath)) {
-        const auto Path = Plan.Paths.constFind(Problem.Relative);
-        if (Path != Plan.Paths.cend() && !Path->Folder) {
-            Fail(size_t(Path->Last), Problem.Relative, {Problem.Failure, Problem.Reason});
-            continue;
-        }
-        // A folder: every entry below it stays out.
-        const QString Prefix = Problem.Relative + u'/';
-        for (size_t i = 0; i < A.size(); ++i)
-            if (Plan.Relative[i].startsWith(Prefix))
-                Fail(i, Plan.Relative[i],
-                     {Problem.Failure,
-                      QStringLiteral("\"%1\": %2")
-                          .arg(JoinFolder(ExplorerPath, Problem.Relative), Problem.Reason)});
-    }
+    for (const TMergeProblem& Problem : Staging.MoveIntoPlace())
+        Plan.ForEachUnplaced(Problem, ExplorerPath,
+                             [&](size_t i, const TReason& Why) { Fail(i, Plan.Relative[i], Why); });
 
     // A signal that came after the last entry was copied: the tree is in
     // place, and the caller still ends as the signal asked.

@@ -1,6 +1,7 @@
 #include "core/archive/BSAMissingTextures.h"
 
 #include "core/archive/BSAUnit.h"
+#include "core/archive/TextureNames.h"
 #include "core/imaging/FileKinds.h"
 #include "core/platform/CaseInsensitivePath.h"
 #include "core/platform/FileLayer.h"
@@ -8,6 +9,7 @@
 #include "core/platform/StringLists.h"
 
 #include <algorithm>
+#include <new>
 
 QStringList TMissingTextures::Lines() const {
     QStringList Out;
@@ -34,10 +36,17 @@ TMissingTextures FindMissingTextures(TBSA& Bsa, IProgress* Progress) {
     for (size_t m = 0; m < Models.size(); ++m) {
         Shown.SetPosition(int(m));
         const auto& [Name, Index] = Models[m];
+        if (Bsa.Items(Index).FileSize > MaxModelBytes) {
+            Report.Unreadable << Name + QStringLiteral(": ") + TooLargeForAModel();
+            continue;
+        }
         try {
             Bsa.ExtractFileToStream(Bytes, Index);
         } catch (const TFileError& E) {
             Report.Unreadable << Name + QStringLiteral(": ") + E.Reason();
+            continue;
+        } catch (const std::bad_alloc&) {
+            Report.Unreadable << Name + QStringLiteral(": not enough memory to read it");
             continue;
         }
         QStringList Textures;

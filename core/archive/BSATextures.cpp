@@ -70,6 +70,10 @@ QStringList TextureLookupNames(const QString& Texture) {
     return {P + AsDds(Texture), P + Texture};
 }
 
+QString TooLargeForAModel() {
+    return QStringLiteral("too large to be a model (more than %1 MiB)").arg(MaxModelBytes >> 20);
+}
+
 QString TBSA::NotSupportedText() {
     return QStringLiteral("Поле NiSourceTexture не поддерживается");
 }

@@ -73,6 +73,8 @@ public:
     int Count() const { return FilesCount; }
     // Sum of every entry's size.
     qint64 TotalSize() const;
+    // The archive's bytes, for readers of entry data on other threads.
+    const TByteSource& Source() const { return *F; }
 
     // --- Extraction: false when the entry does not exist; read and write
     // failures raise TFileError. A link where the file goes is replaced,

@@ -4,6 +4,7 @@
 #include "core/archive/BSAUnit.h"
 #include "core/archive/TextureNames.h"
 #include "core/imaging/FileKinds.h"
+#include "core/platform/AtomicFile.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/FolderHandles.h"
@@ -396,15 +397,46 @@ TBSA& TDataSet::Archive(int Provider) const {
     return *P.Bsa;
 }
 
-QByteArray TDataSet::CopyBytes(const TSetCopy& Copy) const {
+QByteArray TDataSet::CopyBytes(const TSetCopy& Copy, qint64 MostBytes) const {
     const TProvider& P = *FProviders[size_t(Copy.Provider)];
     if (P.Kind == TProviderKind::Folder) {
         const QByteArray& File = P.Files[size_t(Copy.Item)];
-        return ReadWholeFile(File, DecodeDiskName(File));
+        return ReadWholeFile(File, DecodeDiskName(File), MostBytes);
     }
+    TBSA& Bsa = Archive(Copy.Provider);
+    if (MostBytes >= 0 && Bsa.Items(Copy.Item).FileSize > MostBytes)
+        ThrowFileError(TFileAction::Read, P.Path, TFailure::TooLarge,
+                       QStringLiteral("the entry %1 is larger than %2 bytes")
+                           .arg(Bsa.EntryName(Copy.Item))
+                           .arg(MostBytes));
     QByteArray Bytes;
-    Archive(Copy.Provider).ExtractFileToStream(Bytes, Copy.Item);
+    Bsa.ExtractFileToStream(Bytes, Copy.Item);
     return Bytes;
+}
+
+void TDataSet::CopyTo(const TSetCopy& Copy, TAtomicFile& Out, TFolderHandles* Folders) const {
+    const TProvider& P = *FProviders[size_t(Copy.Provider)];
+    if (P.Kind == TProviderKind::Archive) {
+        const TBSA& Bsa = Archive(Copy.Provider);
+        TEntryReader(Bsa.Source()).CopyTo(Bsa.Items(Copy.Item), Out);
+        return;
+    }
+    const QByteArray& File = P.Files[size_t(Copy.Item)];
+    TReason Reason;
+    qint64 Size = 0;
+    const int Handle = Folders ? Folders->OpenFile(File, true, Reason, Size)
+                               : OpenRegularFile(AT_FDCWD, File.constData(), 0, Reason, &Size);
+    if (Handle < 0) ThrowFileError(TFileAction::Open, DecodeDiskName(File), Reason);
+    struct TCloser {
+        int H;
+        ~TCloser() { ::close(H); }
+    } Closer{Handle};
+    Out.CopyWhole(Handle, Size, DecodeDiskName(File));
+}
+
+QByteArray TDataSet::CopyDiskPath(const TSetCopy& Copy) const {
+    const TProvider& P = *FProviders[size_t(Copy.Provider)];
+    return P.Kind == TProviderKind::Folder ? P.Files[size_t(Copy.Item)] : QByteArray();
 }
 
 std::vector<qint32> TDataSet::Overridden() const {
@@ -472,13 +504,19 @@ TSetMissingTextures TDataSet::MissingTextures(IProgress* Progress) const {
     for (size_t m = 0; m < Models.size(); ++m) {
         Shown.SetPosition(int(m));
         const TSetCopy Winner = this->Winner(Models[m]);
-        QByteArray Bytes;
-        try {
-            Bytes = CopyBytes(Winner);
-        } catch (const TFileError& E) {
+        auto Unreadable = [&](const QString& Reason) {
             Report.Unreadable << QStringLiteral("%1 (%2): %3")
                                      .arg(PathName(Models[m]), ProviderPath(Winner.Provider),
-                                          E.Reason());
+                                          Reason);
+        };
+        QByteArray Bytes;
+        try {
+            Bytes = CopyBytes(Winner, MaxModelBytes);
+        } catch (const TFileError& E) {
+            Unreadable(E.Failure() == TFailure::TooLarge ? TooLargeForAModel() : E.Reason());
+            continue;
+        } catch (const std::bad_alloc&) {
+            Unreadable(QStringLiteral("not enough memory to read it"));
             continue;
         }
         QStringList Textures, Missing;

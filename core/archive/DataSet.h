@@ -10,8 +10,10 @@
 #include <vector>
 
 class IProgress;
+class TAtomicFile;
 class TBSA;
 class TBSARootFolders;
+class TFolderHandles;
 struct TWalkResult;
 struct TExtractFailure;
 
@@ -72,8 +74,17 @@ public:
     // The copy's archive path, or the loose file's path as spelled on disk.
     QString CopyLocation(const TSetCopy& Copy) const;
     // The bytes of a copy, or of Path's winner; raises TFileError naming
-    // the archive or file when they cannot be read.
-    QByteArray CopyBytes(const TSetCopy& Copy) const;
+    // the archive or file when they cannot be read, or when they are more
+    // than MostBytes (TooLarge) when that is given.
+    QByteArray CopyBytes(const TSetCopy& Copy, qint64 MostBytes = -1) const;
+    // Writes a copy's bytes into Out in bounded pieces; a loose file is
+    // opened through Folders when given (one per thread).
+    void CopyTo(const TSetCopy& Copy, TAtomicFile& Out, TFolderHandles* Folders = nullptr) const;
+    // A loose copy's path as the file system spells it, which need not be
+    // valid UTF-8; empty for an archive's copy.
+    QByteArray CopyDiskPath(const TSetCopy& Copy) const;
+    // The archive of an archive provider, opened again if it was closed.
+    const TBSA& ArchiveOf(int Provider) const { return Archive(Provider); }
     // Whether Path has more than one provider.
     bool IsOverridden(int Path) const;
     // The copy that wins, without listing the others.
@@ -169,10 +180,18 @@ struct TSetExtractResult {
     QStringList Skipped;                   // paths that would leave the folder
 };
 
+// Refuses, naming both, a target folder that is, holds or lies inside any
+// of the set's data folders or archives, as the file system has them
+// (links, "..", letter case): extracting there would write into what the
+// set reads.
+void RefuseTargetInSet(const TDataSet& Set, const QString& Folder);
+
 // The set as the game sees it below Folder: each path, lower-cased, with its
 // winner's bytes. The one safe-name check holds (no name leaves Folder, no
 // link below it is followed), and the tree is written into a staging folder
-// and then moved into place, so a signal's stop leaves nothing behind.
-// Raises TFileError only when Folder itself cannot be made.
+// and then moved into place, so a signal's stop leaves nothing behind;
+// each file is copied in bounded pieces. What cannot be written or put in
+// place is reported and the rest goes on. Raises TFileError when Folder is
+// refused (RefuseTargetInSet) or cannot be made.
 TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder,
                                  IProgress* Progress = nullptr);

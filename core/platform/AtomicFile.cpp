@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,27 @@ bool TAtomicFile::CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copi
         Copied += Done;
     }
     return true;
+}
+
+void TAtomicFile::CopyWhole(int From, qint64 Size, const QString& Source) {
+    qint64 Copied = 0;
+    if (!CopyFrom(From, 0, Size, Copied)) {
+        constexpr qint64 Piece = 1 << 20;
+        std::vector<char> Buffer(size_t(qMin(Piece, qMax<qint64>(Size, 1))));
+        while (Copied < Size) {
+            const ssize_t Got =
+                ::pread(From, Buffer.data(),
+                        size_t(qMin<qint64>(qint64(Buffer.size()), Size - Copied)), off_t(Copied));
+            if (Got < 0 && errno == EINTR) continue;
+            if (Got < 0) ThrowFileError(TFileAction::ReadError, Source, errno);
+            if (Got == 0) break;
+            Write(Buffer.data(), Got);
+            Copied += Got;
+        }
+    }
+    if (Copied != Size)
+        ThrowFileError(TFileAction::ReadError, Source, TFailure::Changed,
+                       QStringLiteral("the file ended early: it changed while it was read"));
 }
 
 void TAtomicFile::Commit() {

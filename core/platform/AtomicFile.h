@@ -35,6 +35,11 @@ public:
     // nothing written, where the kernel cannot copy between these files;
     // Copied tells how many bytes came when the source ended early.
     bool CopyFrom(int From, qint64 Position, qint64 Count, qint64& Copied);
+    // Appends the whole open file From, Size bytes long, named Source in
+    // errors: copied by the kernel where it can, else in bounded pieces, so
+    // that no file is ever held whole in memory. A file that ends early has
+    // changed while it was read, and is refused.
+    void CopyWhole(int From, qint64 Size, const QString& Source);
     void Commit();
 
 private:

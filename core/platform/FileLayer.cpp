@@ -265,7 +265,7 @@ QByteArray ReadWholeFile(const QString& FileName) {
     return ReadWholeFile(QFile::encodeName(FileName), FileName);
 }
 
-QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName) {
+QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName, qint64 MostBytes) {
     TReason Reason;
     const int Handle = OpenRegularFile(AT_FDCWD, Path.constData(), 0, Reason);
     if (Handle < 0) ThrowFileError(TFileAction::Open, FileName, Reason);
@@ -276,7 +276,9 @@ QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName) {
     QByteArray Bytes;
     for (;;) {
         const qsizetype Start = Bytes.size();
-        Bytes.resize(Start + qMax<qsizetype>(1 << 16, Start));
+        qsizetype Next = Start + qMax<qsizetype>(1 << 16, Start);
+        if (MostBytes >= 0) Next = qMin<qsizetype>(Next, MostBytes + 1); // one more tells
+        Bytes.resize(Next);
         const ssize_t Got = ::read(Handle, Bytes.data() + Start, size_t(Bytes.size() - Start));
         if (Got < 0 && errno == EINTR) {
             Bytes.resize(Start);
@@ -285,6 +287,9 @@ QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName) {
         if (Got < 0) ThrowFileError(TFileAction::ReadError, FileName, errno);
         Bytes.resize(Start + Got);
         if (Got == 0) return Bytes;
+        if (MostBytes >= 0 && Bytes.size() > MostBytes)
+            ThrowFileError(TFileAction::Read, FileName, TFailure::TooLarge,
+                           QStringLiteral("larger than %1 bytes").arg(MostBytes));
     }
 }
 

@@ -63,7 +63,8 @@ enum class TFailure : quint8 {
     NoFileInPath,       // a path to write to that ends in a separator
     ArchiveClosed,      // the archive a drag came from was closed meanwhile
     ControlCharacter,   // a control character in the program's path, which an entry cannot hold
-    BadPicture,         // the image decoder refused the picture; the last kind
+    BadPicture,         // the image decoder refused the picture
+    TargetInSet,        // an extraction into what the data set reads; the last kind
 };
 
 // The kind of an errno value; Other for those without a kind of their own.
@@ -205,8 +206,10 @@ qint64 FileSizeByName(const QByteArray& Path);
 
 // The whole content of a regular file; raises TFileError naming it.
 QByteArray ReadWholeFile(const QString& FileName);
-// The same for a path as the file system spells it, named FileName in errors.
-QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName);
+// The same for a path as the file system spells it, named FileName in
+// errors. With MostBytes, a file longer than that is refused (TooLarge)
+// before more of it is read.
+QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName, qint64 MostBytes = -1);
 
 // Creates a folder with every missing parent; raises the file layer's error.
 void ForceFolder(const QString& Path);

@@ -54,37 +54,54 @@ TReason WhatIsInTheWay(mode_t Mode) {
 
 // Moves the entries of the open folder From into the open folder To.
 // Below names To's place below the target ("" or ending in "/"); Path
-// names To for messages.
+// names To for messages. What cannot be moved is a problem, and the rest
+// goes on.
 void Merge(int From, int To, const QString& Below, const QString& Path,
            std::vector<TMergeProblem>& Problems) {
-    for (const QByteArray& Entry : ListNames(From, Path)) {
+    std::vector<QByteArray> Names;
+    try {
+        Names = ListNames(From, Path);
+    } catch (const TFileError& E) {
+        if (Below.isEmpty()) throw; // the staging folder itself
+        Problems.push_back(TMergeProblem{Below.chopped(1), E.Reason(), E.Failure()});
+        return;
+    }
+    for (const QByteArray& Entry : Names) {
+        HeldSignalStep();
         const char* Name = Entry.constData();
         if (::renameat2(From, Name, To, Name, RENAME_NOREPLACE) == 0) continue;
         const QString Relative = Below + QFile::decodeName(Entry);
-        const QString Here = Path + QFile::decodeName(Entry);
-        if (errno != EEXIST) ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
+        auto Problem = [&](const TReason& Why) {
+            Problems.push_back(TMergeProblem{Relative, Why.Text, Why.Failure});
+        };
+        if (errno != EEXIST) {
+            Problem(ErrnoReason(errno));
+            continue;
+        }
         struct stat Staged {
         }, Target{};
         if (::fstatat(From, Name, &Staged, AT_SYMLINK_NOFOLLOW) != 0 ||
-            ::fstatat(To, Name, &Target, AT_SYMLINK_NOFOLLOW) != 0)
-            ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
+            ::fstatat(To, Name, &Target, AT_SYMLINK_NOFOLLOW) != 0) {
+            Problem(ErrnoReason(errno));
+            continue;
+        }
         if (S_ISDIR(Staged.st_mode) && S_ISDIR(Target.st_mode)) {
             const THandle Sub{::openat(From, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
             const THandle TargetSub{
                 ::openat(To, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-            if (Sub.H < 0 || TargetSub.H < 0)
-                ThrowFileError(TFileAction::MoveIntoPlace, Here, errno);
-            Merge(Sub.H, TargetSub.H, Relative + u'/', Here + u'/', Problems);
+            if (Sub.H < 0 || TargetSub.H < 0) {
+                Problem(ErrnoReason(errno));
+                continue;
+            }
+            Merge(Sub.H, TargetSub.H, Relative + u'/', Path + QFile::decodeName(Entry) + u'/',
+                  Problems);
         } else if (S_ISDIR(Staged.st_mode) || S_ISDIR(Target.st_mode)) {
-            const TReason Why = WhatIsInTheWay(Target.st_mode);
-            Problems.push_back(TMergeProblem{Relative, Why.Text, Why.Failure});
+            Problem(WhatIsInTheWay(Target.st_mode));
         } else if (S_ISREG(Target.st_mode) && IsReadOnly(To, Name, Target.st_mode)) {
-            Problems.push_back(TMergeProblem{Relative, QStringLiteral("the file is read-only"),
-                                             TFailure::ReadOnlyFile});
+            Problem({TFailure::ReadOnlyFile, QStringLiteral("the file is read-only")});
         } else {
             if (S_ISREG(Target.st_mode)) ::fchmodat(From, Name, Target.st_mode & 07777, 0);
-            if (::renameat(From, Name, To, Name) != 0)
-                ThrowFileError(TFileAction::Replace, Here, errno);
+            if (::renameat(From, Name, To, Name) != 0) Problem(ErrnoReason(errno));
         }
     }
 }
@@ -144,5 +161,19 @@ std::vector<TMergeProblem> MoveTreeInto(const QString& Staging, const QString& T
         ::open(QFile::encodeName(Target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (To.H < 0) ThrowFileError(TFileAction::ReadFolder, Target, errno);
     Merge(From.H, To.H, QString(), Target.endsWith(u'/') ? Target : Target + u'/', Problems);
+    return Problems;
+}
+
+TStaging::TStaging(const QString& Target)
+    : FHeld(THeldWork::Staging), FTarget(Target), FPath(MakeStagingFolder(Target)) {}
+
+TStaging::~TStaging() {
+    RemoveStaging(FPath);
+}
+
+std::vector<TMergeProblem> TStaging::MoveIntoPlace() {
+    FHeld.SetWork(THeldWork::MovingIntoPlace);
+    std::vector<TMergeProblem> Problems = MoveTreeInto(FPath, FTarget);
+    FHeld.SetWork(THeldWork::Staging);
     return Problems;
 }

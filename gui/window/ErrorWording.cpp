@@ -58,6 +58,8 @@ QString FailureText(TFailure Failure) {
         return QStringLiteral("путь к программе содержит управляющий символ");
     case TFailure::BadPicture:
         return QStringLiteral("картинку не удалось прочитать");
+    case TFailure::TargetInSet:
+        return QStringLiteral("папка назначения — источник набора, лежит в нём или содержит его");
     }
     return {};
 }
@@ -226,4 +228,12 @@ QString SetWarningText(const TSetWarning& W) {
             .arg(W.File, QString::number(W.Line), W.Subject);
     }
     return W.Subject;
+}
+
+QString HeldSignalText(THeldWork Work) {
+    return Work == THeldWork::MovingIntoPlace
+               ? QStringLiteral("Получен сигнал завершения: извлечённые файлы переносятся на "
+                                "место, программа закроется, когда перенос закончится")
+               : QStringLiteral("Получен сигнал завершения: извлечение остановлено, уже "
+                                "записанные файлы удаляются");
 }

@@ -3,6 +3,7 @@
 #include "core/archive/DataSetConfig.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/FolderWalk.h"
+#include "core/platform/Interrupt.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,3 +28,5 @@ QString WalkProblemText(const TWalkProblem& Problem);
 QStringList WalkProblemTexts(const std::vector<TWalkProblem>& Problems);
 // What a data set left out, in Russian, naming the file (and the line).
 QString SetWarningText(const TSetWarning& Warning);
+// What the status bar says when a signal comes while work holds signals.
+QString HeldSignalText(THeldWork Work);

@@ -2,15 +2,23 @@
 
 #include "core/platform/Interrupt.h"
 #include "gui/window/ErrorDisplay.h"
+#include "gui/window/ErrorWording.h"
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
 #include "gui/window/QtTranslations.h"
 
 #include <QIcon>
+#include <QStatusBar>
 
 int RunProgram(int Argc, char** Argv) {
     // Ctrl+C or SIGTERM during an extraction or a save stops it cleanly
     // (nothing half written is left) before the program ends.
+    SetHeldSignalNotice(THeldWork::Staging,
+                        "arcwright: signal received: stopping; the files written so far are "
+                        "being removed\n");
+    SetHeldSignalNotice(THeldWork::MovingIntoPlace,
+                        "arcwright: signal received: the extracted files are being moved into "
+                        "place; stopping once that is finished\n");
     InstallInterruptHandlers();
     const int Status = RunWindow(Argc, Argv);
     ExitThroughInterrupt(); // the window has closed and saved its settings
@@ -29,10 +37,17 @@ int RunWindow(int Argc, char** Argv) {
     QStringList Args = App.arguments();
     Args.removeFirst();
     TForm1 Form(QCoreApplication::applicationDirPath(), Args);
+    // A handler cannot paint: the work that holds signals calls this at its
+    // next step, and the status bar says at once why the window stays.
+    SetHeldSignalCallback([&Form](THeldWork Work) {
+        Form.ShowStatus(HeldSignalText(Work));
+        Form.statusBar()->repaint();
+    });
     TLogForm Log;
     Form.SetLogForm(&Log);
     Form.show();
     const int Status = App.exec();
     Form.SetLogForm(nullptr);
+    SetHeldSignalCallback({});
     return Status;
 }

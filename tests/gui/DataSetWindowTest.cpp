@@ -214,6 +214,22 @@ TEST(SetWindow, ExtractAllWritesTheSetAsTheGameSeesIt) {
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
 }
 
+TEST(SetWindow, ExtractAllIntoTheSetsOwnFolderIsRefused) {
+    TSetWindow W;
+    W.OpenByButton();
+    auto* Panel = Control<TBSAInform>(W.Form(), "BSAInform");
+    QTest::keyClicks(Panel->CustomSaveEdit, W.Dir.Path("low/out"));
+    QTest::mouseClick(Panel->ExtractBtn, Qt::LeftButton);
+    ASSERT_EQ(W.Gui->Messages.size(), 1);
+    EXPECT_EQ(W.Gui->Messages[0].toStdString(),
+              QStringLiteral("error: Не удалось извлечь «%1»: папка назначения — источник набора, "
+                             "лежит в нём или содержит его: %2")
+                  .arg(W.Dir.Path("low/out"), W.Dir.Path("low"))
+                  .toStdString());
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Файлы не извлечены");
+    EXPECT_FALSE(W.Dir.Exists("low/out"));
+}
+
 // How a set comes and goes: the shortcut, a file that cannot be read, an
 // archive opened over it, a new pack.
 TEST(SetWindow, OpenedByItsShortcutAndClosedByAnArchiveOrAPack) {

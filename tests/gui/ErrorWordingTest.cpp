@@ -86,7 +86,7 @@ TEST(ErrorWording, AnActionOfNoKindKeepsItsOwnText) {
 
 TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
     QSet<QString> Reasons;
-    for (int K = 1; K <= int(TFailure::BadPicture); ++K) {
+    for (int K = 1; K <= int(TFailure::TargetInSet); ++K) {
         const QString Text = FailureText(TFailure(K));
         EXPECT_FALSE(Text.isEmpty()) << K;
         EXPECT_FALSE(Reasons.contains(Text)) << Text.toStdString();

@@ -5,9 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 std::vector<std::string> TRecordingProgress::Positions() const {
@@ -71,4 +75,42 @@ TFileError CaughtFileError(const std::function<void()>& Provoke) {
     }
     ADD_FAILURE() << "no TFileError was raised";
     return TFileError(QString(), QString(), QString());
+}
+
+int RunUnprivileged(const TScratch& Dir, const std::function<int()>& Work, QString& Why) {
+    const bool Root = ::geteuid() == 0;
+    if (Root && ::chmod(QFile::encodeName(Dir.Path()).constData(), 0777) != 0) {
+        Why = QStringLiteral("cannot open the scratch folder to everyone");
+        return -1;
+    }
+    const pid_t Child = ::fork();
+    if (Child < 0) {
+        Why = QStringLiteral("cannot fork");
+        return -1;
+    }
+    if (Child == 0) {
+        constexpr uid_t Nobody = 65534;
+        constexpr gid_t NoGroup = 65534;
+        if (Root && (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+                     ::setresuid(Nobody, Nobody, Nobody) != 0))
+            ::_exit(125);
+        int Result = 124;
+        try {
+            Result = Work();
+        } catch (...) {
+        }
+        ::_exit(Result);
+    }
+    int Status = 0;
+    while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 125) {
+        Why = QStringLiteral("cannot become an unprivileged user");
+        return -1;
+    }
+    if (!WIFEXITED(Status)) {
+        Why = QStringLiteral("the unprivileged child died");
+        return -1;
+    }
+    return WEXITSTATUS(Status);
 }

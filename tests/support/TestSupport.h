@@ -92,3 +92,11 @@ class TFileError;
 // The file layer's error that Provoke raises; a test failure, and an empty
 // error, when it raises none.
 TFileError CaughtFileError(const std::function<void()>& Provoke);
+
+// Runs Work in a child process as an unprivileged user, for the cases
+// where permissions matter: the superuser writes into read-only folders.
+// Run as the superuser, the child becomes "nobody" (Dir's folder is opened
+// to everyone first); run as anyone else, it stays that user. Returns
+// Work's result, or -1 with Why set when no unprivileged child could be
+// had (the test then skips with that message).
+int RunUnprivileged(const TScratch& Dir, const std::function<int()>& Work, QString& Why);
