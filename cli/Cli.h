@@ -54,6 +54,9 @@ public:
     int Run(QStringList Args);
 
 private:
+    // A command's status once its output is written: an error when the
+    // output could not be written whole.
+    int Finished(int Status);
     int List(const QStringList& Args);
     int Info(const QStringList& Args);
     int Extract(const QStringList& Args);

@@ -75,6 +75,14 @@ QString ArchiveName(QString Name) {
     return Name.replace(u'/', u'\\');
 }
 
+int TCli::Finished(int Status) {
+    FOut.Flush();
+    if (FOut.Failure().isEmpty()) return Status;
+    // What was printed is not all there: a script must not take it as whole.
+    Error(QStringLiteral("cannot write the output: ") + FOut.Failure());
+    return ExitError;
+}
+
 int TCli::Run(QStringList Args) {
     if (Args.isEmpty()) {
         FErr.write(CliUsage().toUtf8());
@@ -109,7 +117,7 @@ int TCli::Run(QStringList Args) {
     };
     try {
         for (const auto& [Name, Handler] : Commands)
-            if (Command == QLatin1String(Name)) return (this->*Handler)(Args);
+            if (Command == QLatin1String(Name)) return Finished((this->*Handler)(Args));
         throw TUsageError{QStringLiteral("unknown command ") + Command};
     } catch (const TUsageError& E) {
         FErr.write(("arcwright-cli: " + PrintableText(E.Message) + "\n\n" + CliUsage()).toUtf8());

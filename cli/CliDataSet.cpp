@@ -4,11 +4,22 @@
 
 #include "core/archive/DataSet.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/SafePath.h"
+
+#include <stdexcept>
 
 namespace {
 
 const QStringList SetOptions = {QStringLiteral("--config"), QStringLiteral("--data"),
                                 QStringLiteral("--archive")};
+
+// Where a copy lies: a loose file's path as its bytes are on disk, since
+// a name that is not UTF-8 would print, decoded, as a path that does not
+// exist.
+TOutput& PrintCopy(TOutput& Out, const TDataSet& Set, const TSetCopy& Copy) {
+    const QByteArray Disk = Set.CopyDiskPath(Copy);
+    return Disk.isEmpty() ? Out << Set.CopyLocation(Copy) : Out.DiskName(Disk);
+}
 
 } // namespace
 
@@ -48,6 +59,10 @@ std::unique_ptr<TDataSet> TCli::OpenSet(QStringList& Args) {
     auto Set = std::make_unique<TDataSet>(Sources, Bar.get());
     for (const TSetWarning& W : Set->Warnings())
         Warning(W.Text());
+    // An answer from nothing would read as "no conflicts", "nothing missing".
+    if (Set->ProviderCount() == 0)
+        throw std::runtime_error(
+            "the set has no data folder or archive that can be read (see the warnings above)");
     return Set;
 }
 
@@ -59,7 +74,7 @@ int TCli::Which(const QStringList& Args) {
     const int Path = Set->FindPath(ArchiveName(P.Positional.first()));
     if (Path < 0) return ExitError;
     for (const TSetCopy& Copy : Set->CopiesOf(Path))
-        FOut << Set->CopyLocation(Copy) << "\n";
+        PrintCopy(FOut, *Set, Copy) << "\n";
     return 0;
 }
 
@@ -72,7 +87,7 @@ int TCli::Conflicts(const QStringList& Args) {
     for (const qint32 Path : Paths) {
         FOut << Set->PathName(Path);
         for (const TSetCopy& Copy : Set->CopiesOf(Path))
-            FOut << "\t" << Set->CopyLocation(Copy);
+            PrintCopy(FOut << "\t", *Set, Copy);
         FOut << "\n";
     }
     if (Paths.empty()) return 0;
@@ -115,7 +130,13 @@ int TCli::ExtractSet(const QStringList& Args) {
         Error(
             QStringLiteral("%1 was not extracted to \"%2\": %3").arg(F.Entry, F.Target, F.Reason));
     for (const QString& Name : Result.Skipped)
-        Error(QStringLiteral("%1 was not extracted: its name would leave the folder \"%2\"")
-                  .arg(Name, Folder));
-    return Result.Failures.empty() && Result.Skipped.isEmpty() ? 0 : ExitError;
+        Error(QStringLiteral("%1 was not extracted to \"%2\": %3")
+                  .arg(Name, Folder, UnsafeNameReason(Name)));
+    const qint64 NotWritten = qint64(Result.Failures.size()) + Result.Skipped.size();
+    if (NotWritten == 0) return 0;
+    Error(QStringLiteral("%1 files extracted to \"%2\", %3 not")
+              .arg(Result.Written)
+              .arg(Folder)
+              .arg(NotWritten));
+    return ExitError;
 }

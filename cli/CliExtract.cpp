@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include "core/platform/FileLayer.h"
+#include "core/platform/SafePath.h"
 
 int TCli::Extract(const QStringList& Args) {
     const TParsed P = Parse(Args, {QStringLiteral("-o")}, {});
@@ -14,9 +15,8 @@ int TCli::Extract(const QStringList& Args) {
     const QString Archive = P.Positional.first();
     auto ReportSkipped = [&](const QStringList& Skipped) {
         for (const QString& Name : Skipped)
-            Error(QStringLiteral("%1: entry %2 was not extracted: its name would leave the folder "
-                                 "\"%3\"")
-                      .arg(Archive, Name, Folder));
+            Error(QStringLiteral("%1: entry %2 was not extracted to \"%3\": %4")
+                      .arg(Archive, Name, Folder, UnsafeNameReason(Name)));
     };
     if (Names.isEmpty()) {
         try {

@@ -3,7 +3,9 @@
 #include "core/platform/PrintableText.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
+#include <QString>
 #include <QStringEncoder>
 #include <QStringView>
 #include <cstring>
@@ -26,10 +28,26 @@ public:
         const qsizetype Most = FEncoder.requiredSpace(Text.size());
         Room(Most);
         if (Most > FBuffer.size() - FUsed) { // larger than the whole buffer
-            FDevice.write(FEncoder.encode(Text));
+            Put(QByteArray(FEncoder.encode(Text)));
             return *this;
         }
         FUsed = FEncoder.appendToBuffer(FBuffer.data() + FUsed, Text) - FBuffer.constData();
+        return *this;
+    }
+    // A path as the file system spells it, which need not be valid UTF-8:
+    // its bytes as they are, so that the printed path names the file, with
+    // control characters shown as "?".
+    TOutput& DiskName(QByteArrayView Bytes) {
+        QByteArray Shown(Bytes.data(), Bytes.size());
+        for (char& C : Shown)
+            if (uchar(C) < 0x20 || uchar(C) == 0x7F) C = '?';
+        Room(Shown.size());
+        if (Shown.size() > FBuffer.size() - FUsed) {
+            Put(Shown);
+            return *this;
+        }
+        std::memcpy(FBuffer.data() + FUsed, Shown.constData(), size_t(Shown.size()));
+        FUsed += Shown.size();
         return *this;
     }
     TOutput& operator<<(qint64 Number) { return *this << QByteArray::number(Number).constData(); }
@@ -37,7 +55,7 @@ public:
         const qsizetype Length = qsizetype(std::strlen(Text));
         Room(Length);
         if (Length > FBuffer.size() - FUsed) {
-            FDevice.write(Text, Length);
+            Put(QByteArrayView(Text, Length));
             return *this;
         }
         std::memcpy(FBuffer.data() + FUsed, Text, size_t(Length));
@@ -45,9 +63,11 @@ public:
         return *this;
     }
     void Flush() {
-        if (FUsed > 0) FDevice.write(FBuffer.constData(), FUsed);
+        if (FUsed > 0) Put(QByteArrayView(FBuffer.constData(), FUsed));
         FUsed = 0;
     }
+    // Why a write failed (a full disk, a closed output); empty while none has.
+    const QString& Failure() const { return FFailure; }
 
 private:
     static constexpr qsizetype Capacity = 1 << 20;
@@ -56,7 +76,13 @@ private:
         if (Bytes > FBuffer.size() - FUsed) Flush();
     }
 
+    void Put(QByteArrayView Bytes) {
+        if (FDevice.write(Bytes.data(), Bytes.size()) != Bytes.size() && FFailure.isEmpty())
+            FFailure = FDevice.errorString();
+    }
+
     QIODevice& FDevice;
+    QString FFailure;
     QByteArray FBuffer;
     qsizetype FUsed = 0;
     QStringEncoder FEncoder{QStringEncoder::Utf8};

@@ -293,23 +293,41 @@ QByteArray ReadWholeFile(const QByteArray& Path, const QString& FileName, qint64
     }
 }
 
-static int MakeFolder(const QByteArray& Native) {
-    if (::mkdir(Native.constData(), 0777) == 0) return 0;
-    int Err = errno;
+// What stands at an existing path where a folder goes, when it is none:
+// a link that leads nowhere is told from one that leads to a file.
+static TReason NotAFolder(const QByteArray& Native) {
+    struct stat St {};
+    if (::stat(Native.constData(), &St) == 0 || ::lstat(Native.constData(), &St) != 0 ||
+        !S_ISLNK(St.st_mode))
+        return ErrnoReason(ENOTDIR);
+    struct stat Target {};
+    const int Err = ::stat(Native.constData(), &Target) == 0 ? 0 : errno;
+    if (Err == ELOOP)
+        return {TFailure::NotFolder,
+                QStringLiteral("a link that leads back to itself (a loop of links)")};
+    if (Err == ENOENT)
+        return {TFailure::NotFolder, QStringLiteral("a link whose target is missing")};
+    return ErrnoReason(Err);
+}
+
+static TReason MakeFolder(const QByteArray& Native) {
+    if (::mkdir(Native.constData(), 0777) == 0) return {};
+    const int Err = errno;
     if (Err == EEXIST) {
         struct stat St {};
-        return ::stat(Native.constData(), &St) == 0 && S_ISDIR(St.st_mode) ? 0 : ENOTDIR;
+        return ::stat(Native.constData(), &St) == 0 && S_ISDIR(St.st_mode) ? TReason{}
+                                                                           : NotAFolder(Native);
     }
-    if (Err != ENOENT) return Err;
+    if (Err != ENOENT) return ErrnoReason(Err);
     const qsizetype Slash = Native.lastIndexOf('/', Native.endsWith('/') ? -2 : -1);
-    if (Slash <= 0) return Err;
-    if ((Err = MakeFolder(Native.left(Slash))) != 0) return Err;
-    if (::mkdir(Native.constData(), 0777) == 0 || errno == EEXIST) return 0;
-    return errno;
+    if (Slash <= 0) return ErrnoReason(Err);
+    if (TReason Up = MakeFolder(Native.left(Slash)); !Up.Text.isEmpty()) return Up;
+    if (::mkdir(Native.constData(), 0777) == 0 || errno == EEXIST) return {};
+    return ErrnoReason(errno);
 }
 
 void ForceFolder(const QString& Path) {
     if (Path.isEmpty()) return;
-    if (const int Err = MakeFolder(QFile::encodeName(Path)))
-        ThrowFileError(TFileAction::CreateFolder, Path, Err);
+    if (const TReason Why = MakeFolder(QFile::encodeName(Path)); !Why.Text.isEmpty())
+        ThrowFileError(TFileAction::CreateFolder, Path, Why);
 }

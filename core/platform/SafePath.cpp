@@ -45,6 +45,27 @@ QString SafeRelativePath(QStringView Name) {
     return Result;
 }
 
+QString UnsafeNameReason(QStringView Name) {
+    if (!SafeRelativePath(Name).isEmpty()) return {};
+    if (Name.isEmpty()) return QStringLiteral("its name is empty");
+    for (const QChar C : Name)
+        if (C.unicode() < 0x20 || C.unicode() == 0x7F)
+            return QStringLiteral("its name holds a control character");
+    if (IsSeparator(Name[0])) return QStringLiteral("its name is an absolute path");
+    if (Name.size() >= 2 && Name[1] == u':' && Name[0].isLetter())
+        return QStringLiteral("its name starts with a drive letter");
+    for (qsizetype Start = 0; Start <= Name.size();) {
+        qsizetype End = Start;
+        while (End < Name.size() && !IsSeparator(Name[End]))
+            ++End;
+        if (Name.sliced(Start, End - Start) == u"..")
+            return QStringLiteral("its name holds \"..\", which would leave the folder");
+        Start = End + 1;
+    }
+    return QStringLiteral("its name names a folder, not a file (it is empty, \".\" or ends in "
+                          "a separator)");
+}
+
 QString ParentFolder(const QString& Path) {
     const qsizetype Slash = Path.lastIndexOf(u'/');
     return Slash <= 0 ? QString() : Path.left(Slash);

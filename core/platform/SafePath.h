@@ -12,6 +12,9 @@
 // that folder: an empty name or file name, a ".." component, a leading
 // separator, a drive letter such as "C:", or a control character.
 QString SafeRelativePath(QStringView ArchiveName);
+// Why SafeRelativePath refuses a name, in English ("its name holds a control
+// character"); empty when it does not.
+QString UnsafeNameReason(QStringView ArchiveName);
 
 // The folder part of a "/"-separated path, without its trailing "/"; empty
 // when the path names no folder.

@@ -112,12 +112,12 @@ TEST(DataSetCli, ExtractSetWritesEachWinner) {
     const TRun R = Cli(QStringList{"extract-set"} + S.Set() +
                        QStringList{"--archive", Bad, "-o", S.Dir.Path("out")});
     EXPECT_EQ(R.Status, 1);
-    EXPECT_EQ(
-        R.Err.toStdString(),
-        QStringLiteral("arcwright-cli: ..\\up.txt was not extracted: its name would leave the "
-                       "folder \"%1\"\n")
-            .arg(S.Dir.Path("out"))
-            .toStdString());
+    EXPECT_EQ(R.Err.toStdString(),
+              QStringLiteral("arcwright-cli: ..\\up.txt was not extracted to \"%1\": its name "
+                             "holds \"..\", which would leave the folder\n"
+                             "arcwright-cli: 5 files extracted to \"%1\", 1 not\n")
+                  .arg(S.Dir.Path("out"))
+                  .toStdString());
     EXPECT_EQ(S.Dir.Read("out/textures/wood.dds"), "high");
     EXPECT_EQ(S.Dir.Read("out/textures/a_only.dds"), "a");
     EXPECT_EQ(S.Dir.Read("out/meshes/chair.nif"), MakeNif({"wood.tga"}));
