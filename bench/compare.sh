@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures arcwright-cli against tar on the same trees, side by side in one
 # run, in a temporary folder: listing a 200,000-entry archive, extracting and
-# creating 20,000 files of 4 KiB, and the peak memory of opening 200,000
-# entries. The two tools run in turn, RUNS times each (default 7) after a
+# creating 20,000 files of 4 KiB, extracting a data set of 225,010 paths, and
+# the peak memory of opening 200,000 entries. The two tools run in turn, RUNS times each (default 7) after a
 # warm-up, and each time is the median of its runs; the disk is synced
 # before each run so that no run pays for the last one.
 set -euo pipefail
@@ -60,12 +60,28 @@ tar -cf many.tar -C many textures
 tar -cf small.tar -C small textures
 "$cli" create small.bsa -C small textures
 
+# A data set as large as a heavily modded setup's (8 archives of 50,000
+# entries, 4 folders of 20,000 files, 225,010 paths), extracted as the game
+# sees it, against tar unpacking the very tree that extraction gives.
+echo "making a data set (225,010 paths) ..." >&2
+"$fixtures" large-set set
+set_args=""
+for a in 0 1 2 3 4 5 6 7; do set_args+=" --archive set/$a.bsa"; done
+for f in 0 1 2 3; do set_args+=" --data set/data$f"; done
+"$cli" extract-set $set_args -o set-tree
+tar -cf set.tar -C set-tree .
+rm -rf set-tree
+
 read -r ours theirs < <(paired : "$cli list many.bsa" "tar -tf many.tar")
 row "list, 200,000 entries (vs tar -tf)" "$ours" "$theirs" 0.2
 
 read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract small.bsa -o out" \
   "tar -xf small.tar -C out")
 row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
+
+read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract-set $set_args -o out" \
+  "tar -xf set.tar -C out")
+row "extract-set, 225,010 paths (vs tar -xf)" "$ours" "$theirs" 1.5
 
 # A new archive is synced to the disk before it is put in place; tar's
 # output is synced after it, so that both make the same promise.
