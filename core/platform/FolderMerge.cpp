@@ -168,6 +168,9 @@ TStaging::TStaging(const QString& Target)
     : FHeld(THeldWork::Staging), FTarget(Target), FPath(MakeStagingFolder(Target)) {}
 
 TStaging::~TStaging() {
+    // A stop by a signal ends here: the front end says so before the
+    // removal, which may take a while.
+    HeldSignalStep();
     RemoveStaging(FPath);
 }
 

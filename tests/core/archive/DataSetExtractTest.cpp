@@ -167,6 +167,7 @@ TEST(DataSetExtract, SignalsLeaveNoStagingFolder) {
         const TSignals Signals;
         TSignalAt Bar(100, 2);
         EXPECT_THROW(ExtractDataSet(Set, Dir.Path("stopped"), &Bar), TInterrupted);
+        EXPECT_THAT(Signals.Told, ElementsAre(THeldWork::Staging));
         EXPECT_TRUE(QDir(Dir.Path("stopped"))
                         .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         EXPECT_EQ(InterruptSignal(), SIGTERM);
