@@ -57,6 +57,7 @@ std::unique_ptr<TDataSet> TCli::OpenSet(QStringList& Args) {
         Direct ? Given : DataSetSourcesOf(Configs.isEmpty() ? DefaultDataSetConfig() : Configs[0]);
     const auto Bar = Progress(QStringLiteral("reading"));
     auto Set = std::make_unique<TDataSet>(Sources, Bar.get());
+    if (!Direct) Set->SetConfigFile(Configs.isEmpty() ? DefaultDataSetConfig() : Configs[0]);
     for (const TSetWarning& W : Set->Warnings())
         Warning(W.Text());
     // An answer from nothing would read as "no conflicts", "nothing missing".
@@ -134,8 +135,9 @@ int TCli::ExtractSet(const QStringList& Args) {
                   .arg(Name, Folder, UnsafeNameReason(Name)));
     const qint64 NotWritten = qint64(Result.Failures.size()) + Result.Skipped.size();
     if (NotWritten == 0) return 0;
-    Error(QStringLiteral("%1 files extracted to \"%2\", %3 not")
+    Error(QStringLiteral("%1 %2 extracted to \"%3\", %4 not")
               .arg(Result.Written)
+              .arg(Result.Written == 1 ? QStringLiteral("file") : QStringLiteral("files"))
               .arg(Folder)
               .arg(NotWritten));
     return ExitError;

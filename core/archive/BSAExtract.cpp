@@ -85,7 +85,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         ThrowFileError(TFileAction::Extract, F->Name(), TFailure::NoTargetFolder,
                        QStringLiteral("no target folder was given"));
     const TInterruptible Interruptible;
-    ForceFolder(ExplorerPath);
+    const TTargetFolder Target(ExplorerPath);
 
     TExtractPlan Plan(A.size(), [this](size_t i) { return A[i].FileName; });
     std::vector<std::pair<size_t, TExtractFailure>> Failures; // with their entries

@@ -114,6 +114,10 @@ public:
     const std::vector<TSetWarning>& Warnings() const { return FWarnings; }
     // Archives open at this moment.
     int OpenArchives() const { return FOpenCount; }
+    // The configuration file the set was read from; empty when it was given
+    // its sources directly. Extraction never writes over it.
+    const QString& ConfigFile() const { return FConfigFile; }
+    void SetConfigFile(const QString& File) { FConfigFile = File; }
 
 private:
     struct TProvider;
@@ -154,6 +158,7 @@ private:
     std::vector<TSlot> FSlots; // open addressing over FPaths
     QString FKeys;             // every key, one after another
     std::vector<TSetWarning> FWarnings;
+    QString FConfigFile;
     int FMaxOpen;
     mutable int FOpenCount = 0;
     mutable quint64 FUseClock = 0;

@@ -15,6 +15,7 @@
 #include "core/platform/StringLists.h"
 #include "core/platform/TargetOverlap.h"
 
+#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -85,6 +86,23 @@ QString OverlapText(TOverlap Overlap, bool Archive) {
     return {};
 }
 
+// The configuration file the set was read from is what it reads too: a
+// target that holds it where one of the set's paths would land (lower-cased,
+// as they are written) would replace it.
+void RefuseOverwritingTheConfig(const TDataSet& Set, const TTargetPlace& Place,
+                                const QString& Folder) {
+    if (Set.ConfigFile().isEmpty()) return;
+    const QString Below = QFile::decodeName(Place.PathBelow(Set.ConfigFile()));
+    if (Below.isEmpty() || Below != Below.toLower() || Set.FindPath(Below) < 0) return;
+    TFileError E(TFileAction::Extract, Folder,
+                 TReason{TFailure::TargetInSet,
+                         QStringLiteral("the set's file %1 would replace its configuration file "
+                                        "\"%2\"")
+                             .arg(Below, Set.ConfigFile())});
+    E.SetNames({Set.ConfigFile()});
+    throw E;
+}
+
 } // namespace
 
 void RefuseTargetInSet(const TDataSet& Set, const QString& Folder) {
@@ -105,7 +123,10 @@ void RefuseTargetInSet(const TDataSet& Set, const QString& Folder) {
             Found = Overlap;
         }
     }
-    if (Named < 0) return;
+    if (Named < 0) {
+        RefuseOverwritingTheConfig(Set, Place, Folder);
+        return;
+    }
     const QString Source = Set.ProviderPath(Named);
     TFileError E(
         TFileAction::Extract, Folder,
@@ -169,7 +190,7 @@ TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IPr
     // what the set reads.
     RefuseTargetInSet(Set, Folder);
     const TInterruptible Interruptible;
-    ForceFolder(Folder);
+    const TTargetFolder Target(Folder);
 
     TExtractPlan Plan(size_t(Set.PathCount()), [&Set](size_t p) { return Set.PathName(int(p)); });
     TSetExtractResult Result;

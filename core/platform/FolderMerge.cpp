@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +163,19 @@ std::vector<TMergeProblem> MoveTreeInto(const QString& Staging, const QString& T
     if (To.H < 0) ThrowFileError(TFileAction::ReadFolder, Target, errno);
     Merge(From.H, To.H, QString(), Target.endsWith(u'/') ? Target : Target + u'/', Problems);
     return Problems;
+}
+
+TTargetFolder::TTargetFolder(const QString& Folder)
+    : FFolder(Folder), FExceptions(std::uncaught_exceptions()) {
+    struct stat St {};
+    FMade = ::lstat(QFile::encodeName(Folder).constData(), &St) != 0;
+    ForceFolder(Folder);
+}
+
+TTargetFolder::~TTargetFolder() {
+    // Only an empty folder goes: the call fails on any other.
+    if (FMade && std::uncaught_exceptions() > FExceptions)
+        ::rmdir(QFile::encodeName(FFolder).constData());
 }
 
 TStaging::TStaging(const QString& Target)

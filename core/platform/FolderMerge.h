@@ -34,6 +34,22 @@ struct TMergeProblem {
 // cannot be opened at all.
 std::vector<TMergeProblem> MoveTreeInto(const QString& Staging, const QString& Target);
 
+// The target folder of one extraction, made when missing; one that the
+// extraction made is removed again when the extraction ends by an error
+// or a stop and left it empty, so that a stopped extraction leaves nothing.
+class TTargetFolder {
+public:
+    explicit TTargetFolder(const QString& Folder);
+    ~TTargetFolder();
+    TTargetFolder(const TTargetFolder&) = delete;
+    TTargetFolder& operator=(const TTargetFolder&) = delete;
+
+private:
+    QString FFolder;
+    bool FMade = false;
+    int FExceptions = 0;
+};
+
 // A staging folder for the life of one extraction: made in Target, and
 // removed with whatever is left in it however the work ends. Signals are
 // held while it exists (Interrupt.h), so that no signal leaves it behind: a

@@ -3,7 +3,6 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -30,7 +29,10 @@ TTargetPlace::TTargetPlace(const QString& Target) {
     // Component by component, as creating the folder would go: while the
     // path exists each step is resolved by the system; past that, a ".."
     // takes back the component made before it.
-    const QByteArray Path = QFile::encodeName(QFileInfo(Target).absoluteFilePath());
+    // Made absolute by hand: Qt's absolute paths take ".." back as text,
+    // which is wrong after a link.
+    QByteArray Path = QFile::encodeName(Target);
+    if (!Path.startsWith('/')) Path = QFile::encodeName(QDir::currentPath()) + '/' + Path;
     QByteArray Real("/");
     QByteArrayList Missing;
     for (const QByteArray& Part : Path.split('/')) {
@@ -52,6 +54,7 @@ TTargetPlace::TTargetPlace(const QString& Target) {
         Missing << Part;
     }
     FExists = Missing.isEmpty();
+    if (FExists) FReal = Real;
     for (QByteArray Up = Real;; Up = ParentOf(Up)) {
         struct stat St {};
         if (::stat(Up.constData(), &St) == 0) FUp.push_back(TId{St.st_dev, St.st_ino});
@@ -74,4 +77,11 @@ TOverlap TTargetPlace::With(const QString& Source) const {
         if (Up == "/") break;
     }
     return TOverlap::None;
+}
+
+QByteArray TTargetPlace::PathBelow(const QString& Source) const {
+    if (With(Source) != TOverlap::Holds) return {};
+    const QByteArray Real = RealPath(QFile::encodeName(Source));
+    const QByteArray Prefix = FReal == "/" ? FReal : FReal + '/';
+    return Real.startsWith(Prefix) ? Real.mid(Prefix.size()) : QByteArray();
 }

@@ -22,6 +22,9 @@ public:
     explicit TTargetPlace(const QString& Target);
     // How the target lies against Source; None when Source cannot be found.
     TOverlap With(const QString& Source) const;
+    // Source's path below the target ("a/b.txt"), as the system resolves
+    // both; empty when the target does not hold it.
+    QByteArray PathBelow(const QString& Source) const;
 
 private:
     struct TId {
@@ -31,4 +34,5 @@ private:
     };
     std::vector<TId> FUp; // the deepest existing folder of the target first, then each above it
     bool FExists = false; // the target itself exists: it is FUp's first
+    QByteArray FReal;     // the target's resolved path, when it exists
 };

@@ -134,6 +134,7 @@ void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& Con
     {
         const TProgressHider Hide{FProgress};
         auto Set = std::make_unique<TDataSet>(Sources, FProgress);
+        Set->SetConfigFile(ConfigFile);
         if (InterruptRequested()) throw TInterrupted();
         Opened = std::make_unique<TSetSource>(std::move(Set), ConfigFile);
     }

@@ -107,7 +107,7 @@ TEST(SetFailuresCli, EachNameThatCannotBeWrittenSaysWhy) {
                             ". was not extracted to \"%1\": its name names a folder, not a file",
                             "dir\\ was not extracted to \"%1\": its name names a folder, not a "
                             "file",
-                            "1 files extracted to \"%1\", 4 not"})
+                            "1 file extracted to \"%1\", 4 not"})
         EXPECT_THAT(Err, HasSubstr(QString::fromUtf8(Why).arg(Dir.Path("out")).toStdString()));
     EXPECT_EQ(Dir.Read("out/ok.dds"), "5");
 }

@@ -2,6 +2,7 @@
 // folders that cannot be written, signals, files that fail midway.
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
+#include "core/archive/DataSetConfig.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/Interrupt.h"
 #include "tests/fixtures/ArchiveBuilder.h"
@@ -75,6 +76,11 @@ TEST(DataSetExtract, RefusesTargetsThatAreInsideOrHoldWhatTheSetReads) {
     ASSERT_EQ(::symlink(QFile::encodeName(Dir.Path("a")).constData(),
                         QFile::encodeName(Dir.Path("alink")).constData()),
               0);
+    Dir.Put("deep/inside/keep", "");
+    ASSERT_EQ(::symlink(QFile::encodeName(Dir.Path("deep/inside")).constData(),
+                        QFile::encodeName(Dir.Path("dlink")).constData()),
+              0);
+    Dir.Put("deep/a/keep", "");
     const TDataSet Set({{Dir.Path("a"), Dir.Path("b")}, {Dir.Path("a/arch.bsa")}, {}});
     const struct {
         const char* Target;
@@ -86,6 +92,8 @@ TEST(DataSetExtract, RefusesTargetsThatAreInsideOrHoldWhatTheSetReads) {
         {"b/new/deeper", "it lies inside the set's data folder", "b"},
         {"alink", "it is the set's data folder", "a"},
         {"alink/../b/x", "it lies inside the set's data folder", "b"},
+        // Through a link, ".." leaves the folder the link leads to.
+        {"dlink/../../a", "it is the set's data folder", "a"},
         {"fresh/../a", "it is the set's data folder", "a"},
         {"a/arch.bsa", "it is the set's archive", "a/arch.bsa"},
         {".", "it holds the set's data folder", "a"},
@@ -103,10 +111,13 @@ TEST(DataSetExtract, RefusesTargetsThatAreInsideOrHoldWhatTheSetReads) {
             << C.Target;
     }
     // Nothing was written anywhere: not even the refused folders.
-    EXPECT_THAT(Dir.Files(),
-                ElementsAre("a/arch.bsa", "a/textures/x.dds", "b/arch.bsa", "b/textures/x.dds"));
+    EXPECT_THAT(Dir.Files(), ElementsAre("a/arch.bsa", "a/textures/x.dds", "b/arch.bsa",
+                                         "b/textures/x.dds", "deep/a/keep", "deep/inside/keep"));
     EXPECT_FALSE(Dir.Exists("a/out"));
     EXPECT_FALSE(Dir.Exists("b/new"));
+    // A name that reads as a data folder but, through the link, is another.
+    EXPECT_EQ(ExtractDataSet(Set, Dir.Path("dlink/../a")).Written, 3);
+    EXPECT_EQ(Dir.Read("deep/a/textures/x.dds"), "b");
     // Beside the sources is fine.
     const TSetExtractResult R = ExtractDataSet(Set, Dir.Path("fresh"));
     EXPECT_EQ(R.Written, 3);
@@ -168,8 +179,8 @@ TEST(DataSetExtract, SignalsLeaveNoStagingFolder) {
         TSignalAt Bar(100, 2);
         EXPECT_THROW(ExtractDataSet(Set, Dir.Path("stopped"), &Bar), TInterrupted);
         EXPECT_THAT(Signals.Told, ElementsAre(THeldWork::Staging));
-        EXPECT_TRUE(QDir(Dir.Path("stopped"))
-                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // Nothing is left, not even the target folder it made.
+        EXPECT_FALSE(Dir.Exists("stopped"));
         EXPECT_EQ(InterruptSignal(), SIGTERM);
     }
     {
@@ -236,4 +247,19 @@ TEST(DataSet, AModelLargerThanAnyModelIsNamedAndTheRestChecked) {
     EXPECT_THAT(Report.Unreadable[0].toStdString(),
                 HasSubstr("meshes\\huge.nif (" + Dir.Path("data").toStdString() +
                           "): too large to be a model"));
+}
+
+TEST(DataSetExtract, RefusesToReplaceTheConfigurationFileTheSetCameFrom) {
+    TScratch Dir;
+    Dir.Put("data/openmw.cfg", "data=/somewhere/else\n");
+    Dir.Put("data/x.dds", "x");
+    const QString Config = Dir.Put("cfg/openmw.cfg", "data=../data\n");
+    TDataSet Set(DataSetSourcesOf(Config));
+    Set.SetConfigFile(Config);
+    const TFileError E = CaughtFileError([&] { ExtractDataSet(Set, Dir.Path("cfg")); });
+    EXPECT_EQ(E.Failure(), TFailure::TargetInSet);
+    EXPECT_THAT(E.Reason().toStdString(), HasSubstr("would replace its configuration file"));
+    EXPECT_EQ(Dir.Read("cfg/openmw.cfg"), "data=../data\n");
+    // Beside it, where nothing lands on it, is fine.
+    EXPECT_EQ(ExtractDataSet(Set, Dir.Path("cfg/out")).Written, 2);
 }
