@@ -121,6 +121,10 @@ public:
     QString ExtractNifWithTextures(int Index, const QString& TempFolder,
                                    QStringList* Written = nullptr);
     static QString NotSupportedText();
+    // The file on disk for an archive path below DataFilesPath, letter case
+    // ignored, through the folder listings of the check at hand; empty when
+    // there is none.
+    QString LooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const;
 
     QByteArray PreviewBuffer;
     QString BSAPathFileName;
@@ -138,10 +142,7 @@ private:
     void ReadDirectory();
     void BuildNameIndex() const;
     [[noreturn]] void ThrowBadArchive(const QString& Reason) const;
-    // The file on disk for an archive path below DataFilesPath, letter case
-    // ignored, through the folder listings of the check at hand; empty when
-    // there is none. HasLooseFile: only whether there is one.
-    QString LooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const;
+    // HasLooseFile: whether LooseFile would find a file.
     bool HasLooseFile(const QString& ArchivePath, TCaseInsensitiveFolders& Folders) const;
     void AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const;
     // The model at Index written as ModelName, with its textures.
