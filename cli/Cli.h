@@ -13,7 +13,11 @@
 #include <cstdio>
 #include <memory>
 
+class IModelTextureSource;
 class TDataSet;
+
+// A picture as a PNG file's bytes, for the file Out.
+QByteArray PngBytes(const QImage& Picture, const QString& Out);
 
 // What the commands of arcwright-cli share. Each theme's commands are in a
 // file of their own: CliRead (list, info, hash, verify, diff), CliExtract,
@@ -73,6 +77,26 @@ private:
     int Conflicts(const QStringList& Args);
     int MissingTexturesOfSet(const QStringList& Args);
     int ExtractSet(const QStringList& Args);
+    int ModelInfo(const QStringList& Args);
+    int ModelImage(const QStringList& Args);
+    // A model named on the command line, and where its textures are found.
+    struct TModelSource {
+        TModelSource();
+        ~TModelSource();
+        TModelSource(TModelSource&&) noexcept;
+        QString Name;
+        QByteArray Bytes;
+        std::unique_ptr<TBSA> Bsa;
+        std::unique_ptr<TDataSet> Set;
+        std::unique_ptr<IModelTextureSource> Textures;
+    };
+    // FILE, ARCHIVE NAME, or a set and NAME, from the positional arguments
+    // but the last Trailing; the set's options are taken out of Args and the
+    // rest parsed into P.
+    TModelSource OpenModel(QStringList& Args, const QStringList& WithValue, int Trailing,
+                           TParsed& P);
+    // A model file drawn for a file manager.
+    static QImage ModelThumbnail(const QString& File, const QByteArray& Bytes, int Size);
     // Whether Args name a data set (--config, --data, --archive).
     static bool NamesASet(const QStringList& Args);
     // The set those options name, taken out of Args (the default

@@ -26,8 +26,12 @@ QString CliUsage() {
         "                                      those names\n"
         "  diff A B                            entries only in A, only in B, and in both but\n"
         "                                      different\n"
-        "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side, for file\n"
-        "                                      managers\n"
+        "  thumbnail INPUT OUTPUT.png SIZE     a picture of at most SIZE pixels a side of a\n"
+        "                                      texture or a model, for file managers\n"
+        "  model-info FILE | ARCHIVE NAME | SET NAME\n"
+        "                                      a model's blocks, shapes and textures\n"
+        "  model-image FILE | ARCHIVE NAME | SET NAME OUT.png [-s SIZE] [--yaw DEG] [--pitch DEG]\n"
+        "                                      the model drawn, SIZE pixels a side (default 512)\n"
         "  which [SET] NAME                    every provider of NAME in the set, the winner "
         "first\n"
         "  conflicts [SET]                     every path with more than one provider, then a\n"
@@ -111,6 +115,8 @@ int TCli::Run(QStringList Args) {
         {"missing-textures", &TCli::MissingTextures},
         {"diff", &TCli::Diff},
         {"thumbnail", &TCli::Thumbnail},
+        {"model-info", &TCli::ModelInfo},
+        {"model-image", &TCli::ModelImage},
         {"which", &TCli::Which},
         {"conflicts", &TCli::Conflicts},
         {"extract-set", &TCli::ExtractSet},

@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 
 #include "core/archive/BSAMissingTextures.h"
+#include "core/imaging/FileKinds.h"
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/InfoBarTexts.h"
 #include "core/imaging/MultiImage.h"
@@ -14,9 +15,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 
-namespace {
-
-// The picture as a PNG file's bytes, for the file Out.
 QByteArray PngBytes(const QImage& Picture, const QString& Out) {
     QByteArray Png;
     QBuffer Buffer(&Png);
@@ -26,8 +24,6 @@ QByteArray PngBytes(const QImage& Picture, const QString& Out) {
                        QStringLiteral("PNG encoding failed"));
     return Png;
 }
-
-} // namespace
 
 QByteArray TCli::ImageBytes(const QStringList& Source) {
     if (Source.size() == 1) return ReadWholeFile(Source.first());
@@ -136,8 +132,15 @@ int TCli::Thumbnail(const QStringList& Args) {
     if (QFileInfo(In).size() > MaxInput)
         ThrowFileError(TFileAction::Read, In, TFailure::Other,
                        QStringLiteral("more than 1 GiB is too large for a thumbnail"));
+    const QByteArray Bytes = ReadWholeFile(In);
+    if (IsModel(In)) {
+        // The file manager made OUTPUT and reads it through the handle it
+        // holds: the picture goes into that file.
+        WriteFileInPlace(Out, PngBytes(ModelThumbnail(In, Bytes, Size), Out));
+        return 0;
+    }
     TMultiImage Image;
-    if (!Image.LoadFromBytes(ReadWholeFile(In)) || Image.ImageCount() == 0)
+    if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0)
         ThrowFileError(TFileAction::Read, In, TFailure::BadPicture, Image.Error());
     // A file manager waits on this: a picture that would take long to
     // decode (a texture without small levels past 4096 x 4096) is refused.

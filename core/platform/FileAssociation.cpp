@@ -120,7 +120,8 @@ QByteArray ThumbnailerEntry(const QString& CliExecutable) {
            Exec.toUtf8() +
            " thumbnail %i %o %s\n"
            "MimeType=image/x-dds;image/x-tga;image/x-targa;image/tga;image/targa;application/"
-           "x-tga;application/x-targa;\n";
+           "x-tga;application/x-targa;" +
+           QByteArray(NifMimeType) + ";\n";
 }
 
 QByteArray MimePackage() {
@@ -137,6 +138,15 @@ QByteArray MimePackage() {
            QByteArray(ProgramIconName) +
            "\"/>\n"
            "    <glob pattern=\"*.bsa\"/>\n"
+           "  </mime-type>\n"
+           // Models, so that file managers show them drawn; by name too,
+           // any letter case as globs are.
+           "  <mime-type type=\"" +
+           QByteArray(NifMimeType) +
+           "\">\n"
+           "    <comment>NIF model</comment>\n"
+           "    <comment xml:lang=\"ru\">Модель NIF</comment>\n"
+           "    <glob pattern=\"*.nif\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
 }

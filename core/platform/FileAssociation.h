@@ -7,6 +7,8 @@
 // are the ones the installed copy uses, so that the two never show as two
 // programs.
 inline const char* const BsaMimeType = "application/x-bsa";
+// Models, which the thumbnailer draws.
+inline const char* const NifMimeType = "model/x-nif";
 inline const char* const DesktopFileId = "arcwright.desktop";
 inline const char* const ProgramIconName = "arcwright";
 
