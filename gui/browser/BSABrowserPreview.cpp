@@ -41,7 +41,11 @@ void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
 
 void TBSABrowser::ShowFile(TPage* Page, const QString& Name) {
     Page->NifTextureList->clear();
-    if (IsModel(Name)) ShowTextures(Page);
+    Page->ShowPicture(); // the model shown before is freed
+    if (IsModel(Name)) {
+        ShowTextures(Page);
+        ShowModel(Page, Name);
+    }
     if (IsPreviewKind(Name)) PreviewTexture(Page);
 }
 

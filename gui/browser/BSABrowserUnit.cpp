@@ -90,6 +90,8 @@ TPage* TBSABrowser::BuildPage(size_t Index) {
     });
     connect(Page, &TPage::ProviderSelected, this,
             [this, Page](int Row) { PreviewProvider(Page, Row); });
+    connect(Page, &TPage::TextureLineClicked, this,
+            [this, Page](const QString& Line) { PreviewModelTexture(Page, Line); });
     Page->SetProvidersVisible(DataSet() != nullptr);
     connect(Page, &TPage::FileOpened, this, [this](const QModelIndex& Item) {
         OpenEntry(Item.data(TFileListModel::EntryRole).toInt());

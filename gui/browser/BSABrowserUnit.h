@@ -22,6 +22,8 @@ class TDragOutStore;
 class TTempCopies;
 class TMemIniFile;
 class TPage;
+class IModelTextureSource;
+class IModelTextureSource;
 class TPageControl;
 
 // The one archive or data set open for browsing, shown in the main window's
@@ -105,6 +107,13 @@ private:
     void PreviewTexture(TPage* Page);
     // The file in FPreviewBuffer, named Name: previewed, or its textures.
     void ShowFile(TPage* Page, const QString& Name);
+    // Draws the model in FPreviewBuffer, its textures found as its texture
+    // list finds them; the status bar says what was drawn.
+    void ShowModel(TPage* Page, const QString& Name);
+    // A line of the model's texture list clicked: that texture previewed,
+    // found as the drawing found it.
+    void PreviewModelTexture(TPage* Page, const QString& Line);
+    std::unique_ptr<IModelTextureSource> ModelTextureSource();
     void ShowSource();
     void OpenEntry(int Index);
     void ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item, const QPoint& At);

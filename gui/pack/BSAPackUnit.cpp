@@ -81,6 +81,8 @@ int TBSAPack::AddPage(const QString& Caption) {
     connect(Page, &TPage::FileOpened, this, [this, Page](const QModelIndex& Item) {
         PageFilesDblClick(Page, Item.data().toString());
     });
+    connect(Page, &TPage::TextureLineClicked, this,
+            [this, Page](const QString& Line) { PreviewModelTexture(Page, Line); });
     FPageControl->AddTab(Caption, Page);
     Page->LoadConfig();
     FPages.push_back(Page);

@@ -17,6 +17,7 @@ class QMimeData;
 class TBSAPackInform;
 class TMemIniFile;
 class TPage;
+struct TDiskFile;
 class TPageControl;
 
 // A new archive built by hand in the main window: one tab per asset folder
@@ -61,6 +62,12 @@ private:
     void DeleteSelectedFolder();
     void DeleteSelectedFiles();
     void PageFilesSelectItem(TPage* Page, const QString& Name);
+    // Draws a model of the pack with its textures found among the pack's
+    // own files, and lists them.
+    void ShowModel(TPage* Page, const TDiskFile& Disk);
+    // A line of the model's texture list clicked: that texture of the pack
+    // previewed.
+    void PreviewModelTexture(TPage* Page, const QString& Line);
     void PageFilesDblClick(TPage* Page, const QString& Name);
     // The pack folder the active page lists; null when none.
     const TFolder* SelectedPackFolder() const;

@@ -1,12 +1,16 @@
 // The pack controller's handlers of the user's actions on its pages:
 // drops from a file manager, Delete, a double click, a selected texture.
+#include "core/archive/TextureNames.h"
 #include "core/imaging/FileKinds.h"
+#include "core/pack/PackTextures.h"
 #include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
+#include "gui/browser/ColouredLines.h"
 #include "gui/pack/BSAPackUnit.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ListedLines.h"
+#include "gui/pages/ModelPreview.h"
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
 
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -172,6 +177,12 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
     if (Page != APage) return;
     const TDiskFile* Disk =
         FAssembly.FindExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
+    Page->NifTextureList->clear();
+    Page->ShowPicture(); // the model shown before is freed
+    if (IsModel(Name) && Disk) {
+        ShowModel(Page, *Disk);
+        return;
+    }
     if (!IsPreviewKind(Name) || !Disk) return;
     // No texture comes near this; a file this large would hold the window
     // while it is read.
@@ -197,4 +208,43 @@ void TBSAPack::PageFilesDblClick(TPage* Page, const QString& Name) {
     if (Page != APage) return;
     const QString File = FAssembly.GetExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
     if (!File.isEmpty()) OpenWithDesktop(File, QFileInfo(File).absolutePath());
+}
+
+void TBSAPack::ShowModel(TPage* Page, const TDiskFile& Disk) {
+    const QString File = QFile::decodeName(Disk.Path);
+    QByteArray Bytes;
+    try {
+        Bytes = ReadWholeFile(Disk.Path, File, MaxModelBytes);
+    } catch (const TFileError& E) {
+        FHost->ShowError(FHost->Worded(E));
+        return;
+    }
+    TPackTextures Textures(FAssembly);
+    const TModelShown Shown = ShowModelOn(
+        *Page, Bytes, File, Textures, [this](const std::exception& E) { return FHost->Worded(E); });
+    FHost->ShowStatus(Shown.Status);
+    // The textures as the archive's list shows them: found among the
+    // pack's files, or missing.
+    std::vector<TColouredLine> Lines;
+    for (const bool Found : {true, false}) {
+        bool Heading = false;
+        for (const TModelTextureUse& Use : Shown.Textures.Uses) {
+            if (Use.Missing() == Found) continue;
+            if (!Heading) {
+                if (!Lines.empty()) Lines.push_back({QString(), QColor()});
+                Lines.push_back({Found ? QStringLiteral("В архиве") : QStringLiteral("Отсутствует"),
+                                 TextureGroupColour(Found ? TTextureGroup::InArchive
+                                                          : TTextureGroup::Missing)});
+                Heading = true;
+            }
+            Lines.push_back({Use.Name, QColor()});
+        }
+    }
+    WriteColouredLines(Page->NifTextureList, Lines);
+}
+
+void TBSAPack::PreviewModelTexture(TPage* Page, const QString& Line) {
+    if (Page != APage) return;
+    TPackTextures Textures(FAssembly);
+    PreviewModelTextureOn(*Page, Line, Textures, PreviewImage, *FHost);
 }

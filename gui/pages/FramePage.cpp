@@ -4,6 +4,7 @@
 #include "core/platform/MemIniFile.h"
 #include "gui/pages/FileItemDelegate.h"
 #include "gui/pages/FileListModel.h"
+#include "gui/pages/ModelWidget.h"
 #include "gui/pages/PictureView.h"
 #include "gui/pages/ProvidersBox.h"
 
@@ -14,9 +15,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStringListModel>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -111,6 +115,7 @@ void TPage::BuildPreview() {
     FImageScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FImageScroll->setFrameShape(QFrame::NoFrame);
     FImageScroll->viewport()->installEventFilter(this);
+    NifTextureList->viewport()->installEventFilter(this); // a line clicked previews its texture
 
     Providers = new TProvidersBox;
     Providers->hide();
@@ -123,9 +128,14 @@ void TPage::BuildPreview() {
     Band->setStretchFactor(0, 1);
     Band->setStretchFactor(1, 1);
 
+    Model = new TModelWidget;
+    FImageOrModel = Named(new QStackedWidget, "ImageOrModel");
+    FImageOrModel->addWidget(FImageScroll);
+    FImageOrModel->addWidget(Model);
+
     FSplitterNifList = Splitter(Qt::Vertical, "SplitterNifList");
     FSplitterNifList->addWidget(Band);
-    FSplitterNifList->addWidget(FImageScroll);
+    FSplitterNifList->addWidget(FImageOrModel);
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
     FSplitterNifList->setSizes({NifDesignHeight, 400});
@@ -218,6 +228,12 @@ bool TPage::eventFilter(QObject* Watched, QEvent* Event) {
             if (Delta != 0) emit ZoomRequested(Delta > 0 ? 1 : -1, Image->Scale());
             return true;
         }
+    }
+    if (Watched == NifTextureList->viewport() && Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
+        const QString Line = NifTextureList->cursorForPosition(At).block().text().trimmed();
+        if (!Line.isEmpty()) emit TextureLineClicked(Line);
     }
     if (Watched == Files && Event->type() == QEvent::KeyPress) {
         const int Key = static_cast<QKeyEvent*>(Event)->key();
@@ -378,8 +394,29 @@ void TPage::SetFilesColors(const QColor& Background, const QColor& Text) {
     Files->viewport()->update();
 }
 
+void TPage::ShowModel(std::shared_ptr<const TModelRenderer> Renderer) {
+    Image->Clear();
+    Model->SetModel(std::move(Renderer));
+    FImageOrModel->setCurrentWidget(Model);
+}
+
+void TPage::ShowPicture() {
+    Model->Clear();
+    FImageOrModel->setCurrentWidget(FImageScroll);
+}
+
+void TPage::ShowModelTexture() {
+    ShowPicture();
+    FShownFile = QPersistentModelIndex();
+}
+
+bool TPage::ShowsModel() const {
+    return FImageOrModel->currentWidget() == Model;
+}
+
 void TPage::ClearImage() {
     Image->Clear();
+    ShowPicture();
     Providers->SetProviders({});
     FShownFile = QPersistentModelIndex(); // a click on the file shows it again
 }

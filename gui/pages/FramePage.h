@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class TPictureView;
+class TModelWidget;
+class TModelRenderer;
+class QStackedWidget;
 class QLineEdit;
 class QListView;
 class QScrollArea;
@@ -75,6 +80,14 @@ public:
     // The providers beside the texture list: shown while a data set is
     // browsed.
     void SetProvidersVisible(bool Visible);
+    // Draws a model where the picture goes, until the picture is cleared.
+    void ShowModel(std::shared_ptr<const TModelRenderer> Renderer);
+    bool ShowsModel() const;
+    // Drops a model shown, so that the picture shows in its place.
+    void ShowPicture();
+    // A texture of the model is previewed in its place: a click on the
+    // model's file brings the model back.
+    void ShowModelTexture();
     void ClearImage();
     void Clear();
 
@@ -88,6 +101,7 @@ public:
     QTextEdit* NifTextureList = nullptr;
     TProvidersBox* Providers = nullptr;
     TPictureView* Image = nullptr;
+    TModelWidget* Model = nullptr;
 
 signals:
     // The user went to a folder (click, keys, or a search result): its
@@ -97,6 +111,8 @@ signals:
     void FileSelected(const QModelIndex& Item);
     // The user went to a provider of the file shown (a data set's).
     void ProviderSelected(int Row);
+    // A click on a line of the model's texture list: the line's text.
+    void TextureLineClicked(const QString& Line);
     // A double click or Enter on a file item.
     void FileOpened(const QModelIndex& Item);
     // Ctrl+wheel over the picture: steps up (positive) or down, from the
@@ -133,6 +149,7 @@ private:
     QSplitter* FSplitterFiles = nullptr;
     QSplitter* FSplitterNifList = nullptr;
     QScrollArea* FImageScroll = nullptr;
+    QStackedWidget* FImageOrModel = nullptr; // the picture, or a model drawn
     bool FNifTextureListVisible = true;
     bool FImageVisible = true;
     bool FChanged = false;

@@ -18,6 +18,8 @@
 #include "gui/browser/SearchDialog.h"
 #include "gui/pack/BSAPackInfoFrame.h"
 #include "gui/pack/BSAPackUnit.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/ModelWidget.h"
 #include "gui/pages/PageControl.h"
 #include "gui/pages/PagesController.h"
 #include "gui/pages/TypeIcons.h"
@@ -158,6 +160,9 @@ void TForm1::ConnectPreview() {
     connect(FitBtn, &QToolButton::toggled, this, [this](bool On) {
         FPreview.Fit = On;
         PreviewOptionsChanged();
+        // A model shown is fitted into view again, at every press.
+        if (TPage* Page = Active() ? Active()->ActivePage() : nullptr; Page && Page->ShowsModel())
+            Page->Model->Fit();
     });
     connect(ActualSizeBtn, &QToolButton::clicked, this, [this] {
         FPreview.Zoom = 1.0;
