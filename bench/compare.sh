@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures arcwright-cli against tar on the same trees, side by side in one
 # run, in a temporary folder: listing a 200,000-entry archive, extracting and
-# creating 20,000 files of 4 KiB, extracting a data set of 225,010 paths, and
-# the peak memory of opening 200,000 entries. The two tools run in turn, RUNS times each (default 7) after a
+# creating 20,000 files of 4 KiB, extracting a data set of 225,010 paths, a
+# model drawn against a texture's thumbnail, and the peak memory of opening
+# 200,000 entries. The two tools run in turn, RUNS times each (default 7) after a
 # warm-up, and each time is the median of its runs; the disk is synced
 # before each run so that no run pays for the last one.
 set -euo pipefail
@@ -72,6 +73,10 @@ for f in 0 1 2 3; do set_args+=" --data set/data$f"; done
 tar -cf set.tar -C set-tree .
 rm -rf set-tree
 
+# A model of 20,000 triangles with 4 textures of 1024 x 1024 DXT1, loose in
+# a data folder, as a file manager asks for its thumbnail.
+"$fixtures" model-bench model
+
 read -r ours theirs < <(paired : "$cli list many.bsa" "tar -tf many.tar")
 row "list, 200,000 entries (vs tar -tf)" "$ours" "$theirs" 0.2
 
@@ -82,6 +87,10 @@ row "extract, 20,000 files of 4 KiB (vs tar -xf)" "$ours" "$theirs" 0.8
 read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract-set $set_args -o out" \
   "tar -xf set.tar -C out")
 row "extract-set, 225,010 paths (vs tar -xf)" "$ours" "$theirs" 1.5
+
+read -r ours theirs < <(paired : "$cli model-image model/Data/meshes/balls.nif balls.png -s 512" \
+  "$cli thumbnail model/Data/textures/a.dds a.png 512")
+row "model-image -s 512 (vs thumbnail of a texture)" "$ours" "$theirs" 3.0
 
 # A new archive is synced to the disk before it is put in place; tar's
 # output is synced after it, so that both make the same promise.

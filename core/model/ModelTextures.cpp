@@ -12,9 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace {
 
@@ -141,8 +139,8 @@ int TModelTextures::MissingCount() const {
     return int(Uses.size()) - FoundCount();
 }
 
-// Long on purpose: the files are found one after another (a source serves
-// one thread), then decoded on two, then handed to the shapes.
+// Long on purpose: the files are found, then decoded, then handed to the
+// shapes, each name once.
 TModelTextures ResolveModelTextures(const TNifScene& Scene, IModelTextureSource& Source) {
     TModelTextures Result;
     // Each name is looked up and decoded once, however many shapes use it:
@@ -195,21 +193,15 @@ TModelTextures ResolveModelTextures(const TNifScene& Scene, IModelTextureSource&
         Slots.push_back(std::move(Slot));
         Result.Uses.push_back(Use);
     }
-    // Decoding is what a click on a model waits for most: two at a time.
+    // One at a time: the block decoder spreads each picture over every core
+    // already, and two pictures at once only fight over them.
     std::vector<QString> Problems(Slots.size());
-    std::atomic<size_t> Next{0};
-    auto Decode = [&] {
-        for (size_t k; (k = Next++) < Slots.size();) {
-            TSlot& Slot = Slots[k];
-            if (Slot.Picture)
-                Slot.Texture = ModelTextureOf(*Slot.Picture);
-            else if (!Slot.Bytes.isEmpty())
-                Slot.Texture = DecodeModelTexture(Slot.Bytes, &Problems[k]);
-        }
-    };
-    {
-        std::jthread Other(Decode);
-        Decode();
+    for (size_t k = 0; k < Slots.size(); ++k) {
+        TSlot& Slot = Slots[k];
+        if (Slot.Picture)
+            Slot.Texture = ModelTextureOf(*Slot.Picture);
+        else if (!Slot.Bytes.isEmpty())
+            Slot.Texture = DecodeModelTexture(Slot.Bytes, &Problems[k]);
     }
     for (size_t k = 0; k < Slots.size(); ++k) {
         TSlot& Slot = Slots[k];
