@@ -57,18 +57,6 @@ TSetup& Setup() {
     return S;
 }
 
-void Click(QListView& List, const QString& Text) {
-    const QAbstractItemModel* M = List.model();
-    for (int r = 0; r < M->rowCount(); ++r)
-        if (M->index(r, 0).data().toString() == Text) {
-            List.scrollTo(M->index(r, 0));
-            QTest::mouseClick(List.viewport(), Qt::LeftButton, {},
-                              List.visualRect(M->index(r, 0)).center());
-            return;
-        }
-    std::abort();
-}
-
 } // namespace
 
 static void ReadScene(benchmark::State& State) {

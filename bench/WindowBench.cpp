@@ -121,20 +121,6 @@ std::unique_ptr<TForm1> Window() {
     return Form;
 }
 
-// A click on the list's item of that text, as the user's pointer gives it.
-void Click(QListView& List, const QString& Text) {
-    QAbstractItemModel* M = List.model();
-    for (int r = 0; r < M->rowCount(); ++r)
-        if (M->index(r, 0).data().toString() == Text) {
-            List.scrollTo(M->index(r, 0));
-            QTest::mouseClick(List.viewport(), Qt::LeftButton, {},
-                              List.visualRect(M->index(r, 0)).center());
-            return;
-        }
-    std::fprintf(stderr, "no item %s\n", qPrintable(Text));
-    std::abort();
-}
-
 // The first browsing tab of Archive, shown.
 TPage* FirstPage(TForm1& Form, const QString& Archive) {
     Form.LoadBSA(Archive);

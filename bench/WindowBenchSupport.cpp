@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QListView>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 
 long ResidentKiB() {
     QFile Status(QStringLiteral("/proc/self/status"));
@@ -13,6 +16,20 @@ long ResidentKiB() {
     for (const QByteArray& Line : Status.readAll().split('\n'))
         if (Line.startsWith("VmRSS:")) return Line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// A click on the list's item of that text, as the user's pointer gives it.
+void Click(QListView& List, const QString& Text) {
+    QAbstractItemModel* M = List.model();
+    for (int r = 0; r < M->rowCount(); ++r)
+        if (M->index(r, 0).data().toString() == Text) {
+            List.scrollTo(M->index(r, 0));
+            QTest::mouseClick(List.viewport(), Qt::LeftButton, {},
+                              List.visualRect(M->index(r, 0)).center());
+            return;
+        }
+    std::fprintf(stderr, "no item %s\n", qPrintable(Text));
+    std::abort();
 }
 
 int RunWindowBenchmarks(int argc, char** argv) {
