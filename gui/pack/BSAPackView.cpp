@@ -223,6 +223,10 @@ void TBSAPack::ShowModel(TPage* Page, const TDiskFile& Disk) {
     const TModelShown Shown = ShowModelOn(
         *Page, Bytes, File, Textures, [this](const std::exception& E) { return FHost->Worded(E); });
     FHost->ShowStatus(Shown.Status);
+    if (Shown.Drawn) { // the bar described the picture the model stands in place of
+        PreviewImage.Clear();
+        FHost->SetUnsupported();
+    }
     // The textures as the archive's list shows them: found among the
     // pack's files, or missing.
     std::vector<TColouredLine> Lines;

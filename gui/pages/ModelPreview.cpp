@@ -3,9 +3,52 @@
 #include "core/archive/TextureNames.h"
 #include "core/model/ModelRenderer.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/PrintableText.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
+
+#include <QRegularExpression>
+#include <utility>
+
+namespace {
+
+// The scene reader's reasons, which it gives in English, in the window's
+// words; a reason it does not know keeps its own text.
+QString RussianReason(const QString& Reason) {
+    static const std::pair<QRegularExpression, QString> Words[] = {
+        {QRegularExpression(QStringLiteral("^not a NIF model$")),
+         QStringLiteral("это не модель NIF")},
+        {QRegularExpression(QStringLiteral("^a model whose header is cut short$")),
+         QStringLiteral("заголовок модели обрезан")},
+        {QRegularExpression(
+             QStringLiteral("^a model of version (\\S+); this program reads (\\S+)$")),
+         QStringLiteral("модель версии \\1, а программа читает \\2")},
+        {QRegularExpression(QStringLiteral("^a block type this reader does not know$")),
+         QStringLiteral("тип блока, который программа не читает")},
+        {QRegularExpression(QStringLiteral("^the data ends inside the block$")),
+         QStringLiteral("данные кончаются посреди блока")},
+        {QRegularExpression(QStringLiteral("^the data ends before block (\\d+)$")),
+         QStringLiteral("данные кончаются перед блоком \\1")},
+        {QRegularExpression(QStringLiteral("^a count of (\\d+) past the end of the data$")),
+         QStringLiteral("число %1 больше, чем осталось данных").arg(QStringLiteral("\\1"))},
+        {QRegularExpression(QStringLiteral("^a block type name of (\\d+) bytes$")),
+         QStringLiteral("имя типа блока длиной \\1 байт")},
+        {QRegularExpression(QStringLiteral("^the list of roots is cut short$")),
+         QStringLiteral("список корневых блоков обрезан")},
+    };
+    for (const auto& [English, Russian] : Words) {
+        const QRegularExpressionMatch Match = English.match(Reason);
+        if (!Match.hasMatch()) continue;
+        QString Text = Russian;
+        for (int i = Match.lastCapturedIndex(); i >= 1; --i)
+            Text.replace(QStringLiteral("\\") + QString::number(i), Match.captured(i));
+        return Text;
+    }
+    return Reason;
+}
+
+} // namespace
 
 TModelShown ShowModelOn(TPage& Page, const QByteArray& Bytes, const QString& Name,
                         IModelTextureSource& Source,
@@ -18,7 +61,11 @@ TModelShown ShowModelOn(TPage& Page, const QByteArray& Bytes, const QString& Nam
         Shown.Status = ModelStatusText(Scene, Shown.Textures);
         Shown.Drawn = true;
     } catch (const TFileError& E) {
-        Shown.Status = QStringLiteral("Модель не прочитана: ") + Worded(E);
+        // The reader's own refusals are worded here; the file layer's go
+        // through the window's wording.
+        const QString Reason = RussianReason(E.Reason());
+        Shown.Status =
+            QStringLiteral("Модель не прочитана: ") + (Reason != E.Reason() ? Reason : Worded(E));
     }
     return Shown;
 }
@@ -55,6 +102,6 @@ QString ModelStatusText(const TNifScene& Scene, const TModelTextures& Textures) 
     if (!Scene.Whole())
         Text += QStringLiteral("; чтение остановлено на блоке %1 (%2): %3")
                     .arg(Scene.StopBlock)
-                    .arg(Scene.StopType, Scene.StopReason);
+                    .arg(PrintableText(Scene.StopType), RussianReason(Scene.StopReason));
     return Text;
 }

@@ -51,7 +51,10 @@ void TPagesController::UpdateActivePage(const QString& Caption) {
 void TPagesController::PageControlChange() {
     // The information bar is reset: the picture it described goes with it,
     // and a click on the file shows both again.
-    if (APage) APage->ClearImage();
+    if (APage) {
+        APage->ClearImage();
+        APage->NifTextureList->clear(); // the model it listed is no longer shown
+    }
     PreviewImage.Clear();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
     FHost->SetUnsupported();

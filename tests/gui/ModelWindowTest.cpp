@@ -14,6 +14,7 @@
 #include "tests/gui/GuiDriver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,6 +62,7 @@ struct TModelWindow {
         const QString Archive =
             Dir.Put("data/a.bsa", BuildArchive({{"meshes\\quad.nif", MakeQuadNif("red.tga")},
                                                 {"meshes\\bare.nif", MakeQuadNif("none.tga")},
+                                                {"meshes\\text.nif", "not a model at all"},
                                                 {"textures\\red.dds", MakeSolidDds(Qt::red)},
                                                 {"textures\\other.dds", MakeSolidDds(Qt::blue)}}));
         Gui = std::make_unique<TGuiDriver>(Dir.Path("prog"), QStringList{Archive});
@@ -93,6 +95,11 @@ TEST(ModelWindow, AClickedModelIsDrawnWithItsTexturesAndTheStatusSaysWhat) {
     EXPECT_FALSE(Reddish(Centre(Model)));
     EXPECT_EQ(W.Form().statusBar()->currentMessage(),
               "Модель: фигур 1, треугольников 2, текстур найдено 0, не найдено 1");
+
+    // What is no model is told in the window's words, and nothing is drawn.
+    ASSERT_TRUE(TGuiDriver::Click(*W.Page->Files, "text.nif"));
+    EXPECT_EQ(W.Form().statusBar()->currentMessage(), "Модель не прочитана: это не модель NIF");
+    EXPECT_FALSE(W.Page->ShowsModel());
 
     // Another kind of file puts the picture back and frees the model.
     W.Gui->ShowTab("textures\\");
@@ -186,10 +193,17 @@ TEST(ModelWindow, ATextureLineShowsThatTextureAndTheModelComesBack) {
     // A heading is no texture: nothing changes.
     ASSERT_TRUE(ClickLine(*W.Page->NifTextureList, "В архиве"));
     EXPECT_FALSE(W.Page->ShowsModel());
-    // A click on the model brings it back.
+    EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), "Dimension: 16x16 pixels");
+    // A click on the model brings it back, and the bar forgets the texture.
     ASSERT_TRUE(TGuiDriver::Click(*W.Page->Files, "quad.nif"));
     EXPECT_TRUE(W.Page->ShowsModel());
     EXPECT_TRUE(Reddish(Centre(*W.Page->Model)));
+    EXPECT_EQ(Control<QLabel>(W.Form(), "LabDim")->text(), "Dimension: ");
+    // Another tab and back: the model and its list are gone together.
+    W.Gui->ShowTab("textures\\");
+    W.Gui->ShowTab("meshes\\");
+    EXPECT_FALSE(W.Page->ShowsModel());
+    EXPECT_TRUE(W.Page->NifTextureList->toPlainText().isEmpty());
 }
 
 TEST(ModelWindow, ANewArchivesModelListsAndDrawsItsTexturesFromThePack) {
