@@ -206,6 +206,7 @@ void TForm1::ConnectActions() {
         const QString File = ChooseArchive ? ChooseArchive() : QString();
         if (!File.isEmpty()) OpenChosenArchive(File);
     });
+    connect(OpenArcBtn, &QPushButton::clicked, OpenAction, &QAction::trigger);
     connect(AssociateBtn, &QPushButton::clicked, this, [this] {
         try {
             AssociateBSAExt(QCoreApplication::applicationFilePath());

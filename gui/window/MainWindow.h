@@ -149,6 +149,7 @@ private:
     QLineEdit* CalcHashEdit = nullptr;
     QPushButton* CalcHashBtn = nullptr; // sSpeedButton6
     QPushButton* MissingTexturesBtn = nullptr;
+    QPushButton* OpenArcBtn = nullptr;
     QPushButton* OpenSetBtn = nullptr;
     QPushButton* ConflictsBtn = nullptr;
     QAction* OpenSetAction = nullptr;

@@ -138,6 +138,9 @@ void TForm1::BuildConfigPage() {
                        "архиве, ни рядом с ним; модели набора — текстуры, которых нет во всём "
                        "наборе"));
 
+    // The first screen's way in: what Ctrl+O does, where it can be seen.
+    OpenArcBtn = Named(new QPushButton(QStringLiteral("Открыть архив…")), "OpenArcBtn");
+    OpenArcBtn->setToolTip(QStringLiteral("Архив BSA (Ctrl+O)"));
     OpenSetBtn = Named(new QPushButton(QStringLiteral("Открыть набор…")), "OpenSetBtn");
     OpenSetBtn->setToolTip(
         QStringLiteral("Все архивы и папки игры по её файлу настроек openmw.cfg (Ctrl+Shift+O)"));
@@ -159,6 +162,7 @@ void TForm1::BuildConfigPage() {
     Left->addSpacing(12);
     Left->addWidget(MissingTexturesBtn);
     Left->addSpacing(12);
+    Left->addWidget(OpenArcBtn);
     Left->addWidget(OpenSetBtn);
     Left->addWidget(ConflictsBtn);
     Left->addSpacing(12);

@@ -635,6 +635,12 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(W.Form().windowTitle(), Other);
     EXPECT_EQ(Recent(), (QStringList{Other, W.Archive}));
 
+    // The button on the Config tab does what Ctrl+O does.
+    W.Form().ChooseArchive = [&] { return W.Archive; };
+    W.Gui->ShowTab("Config");
+    QTest::mouseClick(Control<QPushButton>(W.Form(), "OpenArcBtn"), Qt::LeftButton);
+    EXPECT_EQ(W.Form().windowTitle(), W.Archive);
+
     // The recent list opens what it names, and keeps it across runs.
     ASSERT_TRUE(TGuiDriver::Click(*Control<QListView>(W.Form(), "RecentList"), W.Archive));
     TGuiDriver::Key(*Control<QListView>(W.Form(), "RecentList"), Qt::Key_Return);
