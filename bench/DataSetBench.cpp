@@ -127,12 +127,7 @@ BENCHMARK(ConflictsOfTheSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the system, which the next opening then asks for anew, as a first one does.
 static void WindowOpenOnTheSet(benchmark::State& State) {
     const TSetup& S = Setup();
-    const QString Program = S.Dir.filePath(QStringLiteral("program"));
-    QDir().mkpath(Program);
-    QFile(Program + QStringLiteral("/arcwright.portable")).open(QIODevice::WriteOnly);
-    const auto Form = std::make_unique<TForm1>(Program, QStringList{});
-    Form->show();
-    QCoreApplication::processEvents();
+    const auto Form = BenchWindow(S.Dir.filePath(QStringLiteral("program")));
     for (auto _ : State) {
         // Into a window with nothing open, as a user's first opening is.
         State.PauseTiming();

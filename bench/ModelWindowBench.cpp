@@ -97,12 +97,8 @@ BENCHMARK(ResolveTexturesFromTheArchive)->Unit(benchmark::kMillisecond)->UseReal
 // model anew, as a user's first click on it does.
 static void ModelClickedUntilPainted(benchmark::State& State) {
     const TSetup& S = Setup();
-    const QString Program = S.Dir.filePath(QStringLiteral("program"));
-    QDir().mkpath(Program);
-    QFile(Program + QStringLiteral("/arcwright.portable")).open(QIODevice::WriteOnly);
-    const auto Form = std::make_unique<TForm1>(Program, QStringList{S.Archive});
+    const auto Form = BenchWindow(S.Dir.filePath(QStringLiteral("program")), {S.Archive});
     Form->resize(1280, 800);
-    Form->show();
     QCoreApplication::processEvents();
     for (int Tab = 0; Tab < Form->Pages()->Count(); ++Tab)
         if (Form->Pages()->Caption(Tab) == u"meshes\\") Form->Pages()->SetCurrentIndex(Tab);

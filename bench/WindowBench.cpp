@@ -114,11 +114,7 @@ QString Hostile() {
 
 // A window of its own, with its settings in the scratch folder.
 std::unique_ptr<TForm1> Window() {
-    QFile(Scratch().filePath(QStringLiteral("arcwright.portable"))).open(QIODevice::WriteOnly);
-    auto Form = std::make_unique<TForm1>(Scratch().path(), QStringList{});
-    Form->show();
-    QCoreApplication::processEvents();
-    return Form;
+    return BenchWindow(Scratch().path());
 }
 
 // The first browsing tab of Archive, shown.

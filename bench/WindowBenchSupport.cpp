@@ -1,8 +1,11 @@
 #include "bench/WindowBenchSupport.h"
 
 #include "gui/window/ErrorDisplay.h"
+#include "gui/window/MainWindow.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTest>
@@ -30,6 +33,15 @@ void Click(QListView& List, const QString& Text) {
         }
     std::fprintf(stderr, "no item %s\n", qPrintable(Text));
     std::abort();
+}
+
+std::unique_ptr<TForm1> BenchWindow(const QString& Folder, const QStringList& Args) {
+    QDir().mkpath(Folder);
+    QFile(Folder + QStringLiteral("/arcwright.portable")).open(QIODevice::WriteOnly);
+    auto Form = std::make_unique<TForm1>(Folder, Args);
+    Form->show();
+    QCoreApplication::processEvents();
+    return Form;
 }
 
 int RunWindowBenchmarks(int argc, char** argv) {

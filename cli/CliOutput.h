@@ -41,26 +41,11 @@ public:
         QByteArray Shown(Bytes.data(), Bytes.size());
         for (char& C : Shown)
             if (uchar(C) < 0x20 || uchar(C) == 0x7F) C = '?';
-        Room(Shown.size());
-        if (Shown.size() > FBuffer.size() - FUsed) {
-            Put(Shown);
-            return *this;
-        }
-        std::memcpy(FBuffer.data() + FUsed, Shown.constData(), size_t(Shown.size()));
-        FUsed += Shown.size();
-        return *this;
+        return Append(Shown);
     }
     TOutput& operator<<(qint64 Number) { return *this << QByteArray::number(Number).constData(); }
     TOutput& operator<<(const char* Text) {
-        const qsizetype Length = qsizetype(std::strlen(Text));
-        Room(Length);
-        if (Length > FBuffer.size() - FUsed) {
-            Put(QByteArrayView(Text, Length));
-            return *this;
-        }
-        std::memcpy(FBuffer.data() + FUsed, Text, size_t(Length));
-        FUsed += Length;
-        return *this;
+        return Append(QByteArrayView(Text, qsizetype(std::strlen(Text))));
     }
     void Flush() {
         if (FUsed > 0) Put(QByteArrayView(FBuffer.constData(), FUsed));
@@ -76,6 +61,17 @@ private:
         if (Bytes > FBuffer.size() - FUsed) Flush();
     }
 
+    // Bytes as they are, through the buffer unless larger than it.
+    TOutput& Append(QByteArrayView Bytes) {
+        Room(Bytes.size());
+        if (Bytes.size() > FBuffer.size() - FUsed) {
+            Put(Bytes);
+            return *this;
+        }
+        std::memcpy(FBuffer.data() + FUsed, Bytes.data(), size_t(Bytes.size()));
+        FUsed += Bytes.size();
+        return *this;
+    }
     void Put(QByteArrayView Bytes) {
         if (FDevice.write(Bytes.data(), Bytes.size()) != Bytes.size() && FFailure.isEmpty())
             FFailure = FDevice.errorString();

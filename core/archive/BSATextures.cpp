@@ -42,7 +42,9 @@ QString AsDds(const QString& Name) {
 // returns the copy's path.
 QString CopyLooseBelow(const QString& From, const QString& Folder, const QString& Name) {
     TReason Reason;
-    const int Handle = OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason);
+    qint64 Size = 0;
+    const int Handle =
+        OpenRegularFile(AT_FDCWD, QFile::encodeName(From).constData(), 0, Reason, &Size);
     if (Handle < 0) ThrowFileError(TFileAction::Read, From, Reason);
     struct TCloser {
         int H;
@@ -51,14 +53,7 @@ QString CopyLooseBelow(const QString& From, const QString& Folder, const QString
     TEntryTarget Target = OpenEntryTarget(Folder, Name);
     QString Path = Target.Path();
     TAtomicFile Out(std::move(Target));
-    std::vector<char> Buffer(1 << 20);
-    for (;;) {
-        const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
-        if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) ThrowFileError(TFileAction::Read, From, errno);
-        if (Got == 0) break;
-        Out.Write(Buffer.data(), Got);
-    }
+    Out.CopyWhole(Handle, Size, From);
     Out.Commit();
     return Path;
 }

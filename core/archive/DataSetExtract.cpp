@@ -35,12 +35,14 @@ TReason SetReason(const std::exception_ptr& Error, const QString& Staging) {
     }
 }
 
-// Bytes as the file Name below Folder, through the one safe-name check.
-QString WriteBelow(const QByteArray& Bytes, const QString& Folder, const QString& Name) {
+// The file Name below Folder, through the one safe-name check, filled by
+// Fill; returns its path.
+template <typename TFill>
+QString WriteBelow(const QString& Folder, const QString& Name, const TFill& Fill) {
     TEntryTarget Target = OpenEntryTarget(Folder, Name);
     QString Path = Target.Path();
     TAtomicFile Out(std::move(Target));
-    Out.Write(Bytes);
+    Fill(Out);
     Out.Commit();
     return Path;
 }
@@ -48,12 +50,7 @@ QString WriteBelow(const QByteArray& Bytes, const QString& Folder, const QString
 // A copy of the set as the file Name below Folder, in bounded pieces.
 QString WriteCopyBelow(const TDataSet& Set, const TSetCopy& Copy, const QString& Folder,
                        const QString& Name) {
-    TEntryTarget Target = OpenEntryTarget(Folder, Name);
-    QString Path = Target.Path();
-    TAtomicFile Out(std::move(Target));
-    Set.CopyTo(Copy, Out);
-    Out.Commit();
-    return Path;
+    return WriteBelow(Folder, Name, [&](TAtomicFile& Out) { Set.CopyTo(Copy, Out); });
 }
 
 // Positions of one group of jobs shown on the bar of the whole.
@@ -156,7 +153,8 @@ QString ExtractSetModelWithTextures(const TDataSet& Set, int Path, const QString
     // Names come from the model: none may lead outside the folder.
     const QString ModelName = ExtractBSAName(Set.PathName(Path).toString());
     QString ModelPath;
-    if (!SafeRelativePath(ModelName).isEmpty()) ModelPath = WriteBelow(Model, Folder, ModelName);
+    if (!SafeRelativePath(ModelName).isEmpty())
+        ModelPath = WriteBelow(Folder, ModelName, [&](TAtomicFile& Out) { Out.Write(Model); });
     if (Written && !ModelPath.isEmpty()) *Written << ModelPath;
 
     QStringList Textures;
