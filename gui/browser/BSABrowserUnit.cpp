@@ -122,16 +122,18 @@ bool TBSABrowser::ShowEntry(int Index) {
            Page->SelectEntry(Index);
 }
 
-void TBSABrowser::LoadBSA(const QString& BSAFile) {
+void TBSABrowser::LoadBSA(const QString& BSAFile, const std::function<void()>& BeforeShown) {
     const TProgressHider Hide{FProgress};
     if (FProgress) FProgress->SetVisible(true);
     auto Opened = std::make_unique<TArchiveSource>(std::make_unique<TBSA>(BSAFile, FProgress));
+    if (BeforeShown) BeforeShown();
     if (FSource) Clear();
     FSource = std::move(Opened);
     ShowSource();
 }
 
-void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile) {
+void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile,
+                              const std::function<void()>& BeforeShown) {
     std::unique_ptr<TSetSource> Opened;
     {
         const TProgressHider Hide{FProgress};
@@ -140,6 +142,7 @@ void TBSABrowser::LoadDataSet(const TDataSetSources& Sources, const QString& Con
         if (InterruptRequested()) throw TInterrupted();
         Opened = std::make_unique<TSetSource>(std::move(Set), ConfigFile);
     }
+    if (BeforeShown) BeforeShown();
     if (FSource) Clear();
     FSource = std::move(Opened);
     ShowSource();

@@ -42,12 +42,14 @@ public:
     // Opens the archive at BSAFile and shows it. The new archive is opened
     // first (readers share an archive, so the open one too): when that
     // fails the open archive stays as it was, and the error (TFileError)
-    // goes to the caller.
-    void LoadBSA(const QString& BSAFile);
+    // goes to the caller. BeforeShown runs once the new archive is read,
+    // before anything shown goes (a pack built in its place leaves then).
+    void LoadBSA(const QString& BSAFile, const std::function<void()>& BeforeShown = {});
     // Indexes the set Sources gives and shows it in place of what was
     // open; ConfigFile names it (empty for a set given folder by folder).
     // Raises TInterrupted when a signal stops the indexing.
-    void LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile);
+    void LoadDataSet(const TDataSetSources& Sources, const QString& ConfigFile,
+                     const std::function<void()>& BeforeShown = {});
     // Saves the settings, then removes the open archive and its tabs.
     void Clear();
     // The browser's own options too.

@@ -34,6 +34,7 @@ TBSAPack::~TBSAPack() {
 void TBSAPack::Clear() {
     APage = nullptr;
     FAssembly.Clear();
+    FUnsaved = false;
     if (!FPages.empty()) FPageControl->RemoveTabsFrom(FFirstTab);
     FPages.clear();
     Captions.clear();
@@ -137,16 +138,27 @@ void TBSAPack::ShowTotals() {
     FInform->SetWarnings(FAssembly.Warnings());
 }
 
-void TBSAPack::SaveButtonClick() {
-    if (!FAssembly.Started()) return;
+void TBSAPack::Changed() {
+    FUnsaved = true;
+    ShowTotals();
+}
+
+bool TBSAPack::SaveButtonClick() {
+    if (!FAssembly.Started()) return false;
     const QString Path = FInform->SelectedSavePath();
+    // An archive of no files is a header only: written when asked twice.
+    if (FAssembly.FilesCount() == 0 &&
+        !FHost->Ask(QStringLiteral("В новом архиве нет файлов. Записать пустой архив?"))) {
+        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        return false;
+    }
     // A file already there (the archive browsed before "Новый архив", say)
     // is replaced only when the user says so.
     if (const QFileInfo Existing(Path);
         Existing.exists() && !Existing.isDir() &&
-        !FHost->Ask(QStringLiteral("Файл уже существует. Заменить?"))) {
+        !FHost->Ask(Path + QStringLiteral("\nФайл уже существует. Заменить?"))) {
         FHost->ShowStatus(QStringLiteral("Архив не записан"));
-        return;
+        return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestore {
@@ -160,14 +172,16 @@ void TBSAPack::SaveButtonClick() {
                              : QStringLiteral("Ошибка при записи архива на диск"),
                          E.Cause ? FHost->Worded(*E.Cause) : PrintableText(E.Detail));
         FHost->ShowStatus(QStringLiteral("Архив не записан"));
-        return;
+        return false;
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
         FHost->ShowStatus(QStringLiteral("Архив не записан"));
-        return;
+        return false;
     } catch (const TInterrupted&) {
         FHost->Interrupted();
-        return;
+        return false;
     }
+    FUnsaved = false;
     FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);
+    return true;
 }

@@ -41,7 +41,10 @@ public:
 
     void PaintOwnerFolders(const QString& OwnerName);
     void PaintFolder(TPage* Page, const TFolder* Folder);
-    void SaveButtonClick();
+    // Writes the pack where the frame says; true when it was written.
+    bool SaveButtonClick();
+    // Files were added or removed since the pack was started or written.
+    bool Unsaved() const { return FUnsaved && FAssembly.FilesCount() > 0; }
 
     TBSAPackAssembly& Assembly() { return FAssembly; }
     bool Started() const { return FAssembly.Started(); }
@@ -59,6 +62,8 @@ private:
     void Drop(bool OnFolders, const QMimeData* Data);
     void RefreshAfterDrop();
     void ShowTotals();
+    // The totals shown again after files were added or removed.
+    void Changed();
     void DeleteSelectedFolder();
     void DeleteSelectedFiles();
     void PageFilesSelectItem(TPage* Page, const QString& Name);
@@ -78,4 +83,5 @@ private:
     TBSAPackInform* FInform;
     TBSAPackAssembly FAssembly;
     QString FPreviewFolder, FPreviewName; // what the preview shows, lower-cased
+    bool FUnsaved = false;
 };

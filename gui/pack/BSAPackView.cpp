@@ -121,7 +121,7 @@ void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
                 Problems << FHost->Worded(Problem);
         }
         RefreshAfterDrop();
-        ShowTotals();
+        Changed();
     }
     FHost->ShowStatus(QStringLiteral("Добавлено файлов: %1").arg(Added));
     if (Problems.isEmpty()) return;
@@ -156,7 +156,7 @@ void TBSAPack::DeleteSelectedFolder() {
     FAssembly.RemoveFolder(APage->CaptionID, APage->SelectedFolder());
     PaintOwnerFolders(APage->CaptionID);
     PaintFolder(APage, SelectedPackFolder());
-    ShowTotals();
+    Changed();
 }
 
 void TBSAPack::DeleteSelectedFiles() {
@@ -170,7 +170,7 @@ void TBSAPack::DeleteSelectedFiles() {
         while (FAssembly.RemoveFile(APage->CaptionID, Folder, Name)) {
         }
     PaintFolder(APage, SelectedPackFolder());
-    ShowTotals();
+    Changed();
 }
 
 void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -69,6 +70,36 @@ bool AskQuestion(const QString& Text) {
 
 void SetQuestionHandler(TQuestionHandler H) {
     Questions() = std::move(H);
+}
+
+namespace {
+TChoiceHandler& Choices() {
+    static TChoiceHandler H;
+    return H;
+}
+} // namespace
+
+int AskChoice(const QString& Text, const QStringList& Buttons) {
+    if (Buttons.isEmpty()) return -1;
+    if (Choices()) return Choices()(Text, Buttons);
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Arcwright"), Text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QAbstractButton*> Added;
+    for (qsizetype i = 0; i < Buttons.size(); ++i) {
+        const auto Role = i == 0                    ? QMessageBox::AcceptRole
+                          : i == Buttons.size() - 1 ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        Added << Box.addButton(Buttons[i], Role);
+    }
+    Box.setDefaultButton(qobject_cast<QPushButton*>(Added.first()));
+    Box.setEscapeButton(Added.last());
+    Box.exec();
+    const qsizetype Pressed = Added.indexOf(Box.clickedButton());
+    return Pressed < 0 ? int(Buttons.size() - 1) : int(Pressed);
+}
+
+void SetChoiceHandler(TChoiceHandler H) {
+    Choices() = std::move(H);
 }
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}

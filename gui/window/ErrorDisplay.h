@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The program's message boxes: errors name the file and the reason, and
@@ -16,6 +17,12 @@ void SetMessageHandler(TMessageHandler Handler);
 using TQuestionHandler = std::function<bool(const QString& Text)>;
 bool AskQuestion(const QString& Text);
 void SetQuestionHandler(TQuestionHandler Handler);
+// A question with buttons of its own, answered by the index of the one
+// pressed; Esc or closing the box answers the last (going back). Tests
+// answer it themselves.
+using TChoiceHandler = std::function<int(const QString& Text, const QStringList& Buttons)>;
+int AskChoice(const QString& Text, const QStringList& Buttons);
+void SetChoiceHandler(TChoiceHandler Handler);
 
 // The application: an exception that escapes an event handler is shown in
 // the error box, and the program goes on.

@@ -89,6 +89,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     ConnectPreview();
     ConnectActions();
     ConnectSetActions();
+    UpdateActions();
     SetUnsupported();
     setAcceptDrops(true);
 
@@ -199,10 +200,6 @@ void TForm1::ConnectActions() {
     connect(SearchAction, &QAction::triggered, this, &TForm1::ShowSearch);
     OpenAction = AddShortcut(QStringLiteral("Открыть архив…"), "OpenAction", QKeySequence::Open);
     connect(OpenAction, &QAction::triggered, this, [this] {
-        if (FWorkMode == TWorkMode::Packing) {
-            OpenChosenArchive(QString());
-            return;
-        }
         const QString File = ChooseArchive ? ChooseArchive() : QString();
         if (!File.isEmpty()) OpenChosenArchive(File);
     });
@@ -273,14 +270,6 @@ void TForm1::showEvent(QShowEvent* Event) {
     if (LogForm) LogForm->LoadConfig(*AppIni);
 }
 
-void TForm1::closeEvent(QCloseEvent* Event) {
-    if (LogForm) {
-        LogForm->SaveConfig(*AppIni);
-        LogForm->close();
-    }
-    Event->accept();
-}
-
 void TForm1::SaveMainConfig() {
     const bool Maximized = isMaximized();
     AppIni->WriteBool(Form1, QStringLiteral("Maximized"), Maximized);
@@ -312,7 +301,7 @@ void TForm1::FlushSettings() {
 
 void TForm1::LoadBSA(const QString& FileName) {
     try {
-        FBrowser->LoadBSA(FileName);
+        FBrowser->LoadBSA(FileName, [this] { EndPacking(); });
     } catch (const TFileError& E) {
         // The archive shown before, if any, is still there.
         ShowError(WindowMessage(E));
@@ -335,40 +324,7 @@ void TForm1::ShowOpened(const QString& Caption) {
     SetUnsupported();
     FBrowser->SetPagesColor(FSkin.EditBackground, FSkin.EditText);
     FWorkMode = TWorkMode::Browsing;
-}
-
-void TForm1::NewArcBtnClick() {
-    // A pack of files is not thrown away without a word.
-    if (FWorkMode == TWorkMode::Packing && FPack->Assembly().GetFilesCount() > 0 &&
-        !AskQuestion(
-            QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
-        return;
-    setAcceptDrops(false);
-    setUpdatesEnabled(false);
-    struct TResume {
-        TForm1* W;
-        ~TResume() {
-            W->setUpdatesEnabled(true);
-            W->update();
-        }
-    } Resume{this};
-    FBrowser->Clear();
-    SearchDialog->SetSource(nullptr);
-    SearchDialog->hide();
-    ConflictsDialog->SetPairs(nullptr, {});
-    ConflictsDialog->hide();
-    ConflictsBtn->setEnabled(false);
-    BSAInform->hide();
-    SetCaption(QString());
-    statusBar()->clearMessage(); // a line about what was open
-    FPack->Clear();
-    FWorkMode =
-        TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack
-    FPack->StartHandCreatingBSA();
-    BSAPackInform->show();
-    SetUnsupported();
-    FPack->LoadConfigs();
-    FPack->SetPagesColor(FSkin.EditBackground, FSkin.EditText);
+    UpdateActions();
 }
 
 void TForm1::ZoomPreview(int Steps, double From) {
@@ -397,15 +353,6 @@ void TForm1::PreviewAreaResized() {
 void TForm1::PreviewOptionsChanged() {
     FPreview.Save(*AppIni);
     if (TPagesController* Controller = Active()) Controller->PaintPreviewImage();
-}
-
-void TForm1::OpenChosenArchive(const QString& FileName) {
-    // While a new archive is built, no other is opened for the rest of the run.
-    if (FWorkMode == TWorkMode::Packing) {
-        ShowStatus(QStringLiteral("Пока собирается новый архив, другой не открыть"));
-        return;
-    }
-    if (!FileName.isEmpty()) LoadBSA(FileName);
 }
 
 void TForm1::ReportMissingTextures() {
@@ -501,6 +448,7 @@ bool TForm1::Ask(const QString& Text) {
 }
 
 void TForm1::Interrupted() {
+    FClosing = true; // no question holds the window open
     close();
     QCoreApplication::exit(128 + InterruptSignal());
 }

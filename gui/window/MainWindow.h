@@ -70,8 +70,8 @@ public:
     TPagesController* Active() const;
     TBSABrowser* Browser() const { return FBrowser.get(); }
     TBSAPack* Pack() const { return FPack.get(); }
-    // "Новый архив": the window turns to building a new archive, for the
-    // rest of the run; archives dropped on it are refused from now on.
+    // "Новый архив": the window turns to building a new archive; archives
+    // dropped on it are refused until an archive or a set is opened.
     void NewArcBtnClick();
     TPageControl* Pages() const { return PageControl; }
     const TProgramFolder& Folder() const { return FFolder; }
@@ -102,14 +102,15 @@ public:
 
     // Asks for an archive to open (Ctrl+O); tests put their own in its place.
     std::function<QString()> ChooseArchive;
-    // Opens an archive the user chose; refused while a new one is built.
+    // Opens an archive the user chose; a new archive built with files not
+    // yet written is dropped for it only when the user says so.
     void OpenChosenArchive(const QString& FileName);
     // Asks for the configuration file of a data set (Ctrl+Shift+O), the
     // default one offered; tests put their own in its place.
     std::function<QString()> ChooseDataSet;
     // Browses the data set the configuration file names in place of what
-    // was open; refused while a new archive is built. On failure what was
-    // shown stays, and the error box names the file.
+    // was open (a new archive built is dropped as for an archive). On
+    // failure what was shown stays, and the error box names the file.
     void OpenDataSet(const QString& ConfigFile);
     // The same for a set given folder by folder and archive by archive;
     // Name is what the caption shows.
@@ -122,6 +123,13 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    // Whether a new archive built may go for Opened: true when nothing of
+    // it is unsaved or the user says so.
+    bool MayDropPack(const QString& Opened);
+    // The new archive and its tabs go; the window browses again.
+    void EndPacking();
+    // Actions that work only on what is open are enabled with it.
+    void UpdateActions();
     // Controls, named as their objectName; tests find them by that name.
     QWidget* ToolPanel = nullptr;
     QToolButton* NewArcBtn = nullptr;

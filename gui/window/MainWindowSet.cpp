@@ -26,11 +26,6 @@ void TForm1::ConnectSetActions() {
     OpenSetAction = AddShortcut(QStringLiteral("Открыть набор…"), "OpenSetAction",
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     auto Open = [this] {
-        // Refused before asking, as Ctrl+O is while a new archive is built.
-        if (FWorkMode == TWorkMode::Packing) {
-            OpenDataSet(QString());
-            return;
-        }
         const QString File = ChooseDataSet ? ChooseDataSet() : QString();
         if (!File.isEmpty()) OpenDataSet(File);
     };
@@ -43,10 +38,6 @@ void TForm1::ConnectSetActions() {
 }
 
 void TForm1::OpenDataSet(const QString& ConfigFile) {
-    if (FWorkMode == TWorkMode::Packing) {
-        ShowStatus(QStringLiteral("Пока собирается новый архив, набор не открыть"));
-        return;
-    }
     TDataSetSources Sources;
     try {
         Sources = DataSetSourcesOf(ConfigFile);
@@ -58,12 +49,9 @@ void TForm1::OpenDataSet(const QString& ConfigFile) {
 }
 
 void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
-    if (FWorkMode == TWorkMode::Packing) {
-        ShowStatus(QStringLiteral("Пока собирается новый архив, набор не открыть"));
-        return;
-    }
+    if (!MayDropPack(Name)) return;
     try {
-        FBrowser->LoadDataSet(Sources, Name);
+        FBrowser->LoadDataSet(Sources, Name, [this] { EndPacking(); });
     } catch (const TFileError& E) {
         // What was shown before, if anything, is still there.
         ShowError(WindowMessage(E));

@@ -262,17 +262,12 @@ TEST(SetWindow, OpenedByItsShortcutAndClosedByAnArchiveOrAPack) {
     QTest::mouseClick(Control<QToolButton>(F, "NewArcBtn"), Qt::LeftButton);
     EXPECT_EQ(F.Browser()->Source(), nullptr);
     EXPECT_EQ(F.WorkMode(), TForm1::TWorkMode::Packing);
-    // While a pack is built, no set opens, and no file is asked for.
-    int Asked = 0;
-    F.ChooseDataSet = [&] {
-        ++Asked;
-        return W.Config;
-    };
-    W.OpenByButton();
+    // An empty pack goes for a set opened, without a word.
+    W.Gui->Messages.clear();
     TGuiDriver::Key(F, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Asked, 0);
-    EXPECT_EQ(F.Browser()->Source(), nullptr);
-    EXPECT_EQ(F.statusBar()->currentMessage(), "Пока собирается новый архив, набор не открыть");
+    ASSERT_TRUE(F.Browser()->DataSet());
+    EXPECT_EQ(F.WorkMode(), TForm1::TWorkMode::Browsing);
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
 }
 
 TEST(SetWindow, WarningsOfTheSetGoToTheLog) {

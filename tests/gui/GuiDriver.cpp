@@ -36,6 +36,11 @@ TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
         Messages << QStringLiteral("question: ") + Text;
         return Answer;
     });
+    SetChoiceHandler([this](const QString& Text, const QStringList& Buttons) {
+        Messages << QStringLiteral("choice: ") + Text + QStringLiteral(" [") +
+                        Buttons.join(QStringLiteral(" | ")) + u']';
+        return Choice;
+    });
     FForm = std::make_unique<TForm1>(Folder, Args);
     FLog = std::make_unique<TLogForm>();
     FForm->SetLogForm(FLog.get());
@@ -47,6 +52,7 @@ TGuiDriver::~TGuiDriver() {
     Close();
     SetMessageHandler({});
     SetQuestionHandler({});
+    SetChoiceHandler({});
     SetOpener({});
 }
 

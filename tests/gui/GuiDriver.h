@@ -72,6 +72,7 @@ public:
 
     QStringList Messages; // "error: …", "message: …" or "question: …"
     bool Answer = true;   // to every question
+    int Choice = 1;       // the button pressed in a question with buttons of its own
     QStringList Opened;   // files handed to the desktop
 
 private:

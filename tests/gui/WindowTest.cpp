@@ -650,14 +650,13 @@ TEST(Window, CtrlOAndTheRecentArchivesOpenAnArchiveWhileBrowsing) {
     EXPECT_EQ(W.Items(*Control<QListView>(Again.Form(), "RecentList")),
               (QStringList{W.Archive, Other}));
 
-    // While a new archive is built, neither opens anything.
+    // A new archive of no files goes for an archive opened without a word.
     QTest::mouseClick(Control<QToolButton>(Again.Form(), "NewArcBtn"), Qt::LeftButton);
     Again.Form().ChooseArchive = [&] { return Other; };
     QTest::keyClick(&Again.Form(), Qt::Key_O, Qt::ControlModifier);
-    TGuiDriver::Click(*Control<QListView>(Again.Form(), "RecentList"), W.Archive);
-    TGuiDriver::Key(*Control<QListView>(Again.Form(), "RecentList"), Qt::Key_Return);
-    EXPECT_EQ(Again.Form().WorkMode(), TForm1::TWorkMode::Packing);
-    EXPECT_TRUE(Again.Form().windowTitle().isEmpty());
+    EXPECT_EQ(Again.Form().WorkMode(), TForm1::TWorkMode::Browsing);
+    EXPECT_EQ(Again.Form().windowTitle(), Other);
+    EXPECT_TRUE(Again.Messages.isEmpty());
 }
 
 TEST(Window, TheSearchFieldFiltersTheShownFolderAndItemsKeepTheirEntries) {
