@@ -183,13 +183,19 @@ void TForm1::ConnectActions() {
     connect(NewArcBtn, &QToolButton::clicked, this, &TForm1::NewArcBtnClick);
     connect(MissingTexturesBtn, &QPushButton::clicked, this, &TForm1::ReportMissingTextures);
     FRecent.Load(*AppIni);
-    FRecentModel = new QStringListModel(FRecent.Files(), this);
+    FRecentModel = new QStringListModel(this);
     RecentList->setModel(FRecentModel);
-    connect(RecentList, &QListView::activated, this,
-            [this](const QModelIndex& Index) { OpenChosenArchive(Index.data().toString()); });
+    ShowRecent();
+    connect(RecentList, &QListView::activated, this, [this](const QModelIndex& Index) {
+        const QString Entry = FRecent.Files().value(Index.row());
+        if (TRecentArchives::IsSet(Entry))
+            OpenDataSet(TRecentArchives::FileOf(Entry));
+        else
+            OpenChosenArchive(Entry);
+    });
     ChooseArchive = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
-                                            FRecent.Files().value(0),
+                                            TRecentArchives::FileOf(FRecent.Files().value(0)),
                                             QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
     };
     SearchDialog = new TSearchDialog(this);
@@ -307,9 +313,7 @@ void TForm1::LoadBSA(const QString& FileName) {
         ShowError(WindowMessage(E));
         return;
     }
-    FRecent.Add(FileName);
-    FRecent.Save(*AppIni);
-    FRecentModel->setStringList(FRecent.Files());
+    Remember(FileName, false);
     ShowOpened(FileName);
 }
 

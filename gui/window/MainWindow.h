@@ -126,6 +126,9 @@ private:
     // Whether a new archive built may go for Opened: true when nothing of
     // it is unsaved or the user says so.
     bool MayDropPack(const QString& Opened);
+    // An archive or a set opened goes first in the recent list.
+    void Remember(const QString& File, bool Set);
+    void ShowRecent();
     // The new archive and its tabs go; the window browses again.
     void EndPacking();
     // Actions that work only on what is open are enabled with it.

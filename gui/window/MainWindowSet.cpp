@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QStringListModel>
 
 void TForm1::ConnectSetActions() {
     ChooseDataSet = [this] {
@@ -61,6 +62,7 @@ void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
         return;
     }
     ShowOpened(Name);
+    if (!Name.isEmpty()) Remember(Name, true);
     const TDataSet& Set = *FBrowser->DataSet();
     ShowStatus(QStringLiteral("Набор: файлов %1, источников %2, предупреждений %3")
                    .arg(Set.PathCount())
@@ -102,4 +104,20 @@ void TForm1::ReportSetMissingTextures() {
     if (!Report.Any()) Lines << QStringLiteral("Все текстуры найдены");
     AddLogList(Lines);
     if (LogForm) LogForm->show();
+}
+
+void TForm1::Remember(const QString& File, bool Set) {
+    FRecent.Add(File, Set);
+    FRecent.Save(*AppIni);
+    ShowRecent();
+}
+
+void TForm1::ShowRecent() {
+    // Sets are marked: their configuration files look alike.
+    QStringList Shown;
+    for (const QString& Entry : FRecent.Files())
+        Shown << (TRecentArchives::IsSet(Entry)
+                      ? QStringLiteral("Набор: %1").arg(TRecentArchives::FileOf(Entry))
+                      : Entry);
+    FRecentModel->setStringList(Shown);
 }

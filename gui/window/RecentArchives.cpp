@@ -6,6 +6,7 @@
 
 namespace {
 const QString Section = QStringLiteral("Recent");
+const QString SetMark = QStringLiteral("set:");
 QString Key(int i) {
     return QStringLiteral("File%1").arg(i + 1);
 }
@@ -28,8 +29,16 @@ void TRecentArchives::Save(TMemIniFile& Ini) const {
             Ini.DeleteKey(Section, Key(i));
 }
 
-void TRecentArchives::Add(const QString& FileName) {
-    const QString File = QFileInfo(FileName).absoluteFilePath();
+bool TRecentArchives::IsSet(const QString& Entry) {
+    return Entry.startsWith(SetMark);
+}
+
+QString TRecentArchives::FileOf(const QString& Entry) {
+    return IsSet(Entry) ? Entry.mid(SetMark.size()) : Entry;
+}
+
+void TRecentArchives::Add(const QString& FileName, bool Set) {
+    const QString File = (Set ? SetMark : QString()) + QFileInfo(FileName).absoluteFilePath();
     FFiles.removeAll(File);
     FFiles.prepend(File);
     while (FFiles.size() > Limit)

@@ -316,3 +316,34 @@ TEST(SetWindow, IconsOfAnOverriddenFileAreMarkedToo) {
     EXPECT_EQ(Page->FilesModel->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
               "есть в нескольких источниках");
 }
+
+// A set joins the recent list marked as one, is kept across runs and opens
+// again from it.
+TEST(SetWindow, ASetJoinsTheRecentListAndReopensFromIt) {
+    TSetWindow W;
+    const QString Archive = W.Dir.Put("one.bsa", BuildArchive({{"only\\one.txt", "1"}}));
+    W.OpenByButton();
+    W.Form().OpenChosenArchive(Archive);
+    const QStringList Listed{Archive, "Набор: " + W.Config};
+    auto Recent = [](TForm1& F) { return Control<QListView>(F, "RecentList"); };
+    auto Rows = [&](TForm1& F) {
+        QStringList Texts;
+        for (int r = 0; r < Recent(F)->model()->rowCount(); ++r)
+            Texts << Recent(F)->model()->index(r, 0).data().toString();
+        return Texts;
+    };
+    EXPECT_EQ(Rows(W.Form()), Listed);
+    W.Gui->Close();
+    TGuiDriver Again(W.Dir.Path("prog"));
+    ASSERT_EQ(Rows(Again.Form()), Listed);
+    Again.ShowTab("Config");
+    ASSERT_TRUE(TGuiDriver::Click(*Recent(Again.Form()), Listed[1]));
+    TGuiDriver::Key(*Recent(Again.Form()), Qt::Key_Return);
+    ASSERT_TRUE(Again.Form().Browser()->DataSet());
+    EXPECT_EQ(Again.Form().windowTitle(), W.Config);
+    // Opened again, it moves up; the archive opens from its line as before.
+    EXPECT_EQ(Rows(Again.Form()), (QStringList{Listed[1], Listed[0]}));
+    ASSERT_TRUE(TGuiDriver::DoubleClick(*Recent(Again.Form()), Archive));
+    EXPECT_EQ(Again.Form().Browser()->DataSet(), nullptr);
+    EXPECT_EQ(Again.Form().windowTitle(), Archive);
+}
