@@ -1,13 +1,13 @@
 // The context menu of a page's lists: extract the selection to a folder of
 // the user's choice, open, copy the archive paths.
 #include "core/archive/BSAUnit.h"
-#include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/Progress.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BrowseSource.h"
 #include "gui/browser/DragOut.h"
 #include "gui/browser/TempCopies.h"
+#include "gui/pages/DesktopOpening.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ListedLines.h"
@@ -80,8 +80,10 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelInde
     if (!Item.isValid()) return;
     const QList<int> Entries = ContextEntries(Page, FolderList);
     if (Entries.isEmpty()) return;
-    QMenu Menu;
+    QMenu Menu(Page); // below the page, where screen readers look for it
     Menu.setObjectName(QStringLiteral("ListMenu"));
+    Menu.setAccessibleName(FolderList ? QStringLiteral("Действия с папкой")
+                                      : QStringLiteral("Действия с файлами"));
     QAction* Extract = Menu.addAction(QStringLiteral("Извлечь в…"));
     QAction* Open = Menu.addAction(QStringLiteral("Открыть"));
     QAction* Copy = Menu.addAction(QStringLiteral("Копировать путь"));
@@ -118,7 +120,7 @@ QString TBSABrowser::OpenFolder(const QString& Folder) {
     FTempCopies->Add(Written);
     QString Path = Temp + QString(Folder).replace(u'\\', u'/');
     if (Path.endsWith(u'/') && Path.size() > Temp.size()) Path.chop(1);
-    OpenWithDesktop(Path, Temp);
+    OpenOnDesktop(*FHost, Path, Temp);
     return Path;
 }
 

@@ -18,13 +18,13 @@ void TBSABrowser::ShowModel(TPage* Page, const QString& Name) {
     const TModelShown Shown =
         ShowModelOn(*Page, FPreviewBuffer, Name, *Textures,
                     [this](const std::exception& E) { return FHost->Worded(E); });
-    FHost->ShowStatus(Shown.Status);
     // The bar described the picture the model now stands in place of (a
     // texture of its list, say); one that could not be drawn leaves both.
     if (Shown.Drawn) {
         PreviewImage.Clear();
         FHost->SetUnsupported();
     }
+    FHost->ShowFileStatus(Shown.Status);
 }
 
 void TBSABrowser::PreviewModelTexture(TPage* Page, const QString& Line) {

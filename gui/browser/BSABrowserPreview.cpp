@@ -3,7 +3,6 @@
 // Every one acts on the entry of the list item, never on a name search.
 #include "core/archive/BSAUnit.h"
 #include "core/imaging/FileKinds.h"
-#include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/StringLists.h"
 #include "gui/browser/BSABrowserUnit.h"
@@ -11,6 +10,7 @@
 #include "gui/browser/ColouredLines.h"
 #include "gui/browser/DragOut.h"
 #include "gui/browser/TempCopies.h"
+#include "gui/pages/DesktopOpening.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
@@ -102,7 +102,7 @@ void TBSABrowser::OpenEntry(int Index) {
             File = FSource->ExtractModelWithTextures(Index, Temp, &Written);
         else
             Written << (File = FSource->ExtractFileBelow(Index, Temp, ExtractBSAName(Name)));
-        if (!File.isEmpty()) OpenWithDesktop(File, Temp);
+        if (!File.isEmpty()) OpenOnDesktop(*FHost, File, Temp);
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
     }

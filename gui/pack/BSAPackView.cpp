@@ -3,10 +3,10 @@
 #include "core/archive/TextureNames.h"
 #include "core/imaging/FileKinds.h"
 #include "core/pack/PackTextures.h"
-#include "core/platform/DesktopOpen.h"
 #include "core/platform/FileLayer.h"
 #include "gui/browser/ColouredLines.h"
 #include "gui/pack/BSAPackUnit.h"
+#include "gui/pages/DesktopOpening.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/ListedLines.h"
@@ -207,7 +207,7 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
 void TBSAPack::PageFilesDblClick(TPage* Page, const QString& Name) {
     if (Page != APage) return;
     const QString File = FAssembly.GetExplorerFile(Page->CaptionID, Page->SelectedFolder(), Name);
-    if (!File.isEmpty()) OpenWithDesktop(File, QFileInfo(File).absolutePath());
+    if (!File.isEmpty()) OpenOnDesktop(*FHost, File, QFileInfo(File).absolutePath());
 }
 
 void TBSAPack::ShowModel(TPage* Page, const TDiskFile& Disk) {
@@ -222,11 +222,11 @@ void TBSAPack::ShowModel(TPage* Page, const TDiskFile& Disk) {
     TPackTextures Textures(FAssembly);
     const TModelShown Shown = ShowModelOn(
         *Page, Bytes, File, Textures, [this](const std::exception& E) { return FHost->Worded(E); });
-    FHost->ShowStatus(Shown.Status);
     if (Shown.Drawn) { // the bar described the picture the model stands in place of
         PreviewImage.Clear();
         FHost->SetUnsupported();
     }
+    FHost->ShowFileStatus(Shown.Status);
     // The textures as the archive's list shows them: found among the
     // pack's files, or missing.
     std::vector<TColouredLine> Lines;

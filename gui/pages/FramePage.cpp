@@ -110,7 +110,7 @@ void TPage::BuildPreview() {
     NifTextureList->setStyleSheet(
         QStringLiteral("QTextEdit { font-family: Tahoma; font-size: 8pt; }"));
     Image = Named(new TPictureView, "Image", QStringLiteral("Картинка"));
-    FImageScroll = new QScrollArea;
+    FImageScroll = Named(new QScrollArea, "ImageScroll", QStringLiteral("Просмотр картинки"));
     FImageScroll->setWidget(Image); // as large as the picture shown, scrolled
     FImageScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FImageScroll->setFrameShape(QFrame::NoFrame);
@@ -127,9 +127,10 @@ void TPage::BuildPreview() {
     Band->addWidget(Providers);
     Band->setStretchFactor(0, 1);
     Band->setStretchFactor(1, 1);
+    Band->handle(1)->setAccessibleName(QStringLiteral("Граница текстур модели и источников"));
 
     Model = new TModelWidget;
-    FImageOrModel = Named(new QStackedWidget, "ImageOrModel");
+    FImageOrModel = Named(new QStackedWidget, "ImageOrModel", QStringLiteral("Просмотр"));
     FImageOrModel->addWidget(FImageScroll);
     FImageOrModel->addWidget(Model);
 
@@ -139,6 +140,8 @@ void TPage::BuildPreview() {
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
     FSplitterNifList->setSizes({NifDesignHeight, 400});
+    FSplitterNifList->handle(1)->setAccessibleName(
+        QStringLiteral("Граница текстур модели и просмотра"));
     FPreview = Named(new QWidget, "PreviewScroll");
     auto* PreviewLayout = new QHBoxLayout(FPreview);
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
@@ -166,12 +169,14 @@ void TPage::BuildColumns() {
     FSplitterFiles->setStretchFactor(0, 0);
     FSplitterFiles->setStretchFactor(1, 1);
     FSplitterFiles->setSizes({FilesDesignWidth, 180});
+    FSplitterFiles->handle(1)->setAccessibleName(QStringLiteral("Граница файлов и просмотра"));
     FSplitterFolders = Splitter(Qt::Horizontal, "SplitterFolders");
     FSplitterFolders->addWidget(Folders);
     FSplitterFolders->addWidget(FSplitterFiles);
     FSplitterFolders->setStretchFactor(0, 0);
     FSplitterFolders->setStretchFactor(1, 1);
     FSplitterFolders->setSizes({FoldersWidth, FilesDesignWidth + 184});
+    FSplitterFolders->handle(1)->setAccessibleName(QStringLiteral("Граница папок и файлов"));
 }
 
 void TPage::ConnectLists() {

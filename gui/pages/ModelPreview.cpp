@@ -84,7 +84,7 @@ void PreviewModelTextureOn(TPage& Page, const QString& Line, IModelTextureSource
         if (!Bytes) continue;
         Page.ShowModelTexture();
         ShowPreview(Preview, *Bytes, Host, &Page);
-        Host.ShowStatus(QStringLiteral("Текстура %1 (%2)").arg(Form, Where));
+        Host.ShowFileStatus(QStringLiteral("Текстура %1 (%2)").arg(Form, Where));
         return;
     }
 }

@@ -32,6 +32,7 @@ void TPagesController::SetUpPage(TPage* Page, const QString& Caption) {
         Page->NifTextureList->clear();
         PreviewImage.Clear();
         FHost->SetUnsupported();
+        FHost->ForgetFileStatus();
     });
 }
 
@@ -58,6 +59,7 @@ void TPagesController::PageControlChange() {
     PreviewImage.Clear();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
     FHost->SetUnsupported();
+    FHost->ForgetFileStatus();
 }
 
 void TPagesController::SetActivePageConfig() {

@@ -36,6 +36,9 @@ public:
     virtual void ShowError(const QString& Text, const QString& Detail) = 0;
     // A line on the status bar, until the next one.
     virtual void ShowStatus(const QString& Text) = 0;
+    // A status line about the file shown, which goes when it goes.
+    virtual void ShowFileStatus(const QString& Text) = 0;
+    virtual void ForgetFileStatus() = 0;
     virtual void ShowMessage(const QString& Text) = 0;
     // A question answered "Да" (true) or "Нет".
     virtual bool Ask(const QString& Text) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/archive/BSATypes.h"
 #include "core/platform/MemIniFile.h"
+#include "gui/window/WindowAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@ const QString Section = QStringLiteral("LogForm");
 }
 
 TLogForm::TLogForm(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("LogForm"));
     setWindowTitle(QStringLiteral("LogForm"));
     // Its caption is its line count: screen readers hear what it is.
@@ -75,8 +77,8 @@ void TLogForm::AddLogList(const QStringList& Lines) {
     Memo->setUpdatesEnabled(true);
 }
 
-bool LogNameHash(TLogForm& Log, const QString& Text) {
+QString LogNameHash(TLogForm& Log, const QString& Text) {
     const QString Line = NameHashLine(Text);
     if (!Line.isEmpty()) Log.AddLog(Line);
-    return !Line.isEmpty();
+    return Line;
 }

@@ -28,4 +28,4 @@ private:
 
 // The hash button: the text with only A-Z lower-cased, hashed and written
 // to the log when it has at least 2 characters; false when it has not.
-bool LogNameHash(TLogForm& Log, const QString& Text);
+QString LogNameHash(TLogForm& Log, const QString& Text);

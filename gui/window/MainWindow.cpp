@@ -14,6 +14,7 @@
 #include "core/platform/SafePath.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/BrowseSource.h"
 #include "gui/browser/ConflictsDialog.h"
 #include "gui/browser/SearchDialog.h"
 #include "gui/pack/BSAPackInfoFrame.h"
@@ -30,6 +31,7 @@
 #include "gui/window/QtTranslations.h"
 #include "gui/window/Skins.h"
 #include "gui/window/StickyMenu.h"
+#include "gui/window/WindowAccessibility.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,6 +63,7 @@ const QString Form1 = QStringLiteral("Form1");
 
 TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     : FFolder(ExecutableFolder) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("Form1"));
     SetCaption(QString());
     resize(1183, 643);
@@ -220,8 +223,11 @@ void TForm1::ConnectActions() {
         ShowStatus(QStringLiteral("Файлы .bsa теперь открываются этой программой"));
     });
     connect(CalcHashBtn, &QPushButton::clicked, this, [this] {
-        if (LogForm && !LogNameHash(*LogForm, CalcHashEdit->text()))
-            ShowStatus(QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа"));
+        if (!LogForm) return;
+        const QString Line = LogNameHash(*LogForm, CalcHashEdit->text());
+        ShowStatus(Line.isEmpty()
+                       ? QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа")
+                       : Line);
     });
     connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
             [this] { FBrowser->ExtractBtnClick(); });
@@ -315,6 +321,7 @@ void TForm1::LoadBSA(const QString& FileName) {
     }
     Remember(FileName, false);
     ShowOpened(FileName);
+    ShowStatus(QStringLiteral("Архив: файлов %1").arg(FBrowser->Source()->Count()));
 }
 
 void TForm1::ShowOpened(const QString& Caption) {
@@ -376,6 +383,8 @@ void TForm1::ReportMissingTextures() {
     else
         Lines << QStringLiteral("Все текстуры найдены");
     AddLogList(Lines);
+    ShowStatus(Report.Any() ? QStringLiteral("Недостающие текстуры перечислены в журнале")
+                            : QStringLiteral("Все текстуры найдены"));
     if (LogForm) LogForm->show();
 }
 
@@ -466,7 +475,20 @@ void TForm1::ShowError(const QString& Text, const QString& Detail) {
 }
 
 void TForm1::ShowStatus(const QString& Text) {
+    FFileStatus.clear();
     statusBar()->showMessage(Text);
+}
+
+void TForm1::ShowFileStatus(const QString& Text) {
+    ShowStatus(Text);
+    FFileStatus = Text;
+}
+
+void TForm1::ForgetFileStatus() {
+    // Only the line about the file: one another action left stays.
+    if (!FFileStatus.isEmpty() && statusBar()->currentMessage() == FFileStatus)
+        statusBar()->clearMessage();
+    FFileStatus.clear();
 }
 
 void TForm1::ShowMessage(const QString& Text) {

@@ -89,6 +89,8 @@ public:
     void ShowError(const QString& Text) override;
     void ShowError(const QString& Text, const QString& Detail) override;
     void ShowStatus(const QString& Text) override;
+    void ShowFileStatus(const QString& Text) override;
+    void ForgetFileStatus() override;
     void ShowMessage(const QString& Text) override;
     bool Ask(const QString& Text) override;
     void Interrupted() override;
@@ -218,5 +220,6 @@ private:
     bool FShown = false;
     bool FClosing = false; // settings errors go to stderr now
     bool FSettingsReported = false;
-    QTimer FRefit; // a fitted picture fitted again after its area changed
+    QString FFileStatus; // the status line about the file shown, while it is shown
+    QTimer FRefit;       // a fitted picture fitted again after its area changed
 };

@@ -43,6 +43,10 @@ void TForm1::BuildToolPanel() {
     Layout->addSpacing(12);
     Layout->addWidget(FitBtn);
     Layout->addWidget(ActualSizeBtn);
+    // A box reads its choice ("RGB"): the label says what is chosen.
+    auto* ChannelsLabel = Named(new QLabel(QStringLiteral("Каналы:")), "ChannelsLabel");
+    ChannelsLabel->setBuddy(ChannelsList);
+    Layout->addWidget(ChannelsLabel);
     Layout->addWidget(ChannelsList);
     Layout->addSpacing(12);
     Layout->addLayout(Bar);

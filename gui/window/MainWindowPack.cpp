@@ -38,7 +38,7 @@ void TForm1::NewArcBtnClick() {
     ConflictsBtn->setEnabled(false);
     BSAInform->hide();
     SetCaption(QString());
-    statusBar()->clearMessage(); // a line about what was open
+    ShowStatus(QStringLiteral("Новый архив: перетащите папки и файлы на его страницы"));
     FPack->Clear();
     FWorkMode =
         TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack

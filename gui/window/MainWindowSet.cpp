@@ -83,7 +83,11 @@ void TForm1::ShowConflicts() {
         ShowMessage(QStringLiteral("Сначала откройте набор"));
         return;
     }
-    ConflictsDialog->SetPairs(Set, Set->OverridePairs(FProgress.get()));
+    std::vector<TOverridePair> Pairs = Set->OverridePairs(FProgress.get());
+    ShowStatus(Pairs.empty()
+                   ? QStringLiteral("Конфликтов нет")
+                   : QStringLiteral("Пар источников с конфликтами: %1").arg(Pairs.size()));
+    ConflictsDialog->SetPairs(Set, std::move(Pairs));
     ConflictsDialog->show();
     ConflictsDialog->raise();
     ConflictsDialog->activateWindow();
@@ -103,6 +107,8 @@ void TForm1::ReportSetMissingTextures() {
     if (!Report.Unreadable.isEmpty()) Lines << QStringLiteral("Не прочитаны:") << Report.Unreadable;
     if (!Report.Any()) Lines << QStringLiteral("Все текстуры найдены");
     AddLogList(Lines);
+    ShowStatus(Report.Any() ? QStringLiteral("Недостающие текстуры перечислены в журнале")
+                            : QStringLiteral("Все текстуры найдены"));
     if (LogForm) LogForm->show();
 }
 

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,13 +56,48 @@ QByteArray ReadSkinFile(const QString& SkinsFolder, const QString& Name) {
     return Bytes;
 }
 
+// What Qt says while it reads a style sheet; it tells a sheet it cannot
+// parse only in a warning, so the warnings are caught while a widget of
+// its own is styled with it.
+QStringList& CaughtWarnings() {
+    static QStringList Caught;
+    return Caught;
+}
+
+void CatchWarning(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+    if (Type == QtWarningMsg) CaughtWarnings() << Text;
+}
+
+bool ParsesAsStyleSheet(const QString& Sheet) {
+    CaughtWarnings().clear();
+    const QtMessageHandler Before = qInstallMessageHandler(CatchWarning);
+    {
+        QWidget Probe;
+        Probe.setStyleSheet(Sheet);
+        Probe.ensurePolished();
+    }
+    qInstallMessageHandler(Before);
+    for (const QString& Warning : std::as_const(CaughtWarnings()))
+        if (Warning.contains(QLatin1String("Could not parse"))) return false;
+    return true;
+}
+
 } // namespace
 
 TSkin LoadSkin(const QString& SkinsFolder, const QString& Name) {
     TSkin Skin;
     Skin.Name = BuiltInSkinName();
     if (Name == BuiltInSkinName()) return Skin;
-    Skin.StyleSheet = QString::fromUtf8(ReadSkinFile(SkinsFolder, Name));
+    const QByteArray Bytes = ReadSkinFile(SkinsFolder, Name);
+    const QString Path = QDir(SkinsFolder).filePath(Name + QStringLiteral(".qss"));
+    Skin.StyleSheet = QString::fromUtf8(Bytes);
+    if (Skin.StyleSheet.toUtf8() != Bytes)
+        ThrowFileError(TFileAction::Read, Path,
+                       TReason{TFailure::Other, QStringLiteral("стиль записан не в UTF-8")});
+    if (!ParsesAsStyleSheet(Skin.StyleSheet))
+        ThrowFileError(TFileAction::Read, Path,
+                       TReason{TFailure::Other, QStringLiteral("это не таблица стилей Qt: в ней "
+                                                               "ошибка, и её не разобрать")});
     Skin.Name = Name;
     static const QRegularExpression Edit(
         QStringLiteral("/\\*\\s*edit:\\s*(#[0-9a-fA-F]{6})\\s+(#[0-9a-fA-F]{6})\\s*\\*/"));

@@ -20,7 +20,8 @@ QString BuiltInSkinName();
 QStringList SkinNames(const QString& SkinsFolder);
 // The skin of that name. A skin is a regular file of at most 1 MiB right in
 // SkinsFolder, named without separators; anything else (a pipe, "../x", a
-// missing or unreadable file) raises TFileError naming the file.
+// missing or unreadable file, one not in UTF-8 or one Qt cannot parse as a
+// style sheet) raises TFileError naming the file.
 TSkin LoadSkin(const QString& SkinsFolder, const QString& Name);
 // Applies the skin to the whole application.
 void ApplySkin(const TSkin& Skin);

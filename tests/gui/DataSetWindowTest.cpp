@@ -250,7 +250,7 @@ TEST(SetWindow, OpenedByItsShortcutAndClosedByAnArchiveOrAPack) {
     EXPECT_FALSE(Control<QLineEdit>(F, "SizeOffsetEdit")->isVisibleTo(&F)); // a set has none
     F.OpenChosenArchive(Archive);
     EXPECT_EQ(F.Browser()->DataSet(), nullptr);
-    EXPECT_EQ(F.statusBar()->currentMessage(), ""); // nothing of the set stays
+    EXPECT_EQ(F.statusBar()->currentMessage(), "Архив: файлов 1"); // nothing of the set stays
     EXPECT_TRUE(Control<QLineEdit>(F, "SizeOffsetEdit")->isVisibleTo(&F));
     ASSERT_TRUE(F.Browser()->Archive());
     EXPECT_FALSE(Control<QPushButton>(F, "ConflictsBtn")->isEnabled());

@@ -31,7 +31,10 @@ TGuiDriver::TGuiDriver(const QString& Folder, const QStringList& Args) {
     SetMessageHandler([this](const QString& Text, bool Error) {
         Messages << (Error ? QStringLiteral("error: ") : QStringLiteral("message: ")) + Text;
     });
-    SetOpener([this](const QString& File, const QString&) { Opened << File; });
+    SetOpener([this](const QString& File, const QString&) {
+        Opened << File;
+        return DesktopHasProgram;
+    });
     SetQuestionHandler([this](const QString& Text) {
         Messages << QStringLiteral("question: ") + Text;
         return Answer;

@@ -70,10 +70,11 @@ public:
     // manager does; whether the list took the drop.
     static bool DropFiles(QListView& List, const QStringList& Paths);
 
-    QStringList Messages; // "error: …", "message: …" or "question: …"
-    bool Answer = true;   // to every question
-    int Choice = 1;       // the button pressed in a question with buttons of its own
-    QStringList Opened;   // files handed to the desktop
+    QStringList Messages;          // "error: …", "message: …" or "question: …"
+    bool Answer = true;            // to every question
+    int Choice = 1;                // the button pressed in a question with buttons of its own
+    QStringList Opened;            // files handed to the desktop
+    bool DesktopHasProgram = true; // for every file handed to it
 
 private:
     std::unique_ptr<TForm1> FForm;

@@ -180,6 +180,12 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
     QTest::keyClick(Icons->Files, Qt::Key_Return);
     EXPECT_EQ(W.Gui->Opened, QStringList{W.Src("bad.tga")});
     EXPECT_TRUE(W.Gui->Messages.isEmpty()) << W.Gui->Messages.join(' ').toStdString();
+    W.Gui->DesktopHasProgram = false; // the window says so
+    QTest::keyClick(Icons->Files, Qt::Key_Return);
+    EXPECT_EQ(W.Gui->Messages, QStringList{"message: «bad.tga»: на рабочем столе нет программы, "
+                                           "которая открывает файлы этого типа"});
+    W.Gui->Messages.clear();
+    W.Gui->DesktopHasProgram = true;
 
     // The file previewed leaves the pack: its picture and bar go with it.
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("rock.dds")));

@@ -201,10 +201,9 @@ TEST(Settings, ABadSkinIsRefusedWithAMessageAndTheBuiltInOneUsed) {
         const char* Said; // part of the message
     };
     const TCase Cases[] = {
-        {"Pipe", "это не обычный файл"},
-        {"../Outside", "имя выводит за пределы папки"},
-        {"Huge", "больше 1 МиБ"},
-        {"Gone", "файл не найден"},
+        {"Pipe", "это не обычный файл"}, {"../Outside", "имя выводит за пределы папки"},
+        {"Huge", "больше 1 МиБ"},        {"Gone", "файл не найден"},
+        {"Broken", "её не разобрать"},   {"Latin1", "не в UTF-8"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -214,6 +213,8 @@ TEST(Settings, ABadSkinIsRefusedWithAMessageAndTheBuiltInOneUsed) {
                   0);
         Dir.Put("prog/Outside.qss", "QWidget { background: red; }");
         Dir.Put("prog/Skins/Huge.qss", QByteArray(2 << 20, ' '));
+        Dir.Put("prog/Skins/Broken.qss", "QWidget { background: red; \n QLabel { color");
+        Dir.Put("prog/Skins/Latin1.qss", "/* caf\xe9 */ QWidget { background: red; }");
         Dir.Put("prog/Config.ini", QByteArray("[Form1]\r\nSkinName=") + C.Name + "\r\n");
         TGuiDriver Gui(Dir.Path("prog"));
         ASSERT_EQ(Gui.Messages.size(), 1) << Gui.Messages.join('\n').toStdString();

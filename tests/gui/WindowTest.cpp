@@ -255,6 +255,13 @@ TEST(Window, EnterAndDoubleClickOpenACopyWithTheDesktop) {
     EXPECT_TRUE(QFile::exists(Temp + "b.dds"));    // the model's texture came along
     QTest::keyClick(Meshes->Files, Qt::Key_Space); // other keys open nothing
     EXPECT_EQ(W.Gui->Opened.size(), 2);
+    EXPECT_TRUE(W.Gui->Messages.isEmpty());
+
+    // A type the desktop has no program for: the window says so.
+    W.Gui->DesktopHasProgram = false;
+    QTest::keyClick(Meshes->Files, Qt::Key_Return);
+    EXPECT_EQ(W.Gui->Messages, QStringList{"message: «m.nif»: на рабочем столе нет программы, "
+                                           "которая открывает файлы этого типа"});
 }
 
 TEST(Window, DragOutGivesAFileWithTheEntrysBytes) {
@@ -542,6 +549,11 @@ TEST(Window, LogWindowAndTheHashLine) {
     EXPECT_EQ(Log.windowTitle(), "2");
     EXPECT_EQ(F.statusBar()->currentMessage(),
               "Хэш не посчитан: в имени должно быть хотя бы два символа");
+    // A hash counted then leaves its own line, not the failure before.
+    QTest::keyClicks(Control<QLineEdit>(F, "CalcHashEdit"), "y");
+    QTest::mouseClick(Control<QPushButton>(F, "sSpeedButton6"), Qt::LeftButton);
+    EXPECT_EQ(Log.windowTitle(), "3");
+    EXPECT_EQ(F.statusBar()->currentMessage(), Log.Memo->toPlainText().split('\n').last());
     QTest::mouseClick(Log.ClearButton, Qt::LeftButton);
     EXPECT_TRUE(Log.Memo->toPlainText().isEmpty());
     EXPECT_EQ(Log.windowTitle(), "");

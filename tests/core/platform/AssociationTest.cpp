@@ -1,3 +1,4 @@
+#include "core/platform/DesktopOpen.h"
 #include "core/platform/FileAssociation.h"
 #include "core/platform/FileLayer.h"
 #include "tests/support/TestSupport.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gmock/gmock.h>
@@ -284,4 +286,26 @@ TEST(Association, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
         EXPECT_EQ(User.Dir.Files(), Before) << C.Blocked;
         EXPECT_EQ(User.Read("config/mimeapps.list"), List) << C.Blocked;
     }
+}
+
+// Whether a double click would find a program: asked of xdg-mime for the
+// type and the types it derives from, with the system's programs out of
+// sight.
+TEST(DesktopProgram, IsFoundForTheTypeOrWhatItDerivesFromAndOnlyThen) {
+    TUserFolders User;
+    // The MIME database read while the system's folders are still in sight.
+    ASSERT_TRUE(QMimeDatabase().mimeTypeForName("text/x-csrc").inherits("text/plain"));
+    const TEnv Dirs("XDG_DATA_DIRS", User.Dir.Path("system"));
+    const TEnv ConfigDirs("XDG_CONFIG_DIRS", User.Dir.Path("system"));
+    EXPECT_FALSE(DesktopHasProgramFor("image/x-dds"));
+    EXPECT_FALSE(DesktopHasProgramFor("text/x-csrc"));
+    User.Dir.Put("data/applications/viewer.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\n"
+                 "MimeType=image/x-dds;text/plain;\n");
+    EXPECT_TRUE(DesktopHasProgramFor("image/x-dds"));
+    EXPECT_TRUE(DesktopHasProgramFor("text/x-csrc")); // a kind of text/plain
+    EXPECT_FALSE(DesktopHasProgramFor("model/x-unknown-kind"));
+    // No xdg-mime to ask: the desktop's own opening decides.
+    const TEnv Path("PATH", User.Dir.Path("nothing"));
+    EXPECT_TRUE(DesktopHasProgramFor("model/x-unknown-kind"));
 }
