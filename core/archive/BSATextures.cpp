@@ -10,6 +10,7 @@
 #include "core/platform/SafePath.h"
 #include "core/platform/StringLists.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -70,7 +71,7 @@ QString TooLargeForAModel() {
 }
 
 QString TBSA::NotSupportedText() {
-    return QStringLiteral("Поле NiSourceTexture не поддерживается");
+    return QCoreApplication::translate("TBSA", "Поле NiSourceTexture не поддерживается");
 }
 
 void TBSA::GetNifTexturesList(const QByteArray& NifFileStream, QStringList& List) {
@@ -139,9 +140,9 @@ void TBSA::CheckListFilesInBSA(const QStringList& SourceList, QStringList& Resul
 }
 
 void TBSA::AppendStatusGroups(const QStringList (&Groups)[3], QStringList& ResultList) const {
-    const QString Headings[3] = {QStringLiteral("В архиве"),
-                                 QStringLiteral("В папке ") + DataFilesPath,
-                                 QStringLiteral("Отсутствует")};
+    const QString Headings[3] = {QCoreApplication::translate("TBSA", "В архиве"),
+                                 QCoreApplication::translate("TBSA", "В папке ") + DataFilesPath,
+                                 QCoreApplication::translate("TBSA", "Отсутствует")};
     for (int g = 0; g < 3; ++g) {
         if (Groups[g].isEmpty()) continue;
         ResultList << Headings[g] << Groups[g];

@@ -65,12 +65,10 @@ void TBSABrowser::ExtractEntriesTo(const QList<int>& Entries, const QString& Fol
         }
         Shown.SetPosition(int(k + 1));
     }
-    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2")
-                          .arg(Entries.size() - Failed.size())
-                          .arg(Folder));
+    FHost->ShowStatus(
+        tr("Извлечено файлов: %1 в %2").arg(Entries.size() - Failed.size()).arg(Folder));
     if (!Failed.isEmpty())
-        FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
-                         Listed(Failed));
+        FHost->ShowError(tr("Не удалось извлечь (%1):").arg(Failed.size()), Listed(Failed));
 }
 
 void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelIndex& Item,
@@ -82,11 +80,10 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelInde
     if (Entries.isEmpty()) return;
     QMenu Menu(Page); // below the page, where screen readers look for it
     Menu.setObjectName(QStringLiteral("ListMenu"));
-    Menu.setAccessibleName(FolderList ? QStringLiteral("Действия с папкой")
-                                      : QStringLiteral("Действия с файлами"));
-    QAction* Extract = Menu.addAction(QStringLiteral("Извлечь в…"));
-    QAction* Open = Menu.addAction(QStringLiteral("Открыть"));
-    QAction* Copy = Menu.addAction(QStringLiteral("Копировать путь"));
+    Menu.setAccessibleName(FolderList ? tr("Действия с папкой") : tr("Действия с файлами"));
+    QAction* Extract = Menu.addAction(tr("Извлечь в…"));
+    QAction* Open = Menu.addAction(tr("Открыть"));
+    QAction* Copy = Menu.addAction(tr("Копировать путь"));
     QAction* Chosen = Menu.exec(At);
     if (Chosen == Extract) {
         const QString Folder = ChooseFolder ? ChooseFolder() : QString();
@@ -99,11 +96,11 @@ void TBSABrowser::ShowContextMenu(TPage* Page, bool FolderList, const QModelInde
     } else if (Chosen == Copy) {
         const QString Paths = ContextPaths(Page, FolderList);
         if (Paths.isEmpty()) { // the archive's root has no path of its own
-            FHost->ShowStatus(QStringLiteral("У корня архива нет пути"));
+            FHost->ShowStatus(tr("У корня архива нет пути"));
             return;
         }
         QApplication::clipboard()->setText(Paths);
-        FHost->ShowStatus(QStringLiteral("Скопировано путей: %1").arg(Paths.count(u'\n') + 1));
+        FHost->ShowStatus(tr("Скопировано путей: %1").arg(Paths.count(u'\n') + 1));
     }
 }
 
@@ -149,8 +146,7 @@ QMimeData* TBSABrowser::FolderDragData(const QString& Folder) {
             }
         }
         if (!Failed.isEmpty())
-            FHost->ShowError(QStringLiteral("Не удалось извлечь (%1):").arg(Failed.size()),
-                             Listed(Failed));
+            FHost->ShowError(tr("Не удалось извлечь (%1):").arg(Failed.size()), Listed(Failed));
         return {Base + u'/' + Own};
     };
     return new TDragOutMimeData(

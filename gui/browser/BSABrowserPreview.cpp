@@ -60,9 +60,8 @@ void TBSABrowser::ShowTextures(TPage* Page) {
     QStringList Result;
     Archive()->CheckTexturesInBSA(Names, Result);
     // The three group headers, each highlighted at its first appearance.
-    const QString Headers[] = {QStringLiteral("В архиве"),
-                               QStringLiteral("В папке ") + Archive()->DataFilesPath,
-                               QStringLiteral("Отсутствует")};
+    const QString Headers[] = {tr("В архиве"), tr("В папке ") + Archive()->DataFilesPath,
+                               tr("Отсутствует")};
     bool Done[3] = {false, false, false};
     std::vector<TColouredLine> Lines;
     for (const QString& Line : Result) {

@@ -63,8 +63,7 @@ void TBSABrowser::ShowSetTextures(TPage* Page, const QStringList& Names) {
     }
     if (!Missing.isEmpty()) {
         if (!Lines.empty()) Lines.push_back({});
-        Lines.push_back(
-            {QStringLiteral("Отсутствует"), TextureGroupColour(TTextureGroup::Missing)});
+        Lines.push_back({tr("Отсутствует"), TextureGroupColour(TTextureGroup::Missing)});
         for (const QString& Name : Missing)
             Lines.push_back({Name, {}});
     }

@@ -42,7 +42,7 @@ TBSABrowser::TBSABrowser(IProgress* Progress, TPageControl* PageControl,
     IconSize = Config->ReadInteger(Form1, QStringLiteral("IconSize"), 32) == 48 ? 48 : 32;
     connect(FPageControl, &TPageControl::PageNeeded, this, [this](int Tab) { PageOfTab(Tab); });
     ChooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(FPageControl, QStringLiteral("Извлечь в"));
+        return QFileDialog::getExistingDirectory(FPageControl, tr("Извлечь в"));
     };
 }
 
@@ -235,7 +235,7 @@ void TBSABrowser::ExtractBtnClick() {
             }
         } catch (const TFileError& E) {
             FHost->ShowError(FHost->Worded(E));
-            FHost->ShowStatus(QStringLiteral("Файлы не извлечены")); // not the last success
+            FHost->ShowStatus(tr("Файлы не извлечены")); // not the last success
             return;
         } catch (const TInterrupted&) {
             FHost->Interrupted();
@@ -248,12 +248,11 @@ void TBSABrowser::ExtractBtnClick() {
             Lines << QStringLiteral("%1 → %2: %3")
                          .arg(F.Entry, F.Target, FHost->Worded(F.Failure, F.Reason));
         FHost->ShowError(
-            QStringLiteral("Не все файлы извлечены из %1 в %2:\n%3")
+            tr("Не все файлы извлечены из %1 в %2:\n%3")
                 .arg(PrintableText(FSource->FilePath()), PrintableText(Target), Listed(Lines)));
     }
-    FHost->ShowStatus(QStringLiteral("Извлечено файлов: %1 в %2").arg(Written).arg(Target));
+    FHost->ShowStatus(tr("Извлечено файлов: %1 в %2").arg(Written).arg(Target));
     if (!Skipped.isEmpty())
-        FHost->ShowMessage(
-            QStringLiteral("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")
-                .arg(PrintableText(Target), Listed(Skipped)));
+        FHost->ShowMessage(tr("Пропущены файлы, чьи имена вывели бы их за пределы папки %1:\n%2")
+                               .arg(PrintableText(Target), Listed(Skipped)));
 }

@@ -19,12 +19,12 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
 
     auto* Grid = new QGridLayout(this);
     Grid->addWidget(Named(new QLabel(QStringLiteral("BSA Info")), "sLabel1"), 0, 0);
-    FilesCountLbl = Named(new QLabel(QStringLiteral("Всего файлов: 0")), "FilesCountLbl");
-    FilesSizeLbl = Named(new QLabel(QStringLiteral("Размер: 0 mb")), "FilesSizeLbl");
+    FilesCountLbl = Named(new QLabel(tr("Всего файлов: 0")), "FilesCountLbl");
+    FilesSizeLbl = Named(new QLabel(tr("Размер: 0 mb")), "FilesSizeLbl");
     Grid->addWidget(FilesCountLbl, 1, 0);
     Grid->addWidget(FilesSizeLbl, 2, 0);
 
-    auto* SectionsLabel = Named(new QLabel(QStringLiteral("Позиции BSA секций:")), "sLabel7");
+    auto* SectionsLabel = Named(new QLabel(tr("Позиции BSA секций:")), "sLabel7");
     FSections << SectionsLabel;
     Grid->addWidget(SectionsLabel, 0, 2, 1, 2);
     const char* const Captions[] = {"FileSize_OffsetForFileData2", "OffsetForFileName3",
@@ -45,15 +45,14 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
         Grid->addWidget(*Edits[i], 1 + i, 3);
     }
 
-    ExtractBtn = Named(new QPushButton(QStringLiteral("Извлечь всё в")), "ExtractBtn");
+    ExtractBtn = Named(new QPushButton(tr("Извлечь всё в")), "ExtractBtn");
     SavePath1Radio = Named(new QRadioButton(QStringLiteral("SavePath1Radio")), "SavePath1Radio");
     SavePath2Radio = Named(new QRadioButton(QStringLiteral("SavePath2Radio")), "SavePath2Radio");
-    CustomSavePathRadio =
-        Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Своя папка"));
-    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь своей папки"));
-    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать папку"));
+    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", tr("Своя папка"));
+    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", tr("Путь своей папки"));
+    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", tr("Выбрать папку"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
-    CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать папку"));
+    CustomSaveBrowse->setToolTip(tr("Выбрать папку"));
     SavePath1Radio->setChecked(true);
 
     Grid->addWidget(ExtractBtn, 7, 0, 1, 4, Qt::AlignLeft);
@@ -72,8 +71,8 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     connect(CustomSaveEdit, &QLineEdit::textEdited, this,
             [this] { CustomSavePathRadio->setChecked(true); });
     connect(CustomSaveBrowse, &QToolButton::clicked, this, [this] {
-        const QString Folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Извлечь всё в"), CustomSaveEdit->text());
+        const QString Folder =
+            QFileDialog::getExistingDirectory(this, tr("Извлечь всё в"), CustomSaveEdit->text());
         if (Folder.isEmpty()) return;
         CustomSaveEdit->setText(Folder.endsWith(u'/') ? Folder : Folder + u'/');
         CustomSavePathRadio->setChecked(true);
@@ -81,15 +80,15 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
 }
 
 void TBSAInform::SetFilesCount(qint64 Count) {
-    FilesCountLbl->setText(QStringLiteral("Всего файлов: %1").arg(Count));
+    FilesCountLbl->setText(tr("Всего файлов: %1").arg(Count));
 }
 
 void TBSAInform::SetFilesSize(qint64 Bytes) {
-    FilesSizeLbl->setText(QStringLiteral("Размер: %1 mb").arg(Bytes >> 20));
+    FilesSizeLbl->setText(tr("Размер: %1 mb").arg(Bytes >> 20));
 }
 
 void TBSAInform::SetProviderCount(int Count) {
-    FilesSizeLbl->setText(QStringLiteral("Источников: %1").arg(Count));
+    FilesSizeLbl->setText(tr("Источников: %1").arg(Count));
     for (QWidget* W : FSections)
         W->hide();
 }

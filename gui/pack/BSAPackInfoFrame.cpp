@@ -1,6 +1,7 @@
 #include "gui/pack/BSAPackInfoFrame.h"
 #include "gui/pages/ControlName.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +20,8 @@ constexpr qsizetype NamesShown = 5;
 QString NameList(const QStringList& Names) {
     QString Text = Names.mid(0, NamesShown).join(QStringLiteral(", "));
     if (Names.size() > NamesShown)
-        Text += QStringLiteral(" и ещё %1").arg(Names.size() - NamesShown);
+        Text += QCoreApplication::translate("BSAPackInfoFrame", " и ещё %1")
+                    .arg(Names.size() - NamesShown);
     return Text;
 }
 
@@ -28,17 +30,23 @@ QString NameList(const QStringList& Names) {
 QString PackWarningText(const TPackWarning& W) {
     switch (W.Kind) {
     case TPackWarning::HashClash:
-        return QStringLiteral("Один хэш у разных имён, архив их не различит: ") + NameList(W.Names);
+        return QCoreApplication::translate("BSAPackInfoFrame",
+                                           "Один хэш у разных имён, архив их не различит: ") +
+               NameList(W.Names);
     case TPackWarning::CodePage:
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "BSAPackInfoFrame",
                    "Имена, которых нет в кодовой странице архива (запись их не примет): ") +
                NameList(W.Names);
     case TPackWarning::SameName:
-        return QStringLiteral("Имя повторяется (×%1), в архиве будут все копии: %2")
+        return QCoreApplication::translate("BSAPackInfoFrame",
+                                           "Имя повторяется (×%1), в архиве будут все копии: %2")
             .arg(W.Names.size())
             .arg(W.Names.first());
     case TPackWarning::TooLarge:
-        return QStringLiteral("Всего %1 mb, больше 1,8 GiB: смещения формата кончаются на 2 GiB")
+        return QCoreApplication::translate(
+                   "BSAPackInfoFrame",
+                   "Всего %1 mb, больше 1,8 GiB: смещения формата кончаются на 2 GiB")
             .arg(W.TotalSize / 1048576);
     }
     return {};
@@ -52,22 +60,20 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
 
     auto* Grid = new QGridLayout(this);
     Grid->addWidget(Named(new QLabel(QStringLiteral("Pack Info")), "sLabel1"), 0, 0, 1, 3);
-    FilesCountLbl = Named(new QLabel(QStringLiteral("Всего файлов:  0")), "FilesCountLbl");
-    FilesSizeLbl = Named(new QLabel(QStringLiteral("Размер: 0 mb")), "FilesSizeLbl");
+    FilesCountLbl = Named(new QLabel(tr("Всего файлов:  0")), "FilesCountLbl");
+    FilesSizeLbl = Named(new QLabel(tr("Размер: 0 mb")), "FilesSizeLbl");
     Grid->addWidget(FilesCountLbl, 1, 0, 1, 3);
     Grid->addWidget(FilesSizeLbl, 2, 0, 1, 3);
 
-    SaveButton = Named(new QPushButton(QStringLiteral("Сохранить")), "SaveButton");
+    SaveButton = Named(new QPushButton(tr("Сохранить")), "SaveButton");
     SaveButton->setMinimumWidth(193);
     SavePath1Radio = Named(new QRadioButton, "SavePath1Radio");
     SavePath1Radio->setChecked(true);
-    CustomSavePathRadio =
-        Named(new QRadioButton, "CustomSavePathRadio", QStringLiteral("Свой путь архива"));
-    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", QStringLiteral("Путь архива"));
-    CustomSaveBrowse =
-        Named(new QToolButton, "CustomSaveBrowse", QStringLiteral("Выбрать файл архива"));
+    CustomSavePathRadio = Named(new QRadioButton, "CustomSavePathRadio", tr("Свой путь архива"));
+    CustomSaveEdit = Named(new QLineEdit, "CustomSaveEdit", tr("Путь архива"));
+    CustomSaveBrowse = Named(new QToolButton, "CustomSaveBrowse", tr("Выбрать файл архива"));
     CustomSaveBrowse->setText(QStringLiteral("…"));
-    CustomSaveBrowse->setToolTip(QStringLiteral("Выбрать файл архива"));
+    CustomSaveBrowse->setToolTip(tr("Выбрать файл архива"));
     Grid->addWidget(SaveButton, 3, 0, 1, 3, Qt::AlignLeft);
     Grid->addWidget(SavePath1Radio, 4, 0, 1, 3);
     auto* Custom = new QHBoxLayout;
@@ -76,7 +82,7 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
     Custom->addWidget(CustomSaveBrowse);
     Grid->addLayout(Custom, 5, 0, 1, 3);
 
-    WarningsLbl = Named(new QLabel(QStringLiteral("Предупреждения")), "WarningsLbl");
+    WarningsLbl = Named(new QLabel(tr("Предупреждения")), "WarningsLbl");
     WarningsList = Named(new QPlainTextEdit, "WarningsList");
     WarningsLbl->setBuddy(WarningsList);
     WarningsList->setReadOnly(true);
@@ -93,8 +99,8 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
             [this] { CustomSavePathRadio->setChecked(true); });
     connect(CustomSaveBrowse, &QToolButton::clicked, this, [this] {
         const QString File = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Сохранить"), CustomSaveEdit->text(),
-            QStringLiteral("BSA (*.bsa)"), nullptr, QFileDialog::DontConfirmOverwrite);
+            this, tr("Сохранить"), CustomSaveEdit->text(), QStringLiteral("BSA (*.bsa)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
         if (File.isEmpty()) return;
         CustomSaveEdit->setText(File);
         CustomSavePathRadio->setChecked(true);
@@ -102,11 +108,11 @@ TBSAPackInform::TBSAPackInform(QWidget* Parent) : QWidget(Parent) {
 }
 
 void TBSAPackInform::SetFilesCount(qint64 Value) {
-    FilesCountLbl->setText(QStringLiteral("Всего файлов: %1").arg(Value));
+    FilesCountLbl->setText(tr("Всего файлов: %1").arg(Value));
 }
 
 void TBSAPackInform::SetFilesSize(qint64 Value) {
-    FilesSizeLbl->setText(QStringLiteral("Размер: %1 mb").arg(Value / 1048576));
+    FilesSizeLbl->setText(tr("Размер: %1 mb").arg(Value / 1048576));
 }
 
 void TBSAPackInform::SetSavePath1(const QString& Value) {
@@ -126,7 +132,6 @@ void TBSAPackInform::SetWarnings(const std::vector<TPackWarning>& Warnings) {
         Lines << PackWarningText(W);
     // Clashes come first: those left out are counted after the last listed.
     if (Hidden > 0)
-        Lines.insert(ListedClashes,
-                     QStringLiteral("… и ещё групп имён с одним хэшем: %1").arg(Hidden));
-    WarningsList->setPlainText(Lines.isEmpty() ? QStringLiteral("Нет") : Lines.join(u'\n'));
+        Lines.insert(ListedClashes, tr("… и ещё групп имён с одним хэшем: %1").arg(Hidden));
+    WarningsList->setPlainText(Lines.isEmpty() ? tr("Нет") : Lines.join(u'\n'));
 }

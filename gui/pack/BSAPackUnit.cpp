@@ -148,16 +148,16 @@ bool TBSAPack::SaveButtonClick() {
     const QString Path = FInform->SelectedSavePath();
     // An archive of no files is a header only: written when asked twice.
     if (FAssembly.FilesCount() == 0 &&
-        !FHost->Ask(QStringLiteral("В новом архиве нет файлов. Записать пустой архив?"))) {
-        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        !FHost->Ask(tr("В новом архиве нет файлов. Записать пустой архив?"))) {
+        FHost->ShowStatus(tr("Архив не записан"));
         return false;
     }
     // A file already there (the archive browsed before "Новый архив", say)
     // is replaced only when the user says so.
     if (const QFileInfo Existing(Path);
         Existing.exists() && !Existing.isDir() &&
-        !FHost->Ask(Path + QStringLiteral("\nФайл уже существует. Заменить?"))) {
-        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        !FHost->Ask(Path + tr("\nФайл уже существует. Заменить?"))) {
+        FHost->ShowStatus(tr("Архив не записан"));
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -168,20 +168,20 @@ bool TBSAPack::SaveButtonClick() {
         FAssembly.WriteBSAFile(Path, FProgress);
     } catch (const TPackSaveError& E) {
         FHost->ShowError(E.Step == TPackSaveError::Gathering
-                             ? QStringLiteral("Ошибка при создании списка файлов")
-                             : QStringLiteral("Ошибка при записи архива на диск"),
+                             ? tr("Ошибка при создании списка файлов")
+                             : tr("Ошибка при записи архива на диск"),
                          E.Cause ? FHost->Worded(*E.Cause) : PrintableText(E.Detail));
-        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        FHost->ShowStatus(tr("Архив не записан"));
         return false;
     } catch (const TFileError& E) {
         FHost->ShowError(FHost->Worded(E));
-        FHost->ShowStatus(QStringLiteral("Архив не записан"));
+        FHost->ShowStatus(tr("Архив не записан"));
         return false;
     } catch (const TInterrupted&) {
         FHost->Interrupted();
         return false;
     }
     FUnsaved = false;
-    FHost->ShowStatus(QStringLiteral("Архив записан: ") + Path);
+    FHost->ShowStatus(tr("Архив записан: ") + Path);
     return true;
 }

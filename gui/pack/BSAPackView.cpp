@@ -93,15 +93,14 @@ QString TBSAPack::DropRefusal(bool OnFolders, const QMimeData* Data) const {
     if (Paths.isEmpty()) return QStringLiteral("-");
     if (!OnFolders) {
         if (!SelectedPackFolder())
-            return QStringLiteral("Сначала выберите папку слева: файлы ложатся в выбранную папку");
+            return tr("Сначала выберите папку слева: файлы ложатся в выбранную папку");
         return {};
     }
     // On the folder list, files go to the page's root folder, folders below it.
     if (FAssembly.FindOwner(APage->CaptionID)->GetFolder(APage->CaptionID)) return {};
     for (const QString& Path : Paths)
         if (QFileInfo(Path).isDir()) return {};
-    return QStringLiteral("Корневая папка %1 удалена: сюда можно положить только папки")
-        .arg(APage->CaptionID);
+    return tr("Корневая папка %1 удалена: сюда можно положить только папки").arg(APage->CaptionID);
 }
 
 void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
@@ -123,13 +122,12 @@ void TBSAPack::Drop(bool OnFolders, const QMimeData* Data) {
         RefreshAfterDrop();
         Changed();
     }
-    FHost->ShowStatus(QStringLiteral("Добавлено файлов: %1").arg(Added));
+    FHost->ShowStatus(tr("Добавлено файлов: %1").arg(Added));
     if (Problems.isEmpty()) return;
     // Shown once the drop has ended: a message box inside it would hold the
     // file manager that drags until it is closed.
     QTimer::singleShot(0, this, [this, Problems] {
-        FHost->ShowError(QStringLiteral("Не удалось добавить (%1):").arg(Problems.size()),
-                         Listed(Problems));
+        FHost->ShowError(tr("Не удалось добавить (%1):").arg(Problems.size()), Listed(Problems));
     });
 }
 
@@ -189,7 +187,7 @@ void TBSAPack::PageFilesSelectItem(TPage* Page, const QString& Name) {
     constexpr qint64 Largest = qint64(1) << 30;
     if (FileSizeByName(Disk->Path) > Largest) {
         FHost->SetUnsupported();
-        FHost->ShowStatus(QStringLiteral("Файл больше 1 ГиБ, его не показать: ") + Name);
+        FHost->ShowStatus(tr("Файл больше 1 ГиБ, его не показать: ") + Name);
         return;
     }
     QByteArray PreviewBuffer;
@@ -236,7 +234,7 @@ void TBSAPack::ShowModel(TPage* Page, const TDiskFile& Disk) {
             if (Use.Missing() == Found) continue;
             if (!Heading) {
                 if (!Lines.empty()) Lines.push_back({QString(), QColor()});
-                Lines.push_back({Found ? QStringLiteral("В архиве") : QStringLiteral("Отсутствует"),
+                Lines.push_back({Found ? tr("В архиве") : tr("Отсутствует"),
                                  TextureGroupColour(Found ? TTextureGroup::InArchive
                                                           : TTextureGroup::Missing)});
                 Heading = true;

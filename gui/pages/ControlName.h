@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QString>
@@ -18,7 +19,7 @@ template <typename T> T* Named(T* Widget, const char* Name) {
 // readers.
 inline void NameClearButton(QLineEdit* Edit) {
     for (QToolButton* Button : Edit->findChildren<QToolButton*>())
-        Button->setAccessibleName(QStringLiteral("Очистить"));
+        Button->setAccessibleName(QCoreApplication::translate("ControlName", "Очистить"));
 }
 
 template <typename T> T* Named(T* Widget, const char* Name, const QString& Spoken) {

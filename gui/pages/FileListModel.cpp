@@ -2,6 +2,7 @@
 
 #include "gui/pages/TypeIcons.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
@@ -123,7 +124,9 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
                 FOverlaid << OverriddenIcon(Icon);
         return FOverlaid.at(I.Icon);
     case Qt::AccessibleDescriptionRole:
-        return I.Overridden ? QStringLiteral("есть в нескольких источниках") : QString();
+        return I.Overridden
+                   ? QCoreApplication::translate("TFileListModel", "есть в нескольких источниках")
+                   : QString();
     case EntryRole:
         return I.BSAIndex;
     default:

@@ -77,7 +77,7 @@ TPage::TPage(QWidget* Parent) : QWidget(Parent) {
 }
 
 void TPage::BuildLists() {
-    Folders = Named(new QListView, "Folders", QStringLiteral("Папки"));
+    Folders = Named(new QListView, "Folders", tr("Папки"));
     FFolderModel = new TFolderListModel(this);
     Folders->setModel(FFolderModel);
     Folders->setDragDropMode(QAbstractItemView::DragOnly);
@@ -88,7 +88,7 @@ void TPage::BuildLists() {
     // Fonts of the design as style sheets, which a skin's own leave alone.
     Folders->setStyleSheet(QStringLiteral("QListView { font-size: 9pt; font-weight: 600; }"));
 
-    Files = Named(new QListView, "Files", QStringLiteral("Файлы"));
+    Files = Named(new QListView, "Files", tr("Файлы"));
     FilesModel = new TFileListModel(this);
     Files->setModel(FilesModel);
     Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,12 +105,12 @@ void TPage::BuildLists() {
 }
 
 void TPage::BuildPreview() {
-    NifTextureList = Named(new QTextEdit, "NifTextureList", QStringLiteral("Текстуры модели"));
+    NifTextureList = Named(new QTextEdit, "NifTextureList", tr("Текстуры модели"));
     NifTextureList->setReadOnly(true);
     NifTextureList->setStyleSheet(
         QStringLiteral("QTextEdit { font-family: Tahoma; font-size: 8pt; }"));
-    Image = Named(new TPictureView, "Image", QStringLiteral("Картинка"));
-    FImageScroll = Named(new QScrollArea, "ImageScroll", QStringLiteral("Просмотр картинки"));
+    Image = Named(new TPictureView, "Image", tr("Картинка"));
+    FImageScroll = Named(new QScrollArea, "ImageScroll", tr("Просмотр картинки"));
     FImageScroll->setWidget(Image); // as large as the picture shown, scrolled
     FImageScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FImageScroll->setFrameShape(QFrame::NoFrame);
@@ -127,10 +127,10 @@ void TPage::BuildPreview() {
     Band->addWidget(Providers);
     Band->setStretchFactor(0, 1);
     Band->setStretchFactor(1, 1);
-    Band->handle(1)->setAccessibleName(QStringLiteral("Граница текстур модели и источников"));
+    Band->handle(1)->setAccessibleName(tr("Граница текстур модели и источников"));
 
     Model = new TModelWidget;
-    FImageOrModel = Named(new QStackedWidget, "ImageOrModel", QStringLiteral("Просмотр"));
+    FImageOrModel = Named(new QStackedWidget, "ImageOrModel", tr("Просмотр"));
     FImageOrModel->addWidget(FImageScroll);
     FImageOrModel->addWidget(Model);
 
@@ -140,8 +140,7 @@ void TPage::BuildPreview() {
     FSplitterNifList->setStretchFactor(0, 0);
     FSplitterNifList->setStretchFactor(1, 1);
     FSplitterNifList->setSizes({NifDesignHeight, 400});
-    FSplitterNifList->handle(1)->setAccessibleName(
-        QStringLiteral("Граница текстур модели и просмотра"));
+    FSplitterNifList->handle(1)->setAccessibleName(tr("Граница текстур модели и просмотра"));
     FPreview = Named(new QWidget, "PreviewScroll");
     auto* PreviewLayout = new QHBoxLayout(FPreview);
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
@@ -151,8 +150,8 @@ void TPage::BuildPreview() {
 // The find field over the file list, and the splitters between the parts.
 void TPage::BuildColumns() {
     // The search field over the file list filters the shown folder's files.
-    FindEdit = Named(new QLineEdit, "FindEdit", QStringLiteral("Найти в папке"));
-    FindEdit->setPlaceholderText(QStringLiteral("Найти в папке (можно * и ?)"));
+    FindEdit = Named(new QLineEdit, "FindEdit", tr("Найти в папке"));
+    FindEdit->setPlaceholderText(tr("Найти в папке (можно * и ?)"));
     FindEdit->setClearButtonEnabled(true);
     NameClearButton(FindEdit);
     connect(FindEdit, &QLineEdit::textChanged, this,
@@ -169,14 +168,14 @@ void TPage::BuildColumns() {
     FSplitterFiles->setStretchFactor(0, 0);
     FSplitterFiles->setStretchFactor(1, 1);
     FSplitterFiles->setSizes({FilesDesignWidth, 180});
-    FSplitterFiles->handle(1)->setAccessibleName(QStringLiteral("Граница файлов и просмотра"));
+    FSplitterFiles->handle(1)->setAccessibleName(tr("Граница файлов и просмотра"));
     FSplitterFolders = Splitter(Qt::Horizontal, "SplitterFolders");
     FSplitterFolders->addWidget(Folders);
     FSplitterFolders->addWidget(FSplitterFiles);
     FSplitterFolders->setStretchFactor(0, 0);
     FSplitterFolders->setStretchFactor(1, 1);
     FSplitterFolders->setSizes({FoldersWidth, FilesDesignWidth + 184});
-    FSplitterFolders->handle(1)->setAccessibleName(QStringLiteral("Граница папок и файлов"));
+    FSplitterFolders->handle(1)->setAccessibleName(tr("Граница папок и файлов"));
 }
 
 void TPage::ConnectLists() {

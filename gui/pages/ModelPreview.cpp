@@ -8,6 +8,7 @@
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <utility>
 
@@ -18,24 +19,25 @@ namespace {
 QString RussianReason(const QString& Reason) {
     static const std::pair<QRegularExpression, QString> Words[] = {
         {QRegularExpression(QStringLiteral("^not a NIF model$")),
-         QStringLiteral("это не модель NIF")},
+         QCoreApplication::translate("ModelPreview", "это не модель NIF")},
         {QRegularExpression(QStringLiteral("^a model whose header is cut short$")),
-         QStringLiteral("заголовок модели обрезан")},
+         QCoreApplication::translate("ModelPreview", "заголовок модели обрезан")},
         {QRegularExpression(
              QStringLiteral("^a model of version (\\S+); this program reads (\\S+)$")),
-         QStringLiteral("модель версии \\1, а программа читает \\2")},
+         QCoreApplication::translate("ModelPreview", "модель версии \\1, а программа читает \\2")},
         {QRegularExpression(QStringLiteral("^a block type this reader does not know$")),
-         QStringLiteral("тип блока, который программа не читает")},
+         QCoreApplication::translate("ModelPreview", "тип блока, который программа не читает")},
         {QRegularExpression(QStringLiteral("^the data ends inside the block$")),
-         QStringLiteral("данные кончаются посреди блока")},
+         QCoreApplication::translate("ModelPreview", "данные кончаются посреди блока")},
         {QRegularExpression(QStringLiteral("^the data ends before block (\\d+)$")),
-         QStringLiteral("данные кончаются перед блоком \\1")},
+         QCoreApplication::translate("ModelPreview", "данные кончаются перед блоком \\1")},
         {QRegularExpression(QStringLiteral("^a count of (\\d+) past the end of the data$")),
-         QStringLiteral("число %1 больше, чем осталось данных").arg(QStringLiteral("\\1"))},
+         QCoreApplication::translate("ModelPreview", "число %1 больше, чем осталось данных")
+             .arg(QStringLiteral("\\1"))},
         {QRegularExpression(QStringLiteral("^a block type name of (\\d+) bytes$")),
-         QStringLiteral("имя типа блока длиной \\1 байт")},
+         QCoreApplication::translate("ModelPreview", "имя типа блока длиной \\1 байт")},
         {QRegularExpression(QStringLiteral("^the list of roots is cut short$")),
-         QStringLiteral("список корневых блоков обрезан")},
+         QCoreApplication::translate("ModelPreview", "список корневых блоков обрезан")},
     };
     for (const auto& [English, Russian] : Words) {
         const QRegularExpressionMatch Match = English.match(Reason);
@@ -64,8 +66,8 @@ TModelShown ShowModelOn(TPage& Page, const QByteArray& Bytes, const QString& Nam
         // The reader's own refusals are worded here; the file layer's go
         // through the window's wording.
         const QString Reason = RussianReason(E.Reason());
-        Shown.Status =
-            QStringLiteral("Модель не прочитана: ") + (Reason != E.Reason() ? Reason : Worded(E));
+        Shown.Status = QCoreApplication::translate("ModelPreview", "Модель не прочитана: ") +
+                       (Reason != E.Reason() ? Reason : Worded(E));
     }
     return Shown;
 }
@@ -84,7 +86,8 @@ void PreviewModelTextureOn(TPage& Page, const QString& Line, IModelTextureSource
         if (!Bytes) continue;
         Page.ShowModelTexture();
         ShowPreview(Preview, *Bytes, Host, &Page);
-        Host.ShowFileStatus(QStringLiteral("Текстура %1 (%2)").arg(Form, Where));
+        Host.ShowFileStatus(
+            QCoreApplication::translate("ModelPreview", "Текстура %1 (%2)").arg(Form, Where));
         return;
     }
 }
@@ -93,15 +96,17 @@ QString ModelStatusText(const TNifScene& Scene, const TModelTextures& Textures) 
     qint64 Triangles = 0;
     for (const TNifShape& Shape : Scene.Shapes)
         Triangles += qint64(Shape.Triangles.size());
-    QString Text = QStringLiteral("Модель: фигур %1, треугольников %2, текстур найдено %3, "
-                                  "не найдено %4")
+    QString Text = QCoreApplication::translate(
+                       "ModelPreview", "Модель: фигур %1, треугольников %2, текстур найдено %3, "
+                                       "не найдено %4")
                        .arg(Scene.Shapes.size())
                        .arg(Triangles)
                        .arg(Textures.FoundCount())
                        .arg(Textures.MissingCount());
     if (!Scene.Whole())
-        Text += QStringLiteral("; чтение остановлено на блоке %1 (%2): %3")
-                    .arg(Scene.StopBlock)
-                    .arg(PrintableText(Scene.StopType), RussianReason(Scene.StopReason));
+        Text +=
+            QCoreApplication::translate("ModelPreview", "; чтение остановлено на блоке %1 (%2): %3")
+                .arg(Scene.StopBlock)
+                .arg(PrintableText(Scene.StopType), RussianReason(Scene.StopReason));
     return Text;
 }

@@ -21,7 +21,7 @@ constexpr QRgb Background = qRgb(0x4a, 0x50, 0x58);
 
 TModelWidget::TModelWidget(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("ModelView"));
-    setAccessibleName(QStringLiteral("Модель"));
+    setAccessibleName(tr("Модель"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 64);

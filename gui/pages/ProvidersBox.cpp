@@ -24,16 +24,16 @@ public:
 
 TProvidersBox::TProvidersBox(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("ProvidersBox"));
-    auto* Label = Named(new QLabel(QStringLiteral("Источники:")), "ProvidersLabel");
+    auto* Label = Named(new QLabel(tr("Источники:")), "ProvidersLabel");
     // A one-column tree: unlike a list, it cuts a long line to its width.
-    ProvidersList = Named(new QTreeView, "ProvidersList", QStringLiteral("Источники"));
+    ProvidersList = Named(new QTreeView, "ProvidersList", tr("Источники"));
     ProvidersList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ProvidersList->setRootIsDecorated(false);
     ProvidersList->setHeaderHidden(true);
     ProvidersList->setTextElideMode(Qt::ElideLeft); // the end names the mod
     ProvidersList->setUniformRowHeights(true);
-    ProvidersList->setToolTip(QStringLiteral("Откуда берётся файл, первым — тот, что побеждает; "
-                                             "щелчок показывает версию источника"));
+    ProvidersList->setToolTip(tr("Откуда берётся файл, первым — тот, что побеждает; "
+                                 "щелчок показывает версию источника"));
     Label->setBuddy(ProvidersList);
     FModel = new TModel(this);
     ProvidersList->setModel(FModel);

@@ -104,7 +104,7 @@ TTabStrip::TTabStrip(QWidget* Parent) : QListView(Parent) {
         return true;
     }();
     Q_UNUSED(Installed);
-    setAccessibleName(QStringLiteral("Вкладки"));
+    setAccessibleName(tr("Вкладки"));
 }
 
 TTabStrip::~TTabStrip() {

@@ -5,6 +5,7 @@
 #include "gui/window/ErrorWording.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -62,8 +63,8 @@ bool AskQuestion(const QString& Text) {
     if (Questions()) return Questions()(Text);
     QMessageBox Box(QMessageBox::Question, QStringLiteral("Arcwright"), Text,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    Box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    Box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    Box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("ErrorDisplay", "Да"));
+    Box.button(QMessageBox::No)->setText(QCoreApplication::translate("ErrorDisplay", "Нет"));
     Box.setDefaultButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
 }

@@ -2,64 +2,69 @@
 
 #include "core/platform/PrintableText.h"
 
+#include <QCoreApplication>
+
 QString FailureText(TFailure Failure) {
     switch (Failure) {
     case TFailure::Other:
         return {};
     case TFailure::NotFound:
-        return QStringLiteral("файл не найден");
+        return QCoreApplication::translate("ErrorWording", "файл не найден");
     case TFailure::PermissionDenied:
-        return QStringLiteral("нет доступа");
+        return QCoreApplication::translate("ErrorWording", "нет доступа");
     case TFailure::NoSpace:
-        return QStringLiteral("на диске нет места");
+        return QCoreApplication::translate("ErrorWording", "на диске нет места");
     case TFailure::ReadOnlyFileSystem:
-        return QStringLiteral("файловая система только для чтения");
+        return QCoreApplication::translate("ErrorWording", "файловая система только для чтения");
     case TFailure::IsFolder:
-        return QStringLiteral("это папка");
+        return QCoreApplication::translate("ErrorWording", "это папка");
     case TFailure::NotFolder:
-        return QStringLiteral("это не папка");
+        return QCoreApplication::translate("ErrorWording", "это не папка");
     case TFailure::Exists:
-        return QStringLiteral("уже существует");
+        return QCoreApplication::translate("ErrorWording", "уже существует");
     case TFailure::NameTooLong:
-        return QStringLiteral("слишком длинное имя");
+        return QCoreApplication::translate("ErrorWording", "слишком длинное имя");
     case TFailure::TooManyOpenFiles:
-        return QStringLiteral("открыто слишком много файлов");
+        return QCoreApplication::translate("ErrorWording", "открыто слишком много файлов");
     case TFailure::InputOutput:
-        return QStringLiteral("ошибка ввода-вывода");
+        return QCoreApplication::translate("ErrorWording", "ошибка ввода-вывода");
     case TFailure::InUse:
-        return QStringLiteral("файл занят другой программой");
+        return QCoreApplication::translate("ErrorWording", "файл занят другой программой");
     case TFailure::NotRegularFile:
-        return QStringLiteral("это не обычный файл");
+        return QCoreApplication::translate("ErrorWording", "это не обычный файл");
     case TFailure::ReadOnlyFile:
-        return QStringLiteral("файл только для чтения");
+        return QCoreApplication::translate("ErrorWording", "файл только для чтения");
     case TFailure::LeavesFolder:
-        return QStringLiteral("имя выводит за пределы папки");
+        return QCoreApplication::translate("ErrorWording", "имя выводит за пределы папки");
     case TFailure::NotArchive:
-        return QStringLiteral("не архив BSA");
+        return QCoreApplication::translate("ErrorWording", "не архив BSA");
     case TFailure::DamagedHeader:
-        return QStringLiteral("повреждён заголовок архива");
+        return QCoreApplication::translate("ErrorWording", "повреждён заголовок архива");
     case TFailure::DataPastEnd:
-        return QStringLiteral("данные за концом файла");
+        return QCoreApplication::translate("ErrorWording", "данные за концом файла");
     case TFailure::CodePage:
-        return QStringLiteral("имя нельзя записать в кодировке Windows-1251");
+        return QCoreApplication::translate("ErrorWording",
+                                           "имя нельзя записать в кодировке Windows-1251");
     case TFailure::TooLarge:
-        return QStringLiteral("архив слишком велик для формата");
+        return QCoreApplication::translate("ErrorWording", "архив слишком велик для формата");
     case TFailure::Changed:
-        return QStringLiteral("файл изменился во время чтения");
+        return QCoreApplication::translate("ErrorWording", "файл изменился во время чтения");
     case TFailure::NoTargetFolder:
-        return QStringLiteral("не указана папка");
+        return QCoreApplication::translate("ErrorWording", "не указана папка");
     case TFailure::NoFolderInPath:
-        return QStringLiteral("в пути нет папки");
+        return QCoreApplication::translate("ErrorWording", "в пути нет папки");
     case TFailure::NoFileInPath:
-        return QStringLiteral("в пути нет имени файла");
+        return QCoreApplication::translate("ErrorWording", "в пути нет имени файла");
     case TFailure::ArchiveClosed:
-        return QStringLiteral("архив уже закрыт");
+        return QCoreApplication::translate("ErrorWording", "архив уже закрыт");
     case TFailure::ControlCharacter:
-        return QStringLiteral("путь к программе содержит управляющий символ");
+        return QCoreApplication::translate("ErrorWording",
+                                           "путь к программе содержит управляющий символ");
     case TFailure::BadPicture:
-        return QStringLiteral("картинку не удалось прочитать");
+        return QCoreApplication::translate("ErrorWording", "картинку не удалось прочитать");
     case TFailure::TargetInSet:
-        return QStringLiteral("папка назначения — источник набора, лежит в нём или содержит его");
+        return QCoreApplication::translate(
+            "ErrorWording", "папка назначения — источник набора, лежит в нём или содержит его");
     }
     return {};
 }
@@ -69,45 +74,45 @@ QString ActionWording(TFileAction Action) {
     case TFileAction::Other:
         return {};
     case TFileAction::Open:
-        return QStringLiteral("Не удалось открыть");
+        return QCoreApplication::translate("ErrorWording", "Не удалось открыть");
     case TFileAction::OpenArchive:
-        return QStringLiteral("Не удалось открыть архив");
+        return QCoreApplication::translate("ErrorWording", "Не удалось открыть архив");
     case TFileAction::Read:
-        return QStringLiteral("Не удалось прочитать");
+        return QCoreApplication::translate("ErrorWording", "Не удалось прочитать");
     case TFileAction::ReadError:
-        return QStringLiteral("Ошибка чтения");
+        return QCoreApplication::translate("ErrorWording", "Ошибка чтения");
     case TFileAction::ReadFolder:
-        return QStringLiteral("Не удалось прочитать папку");
+        return QCoreApplication::translate("ErrorWording", "Не удалось прочитать папку");
     case TFileAction::ReadSource:
-        return QStringLiteral("Не удалось прочитать исходный файл");
+        return QCoreApplication::translate("ErrorWording", "Не удалось прочитать исходный файл");
     case TFileAction::Lock:
-        return QStringLiteral("Не удалось заблокировать");
+        return QCoreApplication::translate("ErrorWording", "Не удалось заблокировать");
     case TFileAction::Create:
-        return QStringLiteral("Не удалось создать");
+        return QCoreApplication::translate("ErrorWording", "Не удалось создать");
     case TFileAction::CreateFolder:
-        return QStringLiteral("Не удалось создать папку");
+        return QCoreApplication::translate("ErrorWording", "Не удалось создать папку");
     case TFileAction::Replace:
-        return QStringLiteral("Не удалось заменить");
+        return QCoreApplication::translate("ErrorWording", "Не удалось заменить");
     case TFileAction::Write:
-        return QStringLiteral("Не удалось записать");
+        return QCoreApplication::translate("ErrorWording", "Не удалось записать");
     case TFileAction::WriteError:
-        return QStringLiteral("Ошибка записи");
+        return QCoreApplication::translate("ErrorWording", "Ошибка записи");
     case TFileAction::MoveIntoPlace:
-        return QStringLiteral("Не удалось переместить на место");
+        return QCoreApplication::translate("ErrorWording", "Не удалось переместить на место");
     case TFileAction::Extract:
-        return QStringLiteral("Не удалось извлечь");
+        return QCoreApplication::translate("ErrorWording", "Не удалось извлечь");
     case TFileAction::ExtractTo:
-        return QStringLiteral("Не удалось извлечь в");
+        return QCoreApplication::translate("ErrorWording", "Не удалось извлечь в");
     case TFileAction::ExtractAll:
-        return QStringLiteral("Не удалось извлечь все файлы из");
+        return QCoreApplication::translate("ErrorWording", "Не удалось извлечь все файлы из");
     case TFileAction::Save:
-        return QStringLiteral("Не удалось сохранить");
+        return QCoreApplication::translate("ErrorWording", "Не удалось сохранить");
     case TFileAction::SaveFolder:
-        return QStringLiteral("Не удалось создать папку для");
+        return QCoreApplication::translate("ErrorWording", "Не удалось создать папку для");
     case TFileAction::Pack:
-        return QStringLiteral("Не удалось упаковать");
+        return QCoreApplication::translate("ErrorWording", "Не удалось упаковать");
     case TFileAction::Refresh:
-        return QStringLiteral("Не удалось обновить");
+        return QCoreApplication::translate("ErrorWording", "Не удалось обновить");
     }
     return {};
 }
@@ -120,7 +125,7 @@ QString WindowMessage(const TFileError& E) {
     const QString Extract = QStringLiteral("cannot extract "), To = QStringLiteral(" to");
     if (E.ActionKind() == TFileAction::ExtractTo && E.Action().startsWith(Extract) &&
         E.Action().endsWith(To))
-        Action = QStringLiteral("Не удалось извлечь %1 в")
+        Action = QCoreApplication::translate("ErrorWording", "Не удалось извлечь %1 в")
                      .arg(E.Action().mid(Extract.size(),
                                          E.Action().size() - Extract.size() - To.size()));
     QString Reason = FailureText(E.Failure());
@@ -130,9 +135,10 @@ QString WindowMessage(const TFileError& E) {
     if (!E.Names().isEmpty()) {
         Reason += QStringLiteral(": ") + E.Names().mid(0, Shown).join(QStringLiteral(", "));
         if (E.Names().size() > Shown)
-            Reason += QStringLiteral(" и ещё %1").arg(E.Names().size() - Shown);
+            Reason += QCoreApplication::translate("ErrorWording", " и ещё %1")
+                          .arg(E.Names().size() - Shown);
     }
-    const QString File = QStringLiteral("«%1»").arg(E.FileName());
+    const QString File = QCoreApplication::translate("ErrorWording", "«%1»").arg(E.FileName());
     // Names come from archives and disks: a control character in one
     // must not forge a line of the box or reach it raw.
     return PrintableText((Action.isEmpty() ? File : Action + u' ' + File) + QStringLiteral(": ") +
@@ -149,34 +155,36 @@ QString WalkProblemText(const TWalkProblem& Problem) {
         Reason = Problem.Failure == TFailure::Other ? Problem.Reason : Cause;
         break;
     case TKind::FolderUnreadable:
-        Reason = QStringLiteral("папку не прочитать: ") + Cause;
+        Reason = QCoreApplication::translate("ErrorWording", "папку не прочитать: ") + Cause;
         break;
     case TKind::CannotExamine:
-        Reason = QStringLiteral("не удаётся исследовать: ") + Cause;
+        Reason = QCoreApplication::translate("ErrorWording", "не удаётся исследовать: ") + Cause;
         break;
     case TKind::BrokenLink:
-        Reason = QStringLiteral("цель ссылки не найдена");
+        Reason = QCoreApplication::translate("ErrorWording", "цель ссылки не найдена");
         break;
     case TKind::LinkUnfollowable:
-        Reason = QStringLiteral("по ссылке не пройти: ") + Cause;
+        Reason = QCoreApplication::translate("ErrorWording", "по ссылке не пройти: ") + Cause;
         break;
     case TKind::Pipe:
-        Reason = QStringLiteral("канал — пропущен");
+        Reason = QCoreApplication::translate("ErrorWording", "канал — пропущен");
         break;
     case TKind::Socket:
-        Reason = QStringLiteral("сокет — пропущен");
+        Reason = QCoreApplication::translate("ErrorWording", "сокет — пропущен");
         break;
     case TKind::Device:
-        Reason = QStringLiteral("устройство — пропущено");
+        Reason = QCoreApplication::translate("ErrorWording", "устройство — пропущено");
         break;
     case TKind::NotRegularFile:
-        Reason = QStringLiteral("не обычный файл — пропущен");
+        Reason = QCoreApplication::translate("ErrorWording", "не обычный файл — пропущен");
         break;
     case TKind::NoFolder:
-        Reason = QStringLiteral("его папка удалена из архива — не добавлен");
+        Reason = QCoreApplication::translate("ErrorWording",
+                                             "его папка удалена из архива — не добавлен");
         break;
     case TKind::TooDeep:
-        Reason = QStringLiteral("папка глубже %1 уровней — пропущена со всем, что в ней")
+        Reason = QCoreApplication::translate(
+                     "ErrorWording", "папка глубже %1 уровней — пропущена со всем, что в ней")
                      .arg(MaxWalkDepth);
         break;
     }
@@ -197,23 +205,29 @@ QString SetWarningText(const TSetWarning& W) {
     case TKind::Given:
         break;
     case TKind::UnsupportedToken:
-        return QStringLiteral("%1, строка %2: папка с %3 пропущена — такой метки здесь нет")
+        return QCoreApplication::translate(
+                   "ErrorWording", "%1, строка %2: папка с %3 пропущена — такой метки здесь нет")
             .arg(W.File)
             .arg(W.Line)
             .arg(W.Subject);
     case TKind::ArchiveNotFound:
-        return QStringLiteral("%1: архива %2 нет ни в одной папке данных, он пропущен")
+        return QCoreApplication::translate("ErrorWording",
+                                           "%1: архива %2 нет ни в одной папке данных, он пропущен")
             .arg(W.File, W.Subject);
     case TKind::NothingNamed:
-        return QStringLiteral("%1: в файле нет ни папок данных (data=), ни архивов "
-                              "(fallback-archive=)")
+        return QCoreApplication::translate("ErrorWording",
+                                           "%1: в файле нет ни папок данных (data=), ни архивов "
+                                           "(fallback-archive=)")
             .arg(W.File);
     case TKind::Twice:
         if (!W.File.isEmpty())
-            return QStringLiteral("%1 назван дважды, в последний раз как %2: в счёт идёт "
-                                  "последний раз")
+            return QCoreApplication::translate(
+                       "ErrorWording", "%1 назван дважды, в последний раз как %2: в счёт идёт "
+                                       "последний раз")
                 .arg(W.Subject, W.File);
-        return QStringLiteral("%1 назван дважды: в счёт идёт последний раз").arg(W.Subject);
+        return QCoreApplication::translate("ErrorWording",
+                                           "%1 назван дважды: в счёт идёт последний раз")
+            .arg(W.Subject);
     case TKind::Unreadable:
         if (W.Error) return WindowMessage(*W.Error);
         break;
@@ -222,9 +236,12 @@ QString SetWarningText(const TSetWarning& W) {
         break;
     case TKind::NulInPath:
         if (W.File.isEmpty())
-            return QStringLiteral("%1 пропущен: в пути не может быть символа NUL").arg(W.Subject);
-        return QStringLiteral("%1, строка %2: значение %3 пропущено — в пути не может быть "
-                              "символа NUL")
+            return QCoreApplication::translate("ErrorWording",
+                                               "%1 пропущен: в пути не может быть символа NUL")
+                .arg(W.Subject);
+        return QCoreApplication::translate(
+                   "ErrorWording", "%1, строка %2: значение %3 пропущено — в пути не может быть "
+                                   "символа NUL")
             .arg(W.File, QString::number(W.Line), W.Subject);
     }
     return W.Subject;
@@ -232,8 +249,10 @@ QString SetWarningText(const TSetWarning& W) {
 
 QString HeldSignalText(THeldWork Work) {
     return Work == THeldWork::MovingIntoPlace
-               ? QStringLiteral("Получен сигнал завершения: извлечённые файлы переносятся на "
-                                "место, программа закроется, когда перенос закончится")
-               : QStringLiteral("Получен сигнал завершения: извлечение остановлено, уже "
-                                "записанные файлы удаляются");
+               ? QCoreApplication::translate(
+                     "ErrorWording", "Получен сигнал завершения: извлечённые файлы переносятся на "
+                                     "место, программа закроется, когда перенос закончится")
+               : QCoreApplication::translate(
+                     "ErrorWording", "Получен сигнал завершения: извлечение остановлено, уже "
+                                     "записанные файлы удаляются");
 }

@@ -18,11 +18,11 @@ TLogForm::TLogForm(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::WindowSta
     setObjectName(QStringLiteral("LogForm"));
     setWindowTitle(QStringLiteral("LogForm"));
     // Its caption is its line count: screen readers hear what it is.
-    setAccessibleName(QStringLiteral("Журнал"));
+    setAccessibleName(tr("Журнал"));
     resize(424, 230);
     Memo = new QPlainTextEdit;
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setAccessibleName(QStringLiteral("Строки журнала"));
+    Memo->setAccessibleName(tr("Строки журнала"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ClearButton = new QPushButton(QStringLiteral("Clear"));
     ClearButton->setObjectName(QStringLiteral("sSpeedButton1"));

@@ -68,6 +68,7 @@ TForm1::TForm1(const QString& ExecutableFolder, const QStringList& Args)
     SetCaption(QString());
     resize(1183, 643);
     AppIni = std::make_unique<TMemIniFile>(FFolder.ConfigFile());
+    ApplyLanguage(ReadLanguage(*AppIni)); // before the first text is made
     ImageList = FileTypeIcons();
 
     BuildToolPanel();
@@ -115,7 +116,7 @@ TPagesController* TForm1::Active() const {
 void TForm1::BuildStatusBar() {
     Progress = new QProgressBar;
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAccessibleName(QStringLiteral("Ход работы"));
+    Progress->setAccessibleName(tr("Ход работы"));
     Progress->setTextVisible(false);
     Progress->hide();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -197,17 +198,16 @@ void TForm1::ConnectActions() {
             OpenChosenArchive(Entry);
     });
     ChooseArchive = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть архив"),
+        return QFileDialog::getOpenFileName(this, tr("Открыть архив"),
                                             TRecentArchives::FileOf(FRecent.Files().value(0)),
-                                            QStringLiteral("BSA (*.bsa *.BSA);;Все файлы (*)"));
+                                            tr("BSA (*.bsa *.BSA);;Все файлы (*)"));
     };
     SearchDialog = new TSearchDialog(this);
     connect(SearchDialog, &TSearchDialog::EntryChosen, this,
             [this](int Index) { FBrowser->ShowEntry(Index); });
-    SearchAction =
-        AddShortcut(QStringLiteral("Поиск по архиву"), "SearchAction", QKeySequence::Find);
+    SearchAction = AddShortcut(tr("Поиск по архиву"), "SearchAction", QKeySequence::Find);
     connect(SearchAction, &QAction::triggered, this, &TForm1::ShowSearch);
-    OpenAction = AddShortcut(QStringLiteral("Открыть архив…"), "OpenAction", QKeySequence::Open);
+    OpenAction = AddShortcut(tr("Открыть архив…"), "OpenAction", QKeySequence::Open);
     connect(OpenAction, &QAction::triggered, this, [this] {
         const QString File = ChooseArchive ? ChooseArchive() : QString();
         if (!File.isEmpty()) OpenChosenArchive(File);
@@ -220,14 +220,13 @@ void TForm1::ConnectActions() {
             ShowError(WindowMessage(E));
             return;
         }
-        ShowStatus(QStringLiteral("Файлы .bsa теперь открываются этой программой"));
+        ShowStatus(tr("Файлы .bsa теперь открываются этой программой"));
     });
     connect(CalcHashBtn, &QPushButton::clicked, this, [this] {
         if (!LogForm) return;
         const QString Line = LogNameHash(*LogForm, CalcHashEdit->text());
-        ShowStatus(Line.isEmpty()
-                       ? QStringLiteral("Хэш не посчитан: в имени должно быть хотя бы два символа")
-                       : Line);
+        ShowStatus(Line.isEmpty() ? tr("Хэш не посчитан: в имени должно быть хотя бы два символа")
+                                  : Line);
     });
     connect(BSAInform->ExtractBtn, &QPushButton::clicked, this,
             [this] { FBrowser->ExtractBtnClick(); });
@@ -302,7 +301,7 @@ void TForm1::FlushSettings() {
         ForceFolder(ParentFolder(FFolder.ConfigFile()));
         AppIni->UpdateFile();
     } catch (const TFileError& E) {
-        const QString Text = QStringLiteral("Не удалось сохранить настройки: ") + WindowMessage(E);
+        const QString Text = tr("Не удалось сохранить настройки: ") + WindowMessage(E);
         if (FClosing)
             std::fprintf(stderr, "arcwright: %s\n", E.what());
         else if (!FSettingsReported)
@@ -321,7 +320,7 @@ void TForm1::LoadBSA(const QString& FileName) {
     }
     Remember(FileName, false);
     ShowOpened(FileName);
-    ShowStatus(QStringLiteral("Архив: файлов %1").arg(FBrowser->Source()->Count()));
+    ShowStatus(tr("Архив: файлов %1").arg(FBrowser->Source()->Count()));
 }
 
 void TForm1::ShowOpened(const QString& Caption) {
@@ -373,18 +372,18 @@ void TForm1::ReportMissingTextures() {
     }
     TBSA* Bsa = FWorkMode == TWorkMode::Browsing ? FBrowser->Archive() : nullptr;
     if (!Bsa) {
-        ShowMessage(QStringLiteral("Сначала откройте архив или набор"));
+        ShowMessage(tr("Сначала откройте архив или набор"));
         return;
     }
     const TMissingTextures Report = FindMissingTextures(*Bsa, FProgress.get());
-    QStringList Lines{QStringLiteral("Недостающие текстуры: ") + Bsa->BSAPathFileName};
+    QStringList Lines{tr("Недостающие текстуры: ") + Bsa->BSAPathFileName};
     if (Report.Any())
         Lines << Report.Lines();
     else
-        Lines << QStringLiteral("Все текстуры найдены");
+        Lines << tr("Все текстуры найдены");
     AddLogList(Lines);
-    ShowStatus(Report.Any() ? QStringLiteral("Недостающие текстуры перечислены в журнале")
-                            : QStringLiteral("Все текстуры найдены"));
+    ShowStatus(Report.Any() ? tr("Недостающие текстуры перечислены в журнале")
+                            : tr("Все текстуры найдены"));
     if (LogForm) LogForm->show();
 }
 

@@ -164,6 +164,7 @@ private:
     QPushButton* MissingTexturesBtn = nullptr;
     QPushButton* OpenArcBtn = nullptr;
     QPushButton* OpenSetBtn = nullptr;
+    QComboBox* LanguageList = nullptr;
     QPushButton* ConflictsBtn = nullptr;
     QAction* OpenSetAction = nullptr;
     TConflictsDialog* ConflictsDialog = nullptr;

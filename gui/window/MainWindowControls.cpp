@@ -6,6 +6,7 @@
 #include "gui/pages/PageControl.h"
 #include "gui/pages/TypeIcons.h"
 #include "gui/window/MainWindow.h"
+#include "gui/window/QtTranslations.h"
 #include "gui/window/StickyMenu.h"
 
 #include <QCheckBox>
@@ -25,11 +26,11 @@ void TForm1::BuildToolPanel() {
     ToolPanel = Named(new QWidget, "ToolPanel");
     ToolPanel->setFixedHeight(44);
     NewArcBtn = Named(new QToolButton, "NewArcBtn");
-    NewArcBtn->setText(QStringLiteral("Новый архив"));
+    NewArcBtn->setText(tr("Новый архив"));
     NewArcBtn->setIcon(NewArchiveIcon());
     NewArcBtn->setIconSize(QSize(24, 24));
     NewArcBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    NewArcBtn->setToolTip(QStringLiteral("Собрать новый архив из папок и файлов"));
+    NewArcBtn->setToolTip(tr("Собрать новый архив из папок и файлов"));
     BuildPreviewChoices();
     QGridLayout* Bar = BuildInformationBar();
     BuildPageOptions();
@@ -44,7 +45,7 @@ void TForm1::BuildToolPanel() {
     Layout->addWidget(FitBtn);
     Layout->addWidget(ActualSizeBtn);
     // A box reads its choice ("RGB"): the label says what is chosen.
-    auto* ChannelsLabel = Named(new QLabel(QStringLiteral("Каналы:")), "ChannelsLabel");
+    auto* ChannelsLabel = Named(new QLabel(tr("Каналы:")), "ChannelsLabel");
     ChannelsLabel->setBuddy(ChannelsList);
     Layout->addWidget(ChannelsLabel);
     Layout->addWidget(ChannelsList);
@@ -57,17 +58,16 @@ void TForm1::BuildToolPanel() {
 // The preview's own choices, apart from the information bar.
 void TForm1::BuildPreviewChoices() {
     FitBtn = Named(new QToolButton, "FitBtn");
-    FitBtn->setText(QStringLiteral("Вписать"));
+    FitBtn->setText(tr("Вписать"));
     FitBtn->setCheckable(true);
-    FitBtn->setToolTip(QStringLiteral("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
+    FitBtn->setToolTip(tr("Вписать картинку в окно просмотра (Ctrl+колесо — масштаб)"));
     ActualSizeBtn = Named(new QToolButton, "ActualSizeBtn");
     ActualSizeBtn->setText(QStringLiteral("100%"));
-    ActualSizeBtn->setToolTip(QStringLiteral("Настоящий размер"));
-    ChannelsList = Named(new QComboBox, "ChannelsList", QStringLiteral("Каналы"));
-    ChannelsList->addItems(
-        {QStringLiteral("RGBA"), QStringLiteral("RGB"), QStringLiteral("Альфа")});
+    ActualSizeBtn->setToolTip(tr("Настоящий размер"));
+    ChannelsList = Named(new QComboBox, "ChannelsList", tr("Каналы"));
+    ChannelsList->addItems({QStringLiteral("RGBA"), QStringLiteral("RGB"), tr("Альфа")});
     ChannelsList->setToolTip(
-        QStringLiteral("Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
+        tr("Каналы: картинка на шахматке, только цвет или только альфа-канал серым"));
 }
 
 // The image information bar: two labels over the steps and the position.
@@ -75,9 +75,9 @@ QGridLayout* TForm1::BuildInformationBar() {
     LabDim = Named(new QLabel(QStringLiteral("Dimension: ")), "LabDim");
     LabDataFormat = Named(new QLabel(QStringLiteral("DataFormat: ")), "LabDataFormat");
     LabActImage = Named(new QLabel(QStringLiteral("SubImage: ")), "LabActImage");
-    BtnPrev = Named(new QToolButton, "BtnPrev", QStringLiteral("Предыдущее подизображение"));
+    BtnPrev = Named(new QToolButton, "BtnPrev", tr("Предыдущее подизображение"));
     BtnPrev->setText(QStringLiteral("<"));
-    BtnNext = Named(new QToolButton, "BtnNext", QStringLiteral("Следующее подизображение"));
+    BtnNext = Named(new QToolButton, "BtnNext", tr("Следующее подизображение"));
     BtnNext->setText(QStringLiteral(">"));
     for (QToolButton* B : {BtnPrev, BtnNext})
         B->setFixedSize(23, 22);
@@ -101,10 +101,10 @@ QGridLayout* TForm1::BuildInformationBar() {
 
 // The page options: a button at the right end and its sticky menu.
 void TForm1::BuildPageOptions() {
-    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", QStringLiteral("Вид страницы"));
+    ShowPageConfigBtn = Named(new QToolButton, "ShowPageConfigBtn", tr("Вид страницы"));
     ShowPageConfigBtn->setIcon(ImageList.value(5));
-    ShowPageConfigBtn->setToolTip(QStringLiteral("Вид страницы"));
-    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", QStringLiteral("Вид страницы"));
+    ShowPageConfigBtn->setToolTip(tr("Вид страницы"));
+    PageConfigMenu = Named(new TStickyMenu(this), "PageConfigMenu", tr("Вид страницы"));
     const char* const Items[2] = {"Show Nif Texture List", "Show Image"};
     for (int i = 0; i < 2; ++i) {
         PageConfigItems[i] = PageConfigMenu->addAction(QLatin1String(Items[i]));
@@ -116,41 +116,50 @@ void TForm1::BuildPageOptions() {
 
 void TForm1::BuildConfigPage() {
     ConfigPage = Named(new QWidget, "ConfigPage");
-    AssociateBtn =
-        Named(new QPushButton(QStringLiteral("Ассоциировать BSA файлы")), "sSpeedButton1");
+    AssociateBtn = Named(new QPushButton(tr("Ассоциировать BSA файлы")), "sSpeedButton1");
     AssociateBtn->setToolTip(
-        QStringLiteral("Открывать файлы .bsa этой программой (для текущего пользователя)"));
-    PaintIconsCheck =
-        Named(new QCheckBox(QStringLiteral("Рисовать папку icons ")), "PaintIconsCheck");
-    IconSizeGroup = Named(new QGroupBox(QStringLiteral("Размер иконок")), "sGroupBox1");
+        tr("Открывать файлы .bsa этой программой (для текущего пользователя)"));
+    PaintIconsCheck = Named(new QCheckBox(tr("Рисовать папку icons ")), "PaintIconsCheck");
+    IconSizeGroup = Named(new QGroupBox(tr("Размер иконок")), "sGroupBox1");
     IconSize32Check = Named(new QRadioButton(QStringLiteral("32")), "IconSize32Check");
     IconSize48Check = Named(new QRadioButton(QStringLiteral("48")), "IconSize48Check");
     auto* Sizes = new QHBoxLayout(IconSizeGroup);
     Sizes->addWidget(IconSize32Check);
     Sizes->addWidget(IconSize48Check);
-    OnTopCheck = Named(new QCheckBox(QStringLiteral("Поверх окон")), "OnTopCheck");
-    auto* SkinLabel = new QLabel(QStringLiteral("Оформление"));
+    OnTopCheck = Named(new QCheckBox(tr("Поверх окон")), "OnTopCheck");
+    auto* SkinLabel = new QLabel(tr("Оформление"));
     SkinList = Named(new QComboBox, "SkinList");
     SkinLabel->setBuddy(SkinList);
-    CalcHashEdit = Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit",
-                         QStringLiteral("Имя для хэша"));
-    CalcHashBtn = Named(new QPushButton(QStringLiteral("Запилить хэш")), "sSpeedButton6");
+    // Written in both languages: whoever does not read one finds the other.
+    auto* LanguageLabel = Named(new QLabel(QStringLiteral("Язык / Language:")), "LanguageLabel");
+    LanguageList = Named(new QComboBox, "LanguageList");
+    LanguageList->addItems({QStringLiteral("Русский"), QStringLiteral("English")});
+    LanguageList->setCurrentIndex(int(ReadLanguage(*AppIni)));
+    LanguageLabel->setBuddy(LanguageList);
+    connect(LanguageList, &QComboBox::activated, this, [this](int Index) {
+        WriteLanguage(*AppIni, TLanguage(qBound(0, Index, 1)));
+        FlushSettings();
+        ShowStatus(QStringLiteral("Язык сменится при следующем запуске программы / The "
+                                  "language changes when the program is next started"));
+    });
+    CalcHashEdit =
+        Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", tr("Имя для хэша"));
+    CalcHashBtn = Named(new QPushButton(tr("Запилить хэш")), "sSpeedButton6");
     MissingTexturesBtn =
-        Named(new QPushButton(QStringLiteral("Найти недостающие текстуры")), "MissingTexturesBtn");
+        Named(new QPushButton(tr("Найти недостающие текстуры")), "MissingTexturesBtn");
     MissingTexturesBtn->setToolTip(
-        QStringLiteral("Модели открытого архива, которые называют текстуры, не найденные ни в "
-                       "архиве, ни рядом с ним; модели набора — текстуры, которых нет во всём "
-                       "наборе"));
+        tr("Модели открытого архива, которые называют текстуры, не найденные ни в "
+           "архиве, ни рядом с ним; модели набора — текстуры, которых нет во всём "
+           "наборе"));
 
     // The first screen's way in: what Ctrl+O does, where it can be seen.
-    OpenArcBtn = Named(new QPushButton(QStringLiteral("Открыть архив…")), "OpenArcBtn");
-    OpenArcBtn->setToolTip(QStringLiteral("Архив BSA (Ctrl+O)"));
-    OpenSetBtn = Named(new QPushButton(QStringLiteral("Открыть набор…")), "OpenSetBtn");
+    OpenArcBtn = Named(new QPushButton(tr("Открыть архив…")), "OpenArcBtn");
+    OpenArcBtn->setToolTip(tr("Архив BSA (Ctrl+O)"));
+    OpenSetBtn = Named(new QPushButton(tr("Открыть набор…")), "OpenSetBtn");
     OpenSetBtn->setToolTip(
-        QStringLiteral("Все архивы и папки игры по её файлу настроек openmw.cfg (Ctrl+Shift+O)"));
-    ConflictsBtn = Named(new QPushButton(QStringLiteral("Конфликты")), "ConflictsBtn");
-    ConflictsBtn->setToolTip(
-        QStringLiteral("Какие источники открытого набора какие переопределяют"));
+        tr("Все архивы и папки игры по её файлу настроек openmw.cfg (Ctrl+Shift+O)"));
+    ConflictsBtn = Named(new QPushButton(tr("Конфликты")), "ConflictsBtn");
+    ConflictsBtn->setToolTip(tr("Какие источники открытого набора какие переопределяют"));
     ConflictsBtn->setEnabled(false); // while a set is browsed
 
     auto* Left = new QVBoxLayout;
@@ -160,6 +169,8 @@ void TForm1::BuildConfigPage() {
     Left->addWidget(OnTopCheck);
     Left->addWidget(SkinLabel);
     Left->addWidget(SkinList);
+    Left->addWidget(LanguageLabel);
+    Left->addWidget(LanguageList);
     Left->addSpacing(12);
     Left->addWidget(CalcHashEdit);
     Left->addWidget(CalcHashBtn);
@@ -170,11 +181,11 @@ void TForm1::BuildConfigPage() {
     Left->addWidget(OpenSetBtn);
     Left->addWidget(ConflictsBtn);
     Left->addSpacing(12);
-    auto* RecentLabel = new QLabel(QStringLiteral("Недавние архивы (Ctrl+O — другой)"));
-    RecentList = Named(new QListView, "RecentList", QStringLiteral("Недавние архивы"));
+    auto* RecentLabel = new QLabel(tr("Недавние архивы (Ctrl+O — другой)"));
+    RecentList = Named(new QListView, "RecentList", tr("Недавние архивы"));
     RecentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RecentList->setMaximumHeight(140);
-    RecentList->setToolTip(QStringLiteral("Двойной щелчок или Enter открывает архив"));
+    RecentList->setToolTip(tr("Двойной щелчок или Enter открывает архив"));
     RecentLabel->setBuddy(RecentList);
     Left->addWidget(RecentLabel);
     Left->addWidget(RecentList);

@@ -18,8 +18,7 @@
 void TForm1::NewArcBtnClick() {
     // A pack of files is not thrown away without a word.
     if (FWorkMode == TWorkMode::Packing && FPack->Assembly().GetFilesCount() > 0 &&
-        !AskQuestion(
-            QStringLiteral("Начать новый архив? Добавленные файлы будут убраны из списка.")))
+        !AskQuestion(tr("Начать новый архив? Добавленные файлы будут убраны из списка.")))
         return;
     setAcceptDrops(false);
     setUpdatesEnabled(false);
@@ -38,7 +37,7 @@ void TForm1::NewArcBtnClick() {
     ConflictsBtn->setEnabled(false);
     BSAInform->hide();
     SetCaption(QString());
-    ShowStatus(QStringLiteral("Новый архив: перетащите папки и файлы на его страницы"));
+    ShowStatus(tr("Новый архив: перетащите папки и файлы на его страницы"));
     FPack->Clear();
     FWorkMode =
         TWorkMode::Packing; // before the pages exist, so that their tab changes reach the pack
@@ -52,10 +51,10 @@ void TForm1::NewArcBtnClick() {
 
 bool TForm1::MayDropPack(const QString& Opened) {
     if (FWorkMode != TWorkMode::Packing || !FPack->Unsaved()) return true;
-    const QString Question = QStringLiteral(
-        "Открыть? Новый архив не сохранён: добавленные файлы будут убраны из списка.");
+    const QString Question =
+        tr("Открыть? Новый архив не сохранён: добавленные файлы будут убраны из списка.");
     if (AskQuestion(Opened.isEmpty() ? Question : Opened + u'\n' + Question)) return true;
-    ShowStatus(QStringLiteral("Не открыто: новый архив собирается дальше"));
+    ShowStatus(tr("Не открыто: новый архив собирается дальше"));
     return false;
 }
 
@@ -81,9 +80,8 @@ void TForm1::UpdateActions() {
 void TForm1::closeEvent(QCloseEvent* Event) {
     if (!FClosing && FWorkMode == TWorkMode::Packing && FPack->Unsaved()) {
         const int Choice =
-            AskChoice(QStringLiteral("В новом архиве есть несохранённые файлы. Сохранить архив?"),
-                      {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
-                       QStringLiteral("Вернуться")});
+            AskChoice(tr("В новом архиве есть несохранённые файлы. Сохранить архив?"),
+                      {tr("Сохранить"), tr("Не сохранять"), tr("Вернуться")});
         // Going back, or a save that did not write, keeps the window open.
         if (Choice == 2 || (Choice == 0 && !FPack->SaveButtonClick())) {
             Event->ignore();

@@ -20,11 +20,10 @@
 
 void TForm1::ConnectSetActions() {
     ChooseDataSet = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть набор"),
-                                            DefaultDataSetConfig(),
-                                            QStringLiteral("openmw.cfg (*.cfg);;Все файлы (*)"));
+        return QFileDialog::getOpenFileName(this, tr("Открыть набор"), DefaultDataSetConfig(),
+                                            tr("openmw.cfg (*.cfg);;Все файлы (*)"));
     };
-    OpenSetAction = AddShortcut(QStringLiteral("Открыть набор…"), "OpenSetAction",
+    OpenSetAction = AddShortcut(tr("Открыть набор…"), "OpenSetAction",
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     auto Open = [this] {
         const QString File = ChooseDataSet ? ChooseDataSet() : QString();
@@ -64,12 +63,12 @@ void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
     ShowOpened(Name);
     if (!Name.isEmpty()) Remember(Name, true);
     const TDataSet& Set = *FBrowser->DataSet();
-    ShowStatus(QStringLiteral("Набор: файлов %1, источников %2, предупреждений %3")
+    ShowStatus(tr("Набор: файлов %1, источников %2, предупреждений %3")
                    .arg(Set.PathCount())
                    .arg(Set.ProviderCount())
                    .arg(Set.Warnings().size()));
     if (!Set.Warnings().empty()) {
-        QStringList Lines{QStringLiteral("Набор %1 открыт, предупреждения:").arg(Name)};
+        QStringList Lines{tr("Набор %1 открыт, предупреждения:").arg(Name)};
         for (const TSetWarning& W : Set.Warnings())
             Lines << PrintableText(SetWarningText(W));
         AddLogList(Lines);
@@ -80,13 +79,12 @@ void TForm1::OpenDataSet(const TDataSetSources& Sources, const QString& Name) {
 void TForm1::ShowConflicts() {
     const TDataSet* Set = FWorkMode == TWorkMode::Browsing ? FBrowser->DataSet() : nullptr;
     if (!Set) {
-        ShowMessage(QStringLiteral("Сначала откройте набор"));
+        ShowMessage(tr("Сначала откройте набор"));
         return;
     }
     std::vector<TOverridePair> Pairs = Set->OverridePairs(FProgress.get());
-    ShowStatus(Pairs.empty()
-                   ? QStringLiteral("Конфликтов нет")
-                   : QStringLiteral("Пар источников с конфликтами: %1").arg(Pairs.size()));
+    ShowStatus(Pairs.empty() ? tr("Конфликтов нет")
+                             : tr("Пар источников с конфликтами: %1").arg(Pairs.size()));
     ConflictsDialog->SetPairs(Set, std::move(Pairs));
     ConflictsDialog->show();
     ConflictsDialog->raise();
@@ -96,19 +94,18 @@ void TForm1::ShowConflicts() {
 void TForm1::ReportSetMissingTextures() {
     const TDataSet& Set = *FBrowser->DataSet();
     const TSetMissingTextures Report = Set.MissingTextures(FProgress.get());
-    QStringList Lines{QStringLiteral("Недостающие текстуры набора: ") +
-                      FBrowser->Source()->FilePath()};
+    QStringList Lines{tr("Недостающие текстуры набора: ") + FBrowser->Source()->FilePath()};
     for (const TSetMissingTextures::TModel& Model : Report.Models) {
         Lines << QStringLiteral("%1 (%2)").arg(Set.PathName(Model.Path).toString(),
                                                Set.ProviderPath(Set.Winner(Model.Path).Provider));
         for (const QString& Texture : Model.Missing)
             Lines << u'\t' + Texture;
     }
-    if (!Report.Unreadable.isEmpty()) Lines << QStringLiteral("Не прочитаны:") << Report.Unreadable;
-    if (!Report.Any()) Lines << QStringLiteral("Все текстуры найдены");
+    if (!Report.Unreadable.isEmpty()) Lines << tr("Не прочитаны:") << Report.Unreadable;
+    if (!Report.Any()) Lines << tr("Все текстуры найдены");
     AddLogList(Lines);
-    ShowStatus(Report.Any() ? QStringLiteral("Недостающие текстуры перечислены в журнале")
-                            : QStringLiteral("Все текстуры найдены"));
+    ShowStatus(Report.Any() ? tr("Недостающие текстуры перечислены в журнале")
+                            : tr("Все текстуры найдены"));
     if (LogForm) LogForm->show();
 }
 
@@ -123,7 +120,7 @@ void TForm1::ShowRecent() {
     QStringList Shown;
     for (const QString& Entry : FRecent.Files())
         Shown << (TRecentArchives::IsSet(Entry)
-                      ? QStringLiteral("Набор: %1").arg(TRecentArchives::FileOf(Entry))
+                      ? tr("Набор: %1").arg(TRecentArchives::FileOf(Entry))
                       : Entry);
     FRecentModel->setStringList(Shown);
 }

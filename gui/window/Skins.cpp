@@ -3,6 +3,7 @@
 #include "core/platform/FileLayer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPalette>
@@ -52,7 +53,8 @@ QByteArray ReadSkinFile(const QString& SkinsFolder, const QString& Name) {
     QByteArray Bytes = File.read(MaxSkinBytes + 1);
     if (Size > MaxSkinBytes || Bytes.size() > MaxSkinBytes)
         ThrowFileError(TFileAction::Open, Path,
-                       TReason{TFailure::Other, QStringLiteral("файл больше 1 МиБ, это не стиль")});
+                       TReason{TFailure::Other, QCoreApplication::translate(
+                                                    "Skins", "файл больше 1 МиБ, это не стиль")});
     return Bytes;
 }
 
@@ -93,11 +95,13 @@ TSkin LoadSkin(const QString& SkinsFolder, const QString& Name) {
     Skin.StyleSheet = QString::fromUtf8(Bytes);
     if (Skin.StyleSheet.toUtf8() != Bytes)
         ThrowFileError(TFileAction::Read, Path,
-                       TReason{TFailure::Other, QStringLiteral("стиль записан не в UTF-8")});
+                       TReason{TFailure::Other,
+                               QCoreApplication::translate("Skins", "стиль записан не в UTF-8")});
     if (!ParsesAsStyleSheet(Skin.StyleSheet))
         ThrowFileError(TFileAction::Read, Path,
-                       TReason{TFailure::Other, QStringLiteral("это не таблица стилей Qt: в ней "
-                                                               "ошибка, и её не разобрать")});
+                       TReason{TFailure::Other, QCoreApplication::translate(
+                                                    "Skins", "это не таблица стилей Qt: в ней "
+                                                             "ошибка, и её не разобрать")});
     Skin.Name = Name;
     static const QRegularExpression Edit(
         QStringLiteral("/\\*\\s*edit:\\s*(#[0-9a-fA-F]{6})\\s+(#[0-9a-fA-F]{6})\\s*\\*/"));

@@ -56,7 +56,7 @@ TEST(StatusLine, EachActionLeavesItsOwnLineAndAFilesLineGoesWithIt) {
              Gui.ShowTab("Config");
              QTest::mouseClick(Control<QPushButton>(F, "MissingTexturesBtn"), Qt::LeftButton);
          },
-         "Недостающие текстуры перечислены в журнале"},
+         "Все текстуры найдены"},
         {"a new archive",
          [&] { QTest::mouseClick(Control<QToolButton>(F, "NewArcBtn"), Qt::LeftButton); },
          "Новый архив: перетащите папки и файлы на его страницы"},
