@@ -5,6 +5,7 @@
 #include "core/imaging/ImageResize.h"
 #include "gui/browser/BSABrowserUnit.h"
 #include "gui/browser/BrowseSource.h"
+#include "gui/pages/FileItemDelegate.h"
 #include "gui/pages/FileListModel.h"
 #include "gui/pages/FramePage.h"
 #include "gui/pages/TypeIcons.h"
@@ -62,7 +63,9 @@ void TBSABrowser::PaintIconz(TPage* Page, const TBSAFolder* Folder) {
     Files->setDragEnabled(true); // out of the program, never within the view
     Files->setIconSize(QSize(IconSize, IconSize));
     const int Spacing = IconSize == 48 ? 84 : 64;
-    Files->setGridSize(QSize(Spacing, Spacing));
+    // High enough for two lines of a name under the icon, and a gap.
+    Files->setGridSize(
+        QSize(Spacing, qMax(Spacing, TFileItemDelegate::IconItemHeight(*Files) + Spacing / 16)));
     std::vector<TFileListModel::TItem> Items;
     std::vector<QImage> Pictures;
     if (!Folder) {

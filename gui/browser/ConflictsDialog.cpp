@@ -1,32 +1,52 @@
 #include "gui/browser/ConflictsDialog.h"
 
+#include "gui/browser/ConflictPairsModel.h"
 #include "gui/pages/ControlName.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QSplitter>
 #include <QStringListModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TConflictsDialog::TConflictsDialog(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("ConflictsDialog"));
-    setWindowTitle(QStringLiteral("Конфликты"));
+    setWindowTitle(tr("Конфликты"));
     resize(760, 480);
-    auto* PairsLabel =
-        new QLabel(QStringLiteral("Кто кого переопределяет (победитель ← переопределённый):"));
-    ConflictPairs = Named(new QListView, "ConflictPairs", QStringLiteral("Пары источников"));
-    ConflictPaths = Named(new QListView, "ConflictPaths", QStringLiteral("Файлы пары"));
-    for (QListView* List : {ConflictPairs, ConflictPaths}) {
-        List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        List->setUniformItemSizes(true);
-    }
-    ConflictPaths->setToolTip(QStringLiteral("Двойной щелчок или Enter показывает файл"));
+    auto* PairsLabel = new QLabel(tr("Кто кого переопределяет:"));
+    ConflictPairs = Named(new QTableView, "ConflictPairs", tr("Пары источников"));
+    ConflictPaths = Named(new QListView, "ConflictPaths", tr("Файлы пары"));
+    ConflictPairs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConflictPairs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ConflictPairs->setSelectionMode(QAbstractItemView::SingleSelection);
+    ConflictPairs->setTabKeyNavigation(false); // Tab goes on to the files
+    ConflictPairs->setShowGrid(false);
+    ConflictPairs->setWordWrap(false);
+    ConflictPairs->setTextElideMode(Qt::ElideLeft); // the end names the archive or mod
+    ConflictPairs->verticalHeader()->hide();
+    ConflictPairs->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ConflictPairs->verticalHeader()->setDefaultSectionSize(ConflictPairs->fontMetrics().height() +
+                                                           6);
+    QHeaderView* Columns = ConflictPairs->horizontalHeader();
+    Columns->setAccessibleName(tr("Столбцы пар"));
+    ConflictPaths->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConflictPaths->setUniformItemSizes(true);
+    ConflictPaths->setToolTip(tr("Двойной щелчок или Enter показывает файл"));
     PairsLabel->setBuddy(ConflictPairs);
-    FPairsModel = new QStringListModel(this);
+    FPairsModel = new TConflictPairsModel(this);
     FPathsModel = new QStringListModel(this);
     ConflictPairs->setModel(FPairsModel);
     ConflictPaths->setModel(FPathsModel);
+    Columns->setSectionResizeMode(TConflictPairsModel::WinnerColumn, QHeaderView::Stretch);
+    Columns->setSectionResizeMode(TConflictPairsModel::OverriddenColumn, QHeaderView::Stretch);
+    Columns->setSectionResizeMode(TConflictPairsModel::CountColumn, QHeaderView::ResizeToContents);
+    // At first as the set orders them, most paths first; a header's click
+    // sorts by its column.
+    Columns->setSortIndicator(TConflictPairsModel::CountColumn, Qt::DescendingOrder);
+    ConflictPairs->setSortingEnabled(true);
     ConflictCount = Named(new QLabel, "ConflictCount");
 
     auto* Split = new QSplitter(Qt::Vertical);
@@ -38,12 +58,15 @@ TConflictsDialog::TConflictsDialog(QWidget* Parent) : QDialog(Parent) {
     Layout->addWidget(Split, 1);
     Layout->addWidget(ConflictCount);
 
-    // The pair a click or a key reached, as the signal gives it.
+    // The pair a click or a key reached, as the signal gives it; its row
+    // is read when reached, so a sort in between does not matter.
     auto Reached = [this](const QModelIndex& Item) {
-        if (Item.isValid() && Item.row() != FShownRow) ShowPair(Item.row());
+        if (!Item.isValid() || Item.row() >= FPairsModel->rowCount()) return;
+        const TOverridePair& Pair = FPairsModel->Pair(Item.row());
+        if (Pair.Winner != FShown.Winner || Pair.Overridden != FShown.Overridden) ShowPair(Pair);
     };
     connect(ConflictPairs->selectionModel(), &QItemSelectionModel::currentChanged, this, Reached);
-    connect(ConflictPairs, &QListView::pressed, this, Reached);
+    connect(ConflictPairs, &QTableView::pressed, this, Reached);
     connect(ConflictPaths, &QListView::activated, this, [this](const QModelIndex& Item) {
         if (Item.isValid() && Item.row() < int(FPaths.size()))
             emit PathChosen(FPaths[size_t(Item.row())]);
@@ -52,30 +75,23 @@ TConflictsDialog::TConflictsDialog(QWidget* Parent) : QDialog(Parent) {
 
 void TConflictsDialog::SetPairs(const TDataSet* Set, std::vector<TOverridePair> Pairs) {
     FSet = Set;
-    FPairs = Set ? std::move(Pairs) : std::vector<TOverridePair>{};
-    QStringList Lines;
-    for (const TOverridePair& P : FPairs)
-        Lines << QStringLiteral("%1 ← %2: %3")
-                     .arg(FSet->ProviderPath(P.Winner), FSet->ProviderPath(P.Overridden))
-                     .arg(P.Count);
-    FShownRow = -1;
+    if (!Set) Pairs.clear();
+    const size_t Count = Pairs.size();
+    FShown = {};
     FPaths.clear();
     FPathsModel->setStringList({});
-    FPairsModel->setStringList(Lines);
-    ConflictCount->setText(FPairs.empty()
-                               ? QStringLiteral("Конфликтов нет")
-                               : QStringLiteral("Пар источников: %1").arg(FPairs.size()));
+    FPairsModel->SetPairs(Set, std::move(Pairs));
+    ConflictCount->setText(Count == 0 ? tr("Конфликтов нет") : tr("Пар источников: %1").arg(Count));
 }
 
-void TConflictsDialog::ShowPair(int Row) {
-    if (!FSet || Row < 0 || Row >= int(FPairs.size())) return;
-    FShownRow = Row;
-    const TOverridePair& P = FPairs[size_t(Row)];
-    FPaths = FSet->OverriddenBy(P.Winner, P.Overridden);
+void TConflictsDialog::ShowPair(const TOverridePair& Pair) {
+    if (!FSet) return;
+    FShown = Pair;
+    FPaths = FSet->OverriddenBy(Pair.Winner, Pair.Overridden);
     QStringList Lines;
     Lines.reserve(qsizetype(FPaths.size()));
     for (const qint32 Path : FPaths)
         Lines << FSet->PathName(Path).toString();
     FPathsModel->setStringList(Lines);
-    ConflictCount->setText(QStringLiteral("Файлов в паре: %1").arg(FPaths.size()));
+    ConflictCount->setText(tr("Файлов в паре: %1").arg(FPaths.size()));
 }

@@ -8,10 +8,13 @@
 class QLabel;
 class QListView;
 class QStringListModel;
+class QTableView;
+class TConflictPairsModel;
 
 // "Конфликты": the pairs of a data set's providers where one overrides the
-// other, most paths first; choosing a pair lists its paths, and activating
-// a path asks for it to be shown.
+// other, as a table sorted by any column (most paths first at the start);
+// choosing a pair lists its paths, and activating a path asks for it to be
+// shown.
 class TConflictsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +23,7 @@ public:
     // set empties the dialog.
     void SetPairs(const TDataSet* Set, std::vector<TOverridePair> Pairs);
 
-    QListView* ConflictPairs = nullptr;
+    QTableView* ConflictPairs = nullptr;
     QListView* ConflictPaths = nullptr;
     QLabel* ConflictCount = nullptr;
 
@@ -28,12 +31,11 @@ signals:
     void PathChosen(int Path);
 
 private:
-    void ShowPair(int Row);
+    void ShowPair(const TOverridePair& Pair);
 
     const TDataSet* FSet = nullptr;
-    std::vector<TOverridePair> FPairs;
     std::vector<qint32> FPaths; // of the pair shown
-    QStringListModel* FPairsModel = nullptr;
+    TConflictPairsModel* FPairsModel = nullptr;
     QStringListModel* FPathsModel = nullptr;
-    int FShownRow = -1;
+    TOverridePair FShown; // Winner -1: none
 };

@@ -5,6 +5,8 @@
 #include "gui/browser/BrowseSource.h"
 #include "gui/pages/ControlName.h"
 
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,13 +32,13 @@ QVariant TEntryListModel::data(const QModelIndex& Index, int Role) const {
 
 TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("SearchDialog"));
-    setWindowTitle(QStringLiteral("Поиск по архиву"));
+    setWindowTitle(tr("Поиск по архиву"));
     resize(560, 420);
-    SearchEdit = Named(new QLineEdit, "SearchEdit", QStringLiteral("Искать"));
-    SearchEdit->setPlaceholderText(QStringLiteral("Часть пути или шаблон с * и ?"));
+    SearchEdit = Named(new QLineEdit, "SearchEdit", tr("Искать"));
+    SearchEdit->setPlaceholderText(tr("Часть пути или шаблон с * и ?"));
     SearchEdit->setClearButtonEnabled(true);
     NameClearButton(SearchEdit);
-    SearchResults = Named(new QListView, "SearchResults", QStringLiteral("Найденные файлы"));
+    SearchResults = Named(new QListView, "SearchResults", tr("Найденные файлы"));
     SearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SearchResults->setUniformItemSizes(true);
     FModel = new TEntryListModel(this);
@@ -49,16 +51,49 @@ TSearchDialog::TSearchDialog(QWidget* Parent) : QDialog(Parent) {
     connect(SearchEdit, &QLineEdit::textChanged, this, &TSearchDialog::Search);
     connect(SearchResults, &QListView::activated, this,
             [this](const QModelIndex& Index) { emit EntryChosen(FModel->Entry(Index.row())); });
-    // Enter in the field goes to the first result.
-    connect(SearchEdit, &QLineEdit::returnPressed, this, [this] {
-        if (FModel->rowCount() > 0) emit EntryChosen(FModel->Entry(0));
-    });
+    SearchEdit->installEventFilter(this);
+    connect(SearchEdit, &QLineEdit::returnPressed, this, &TSearchDialog::OpenHighlighted);
+}
+
+bool TSearchDialog::eventFilter(QObject* Watched, QEvent* Event) {
+    // Up and Down in the field walk the results; the field keeps the focus,
+    // so typing goes on narrowing them.
+    if (Watched == SearchEdit && Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<const QKeyEvent*>(Event);
+        const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (Plain && (Key->key() == Qt::Key_Down || Key->key() == Qt::Key_Up)) {
+            Step(Key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TSearchDialog::Step(int By) {
+    const int Count = FModel->rowCount();
+    if (Count == 0) return;
+    const QModelIndex Current = SearchResults->currentIndex();
+    // Down from no highlight reaches the first; Up from none stays there,
+    // where Enter still means the first.
+    const int Row = Current.isValid() ? qBound(0, Current.row() + By, Count - 1) : By > 0 ? 0 : -1;
+    if (Row < 0) return;
+    const QModelIndex Item = FModel->index(Row, 0);
+    SearchResults->selectionModel()->setCurrentIndex(Item, QItemSelectionModel::ClearAndSelect);
+    SearchResults->scrollTo(Item);
+}
+
+// Enter in the field: the highlighted result, or the first.
+void TSearchDialog::OpenHighlighted() {
+    const QModelIndex Current = SearchResults->currentIndex();
+    if (Current.isValid())
+        emit EntryChosen(FModel->Entry(Current.row()));
+    else if (FModel->rowCount() > 0)
+        emit EntryChosen(FModel->Entry(0));
 }
 
 void TSearchDialog::SetSource(const TBrowseSource* Source) {
     FSource = Source;
-    setWindowTitle(Source && Source->DataSet() ? QStringLiteral("Поиск по набору")
-                                               : QStringLiteral("Поиск по архиву"));
+    setWindowTitle(Source && Source->DataSet() ? tr("Поиск по набору") : tr("Поиск по архиву"));
     FOrder.clear();
     Search();
 }
@@ -73,6 +108,6 @@ void TSearchDialog::Search() {
         const QString Typed = QString(SearchEdit->text()).replace(u'/', u'\\');
         Found = FindEntries(FSource->Names(), TNameFilter(Typed), FOrder);
     }
-    SearchCount->setText(QStringLiteral("Найдено: %1").arg(Found.size()));
+    SearchCount->setText(tr("Найдено: %1").arg(Found.size()));
     FModel->SetEntries(FSource, std::move(Found));
 }

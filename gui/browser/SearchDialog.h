@@ -25,7 +25,10 @@ private:
 };
 
 // Ctrl+F: a search over the whole archive, as the page's field searches a
-// folder, against full paths. Activating a result asks for its entry.
+// folder, against full paths. Activating a result asks for its entry. In
+// the field, Up and Down move the highlight through the results and Enter
+// opens the highlighted one (the first when none is), so that the hands
+// never leave the keys.
 class TSearchDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +43,14 @@ public:
 signals:
     void EntryChosen(int Index);
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void Search();
+    // Moves the highlight By rows, held within the results.
+    void Step(int By);
+    void OpenHighlighted();
 
     const TBrowseSource* FSource = nullptr;
     std::vector<int> FOrder; // every entry by name, made at the first search

@@ -210,7 +210,7 @@ TEST(Accessibility, ADataSetsControlsAreReadByWhatTheyShowOrAre) {
     Gui.ShowTab("Config");
     QTest::mouseClick(Control<QAbstractButton>(F, "ConflictsBtn"), Qt::LeftButton);
     Check(*F.findChild<QWidget*>("ConflictsDialog"),
-          {{"ConflictPairs", QAccessible::List, "Пары источников"},
+          {{"ConflictPairs", QAccessible::Table, "Пары источников"},
            {"ConflictPaths", QAccessible::List, "Файлы пары"},
            {"ConflictCount", QAccessible::StaticText, "Пар источников: 1"}});
 }

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -53,6 +54,17 @@ QStringList Rows(const QAbstractItemView& List) {
     QStringList Out;
     for (int Row = 0; Row < List.model()->rowCount(); ++Row)
         Out << List.model()->index(Row, 0).data().toString();
+    return Out;
+}
+
+// Each row of a table as its cells' texts.
+std::vector<QStringList> Cells(const QAbstractItemModel& Table) {
+    std::vector<QStringList> Out;
+    for (int Row = 0; Row < Table.rowCount(); ++Row) {
+        Out.emplace_back();
+        for (int Column = 0; Column < Table.columnCount(); ++Column)
+            Out.back() << Table.index(Row, Column).data().toString();
+    }
     return Out;
 }
 
@@ -188,11 +200,13 @@ TEST(SetWindow, ConflictsListPairsAndTheirPathsAndGoToOne) {
     QTest::mouseClick(Control<QPushButton>(W.Form(), "ConflictsBtn"), Qt::LeftButton);
     auto* Dialog = Control<TConflictsDialog>(W.Form(), "ConflictsDialog");
     ASSERT_TRUE(Dialog->isVisible());
-    const QStringList Pairs = Rows(*Dialog->ConflictPairs);
     const QString High = W.Dir.Path("high"), Low = W.Dir.Path("low");
-    EXPECT_EQ(Pairs, QStringList({High + " ← " + Low + ": 1", High + " ← " + W.A + ": 1",
-                                  High + " ← " + W.B + ": 1"}));
-    ASSERT_TRUE(TGuiDriver::Click(*Dialog->ConflictPairs, Pairs[1]));
+    EXPECT_EQ(Cells(*Dialog->ConflictPairs->model()),
+              (std::vector<QStringList>{
+                  {"high", "low", "1"}, {"high", "a.bsa", "1"}, {"high", "b.bsa", "1"}}));
+    const QRect Second =
+        Dialog->ConflictPairs->visualRect(Dialog->ConflictPairs->model()->index(1, 1));
+    QTest::mouseClick(Dialog->ConflictPairs->viewport(), Qt::LeftButton, {}, Second.center());
     EXPECT_EQ(Rows(*Dialog->ConflictPaths), QStringList{"textures\\rock.dds"});
     EXPECT_EQ(Dialog->ConflictCount->text(), "Файлов в паре: 1");
     ASSERT_TRUE(TGuiDriver::DoubleClick(*Dialog->ConflictPaths, "textures\\rock.dds"));

@@ -502,7 +502,9 @@ TEST(Window, TheIconsFolderAsPicturesWithPlaceholdersAndProgress) {
     for (const int Size : {32, 48}) {
         EXPECT_EQ(Icons->Files->viewMode(), QListView::IconMode);
         EXPECT_TRUE(Icons->Files->dragEnabled()); // pictures are dragged out as files are
-        EXPECT_EQ(Icons->Files->gridSize(), Size == 32 ? QSize(64, 64) : QSize(84, 84));
+        // As wide as ever, and at least as high: names take two lines.
+        EXPECT_EQ(Icons->Files->gridSize().width(), Size == 32 ? 64 : 84);
+        EXPECT_GE(Icons->Files->gridSize().height(), Size == 32 ? 64 : 84);
         // Sorted as the list view sorts.
         EXPECT_EQ(W.Items(*Icons->Files), (QStringList{"empty.dds", "good.dds", "Text.dds"}));
         EXPECT_EQ(Picture(1).size(), QSize(Size, Size));
