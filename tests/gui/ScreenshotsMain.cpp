@@ -3,7 +3,9 @@
 // as pictures, the Config tab, the log window, the data set made beside
 // the archive (set/openmw.cfg) with a texture's providers and its conflicts,
 // and a new archive built from the archive's files. Usage:
-//   arcwright-screenshots ARCHIVE OUTPUT-FOLDER
+//   arcwright-screenshots ARCHIVE OUTPUT-FOLDER [PROGRAM-FOLDER]
+// The program folder (a temporary one by default) holds the settings, so a
+// Config.ini there chooses the language.
 #include "core/archive/BSAUnit.h"
 #include "gui/browser/ConflictsDialog.h"
 #include "gui/browser/SearchDialog.h"
@@ -31,14 +33,17 @@
 int main(int argc, char** argv) {
     TApplication App(argc, argv);
     LoadQtTranslations(App);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: arcwright-screenshots ARCHIVE OUTPUT-FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: arcwright-screenshots ARCHIVE OUTPUT-FOLDER [PROGRAM-FOLDER]\n");
         return 2;
     }
     const QString Out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(Out);
-    QTemporaryDir Folder;
-    TGuiDriver Gui(Folder.path(), {QString::fromLocal8Bit(argv[1])});
+    QTemporaryDir Scratch;
+    const QString Program = argc == 4 ? QString::fromLocal8Bit(argv[3]) : Scratch.path();
+    QDir().mkpath(Program);
+    TGuiDriver Gui(Program, {QString::fromLocal8Bit(argv[1])});
     Gui.Form().resize(1183, 643);
     auto Shot = [&](QWidget& Window, const char* Name) {
         QTest::qWait(200); // let the window system draw it
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
 
     // A new archive from the archive's own files, dropped as from a file manager.
     TGuiDriver::Press(*Control<QToolButton>(Gui.Form(), "NewArcBtn"));
-    const QString Files = Folder.path() + QStringLiteral("/files/");
+    const QString Files = Scratch.path() + QStringLiteral("/files/");
     TBSA(QString::fromLocal8Bit(argv[1]), nullptr).ExtractAll(Files);
     TPage* Pack = Gui.ShowPackTab(QStringLiteral("Textures\\"));
     TGuiDriver::DropFiles(*Pack->Folders, {Files + QStringLiteral("textures/armor")});
