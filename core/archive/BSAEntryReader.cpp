@@ -1,5 +1,6 @@
 #include "core/archive/BSAEntryReader.h"
 
+#include "core/archive/ArchiveFormat.h"
 #include "core/platform/AtomicFile.h"
 
 #include <atomic>
@@ -21,17 +22,24 @@ void TEntryReader::CheckRange(const TFileData& E) const {
         ThrowFileError(
             TFileAction::ReadError, FSource.Name(), TFailure::DamagedHeader,
             QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
-    if (E.FilePosInBlob < 0 || E.FilePosInBlob + E.FileSize > FSource.Size())
+    // What the file holds for a packed entry is its stored bytes.
+    const qint64 Held = E.Packing == TFileData::TPacking::Stored ? E.FileSize : E.StoredSize;
+    if (E.FilePosInBlob < 0 || Held < 0 || E.FilePosInBlob + Held > FSource.Size())
         ThrowFileError(
             TFileAction::ReadError, FSource.Name(), TFailure::DataPastEnd,
             QStringLiteral("the data of entry %1 (%2 bytes at %3) lies past the end of the file")
                 .arg(E.FileName)
-                .arg(E.FileSize)
+                .arg(Held)
                 .arg(E.FilePosInBlob));
 }
 
 void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     CheckRange(E);
+    if (FFormat && FFormat->Transformed(E)) {
+        const QByteArray Bytes = FFormat->Unpack(FSource, E);
+        Out.Write(Bytes.constData(), Bytes.size());
+        return;
+    }
     const qint64 Start = E.FilePosInBlob;
     // The kernel copies from file to file where it can: the bytes never
     // pass through this process.
@@ -63,6 +71,10 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
 
 void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
     CheckRange(E);
+    if (FFormat && FFormat->Transformed(E)) {
+        Out = FFormat->Unpack(FSource, E);
+        return;
+    }
     Out.resize(E.FileSize);
     // An empty entry may sit at the very end of the file, where the window
     // holds nothing to copy from.

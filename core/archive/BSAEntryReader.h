@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <vector>
 
+class IArchiveFormat;
 class TAtomicFile;
 
 // Copies entry data out of an archive file. Small entries are served from a
@@ -13,7 +14,10 @@ class TAtomicFile;
 // large ones are streamed in blocks, never held whole. One reader per thread.
 class TEntryReader {
 public:
-    explicit TEntryReader(const TByteSource& Source) : FSource(Source) {}
+    // Format: the reader of a later format whose entries unpack; null for
+    // the version-256 family.
+    explicit TEntryReader(const TByteSource& Source, const IArchiveFormat* Format = nullptr)
+        : FSource(Source), FFormat(Format) {}
 
     // Raises a read error naming the archive when the entry's data does not
     // lie inside the file.
@@ -27,6 +31,7 @@ private:
     const char* InWindow(const TFileData& Entry);
 
     const TByteSource& FSource;
+    const IArchiveFormat* FFormat;
     std::vector<char> FWindow;
     qint64 FWindowStart = 0;
 };

@@ -77,6 +77,12 @@ struct TFileData {
     // A view of the archive's block of decoded names, valid while the
     // archive is open.
     QStringView FileName;
+    // How the later formats (ArchiveFormat.h) keep the entry: the bytes the
+    // file holds for it (FileSize is then its unpacked size), and how they
+    // unpack. A version-256 entry is stored as it is.
+    qint32 StoredSize = 0;
+    enum class TPacking : quint8 { Stored, Zlib, Lz4Frame, Texture };
+    TPacking Packing = TPacking::Stored;
 };
 using TFileDataArray = std::vector<TFileData>;
 using PFileData = const TFileData*;

@@ -1,5 +1,7 @@
 #include "core/archive/BSAUnit.h"
 
+#include "core/archive/ArchiveFormat.h"
+
 #include "core/platform/CodePage.h"
 #include "core/platform/MemoryHints.h"
 
@@ -44,11 +46,27 @@ TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
       FOwner(std::this_thread::get_id()) {
     BSAPathFileName = F->Name();
     BSAFileName = BSAPathFileName;
+    // The later formats are told by their first bytes and read by their own
+    // readers; the version-256 family is read here.
+    char Head[8] = {};
+    const qint64 HeadSize = qMin<qint64>(sizeof Head, F->Size());
+    F->ReadExact(0, Head, HeadSize);
+    FFormat = ArchiveFormatOf(QByteArrayView(Head, HeadSize));
+    if (FFormat) {
+        FFormat->ReadTables(*F, FProgress, A, FNames);
+        FilesCount = qint32(A.size());
+        FReader = std::make_unique<TEntryReader>(*F, FFormat.get());
+        return;
+    }
     ReadHeader();
     ReadDirectory();
 }
 
 TBSA::~TBSA() = default;
+
+QString TBSA::FormatName() const {
+    return FFormat ? FFormat->Name() : QStringLiteral("BSA %1").arg(BSAVersion);
+}
 
 void TBSA::AssertOwnerThread() const {
     Q_ASSERT_X(std::this_thread::get_id() == FOwner, "TBSA",

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+class IArchiveFormat;
 class TCaseInsensitiveFolders;
 
 // An entry that extraction could not write: its name, where it was to go,
@@ -75,6 +76,11 @@ public:
     qint64 TotalSize() const;
     // The archive's bytes, for readers of entry data on other threads.
     const TByteSource& Source() const { return *F; }
+    // The reader of a later format (ArchiveFormat.h), which entry readers
+    // on other threads go through too; null for the version-256 family.
+    const IArchiveFormat* Format() const { return FFormat.get(); }
+    // "BSA 105", "BA2 GNRL (version 1)"; "BSA 256" for the version-256 family.
+    QString FormatName() const;
 
     // --- Extraction: false when the entry does not exist; read and write
     // failures raise TFileError. A link where the file goes is replaced,
@@ -153,6 +159,7 @@ private:
     QString FNames; // every name, decoded; entries' names are views of it
     qint32 FilesCount = 0;
     std::unique_ptr<TByteSource> F;
+    std::unique_ptr<IArchiveFormat> FFormat;
     IProgress* FProgress = nullptr;
 
     // Open-addressed table of entry indices keyed by the case-folded name;

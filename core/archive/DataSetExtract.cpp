@@ -241,8 +241,8 @@ TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IPr
                 First = End;
                 continue;
             }
-            Readers.emplace_back(Bsa->Source());
-            Readers.emplace_back(Bsa->Source());
+            Readers.emplace_back(Bsa->Source(), Bsa->Format());
+            Readers.emplace_back(Bsa->Source(), Bsa->Format());
         }
         TOffsetProgress Bar(Progress, int(First));
         const std::vector<TJobFailure> Failed =

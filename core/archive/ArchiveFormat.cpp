@@ -1,0 +1,8 @@
+#include "core/archive/ArchiveFormat.h"
+
+#include "core/archive/BSA10xFormat.h"
+
+std::unique_ptr<IArchiveFormat> ArchiveFormatOf(QByteArrayView Head) {
+    if (TBSA10xFormat::Recognises(Head)) return std::make_unique<TBSA10xFormat>();
+    return nullptr;
+}

@@ -1,0 +1,246 @@
+#include "core/archive/BSA10xFormat.h"
+
+#include "core/archive/EntryUnpack.h"
+#include "core/platform/CodePage.h"
+#include "core/platform/FileLayer.h"
+#include "core/platform/Progress.h"
+
+#include <QtEndian>
+#include <vector>
+
+namespace {
+
+constexpr qint64 HeaderSize = 36;
+
+quint32 U32(const char* P) {
+    return qFromLittleEndian<quint32>(P);
+}
+
+[[noreturn]] void Bad(const TByteSource& Source, const QString& Reason) {
+    ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::DamagedHeader, Reason);
+}
+
+// Reads Count bytes at Position, refusing what lies past the end.
+std::vector<char> ReadAt(const TByteSource& Source, qint64 Position, qint64 Count,
+                         const char* What) {
+    if (Position < 0 || Count < 0 || Position + Count > Source.Size())
+        Bad(Source, QStringLiteral("the %1 (%2 bytes at %3) lie past the end of the file")
+                        .arg(QLatin1String(What))
+                        .arg(Count)
+                        .arg(Position));
+    std::vector<char> Bytes(static_cast<size_t>(Count));
+    if (Count) Source.ReadExact(Position, Bytes.data(), Count);
+    return Bytes;
+}
+
+QString Decoded(const char* Bytes, qsizetype Count) {
+    QString Text(Count, Qt::Uninitialized);
+    AnsiToUnicodeInto(Bytes, Count, reinterpret_cast<char16_t*>(Text.data()));
+    return Text;
+}
+
+} // namespace
+
+bool TBSA10xFormat::Recognises(QByteArrayView Head) {
+    return Head.size() >= 4 && Head.first(4) == QByteArrayView("BSA\0", 4);
+}
+
+QString TBSA10xFormat::Name() const {
+    return QStringLiteral("BSA %1").arg(FVersion);
+}
+
+QStringList TBSA10xFormat::Facts() const {
+    auto YesNo = [](bool Value) { return Value ? QStringLiteral("yes") : QStringLiteral("no"); };
+    return {QStringLiteral("Format: BSA (\"BSA\\0\")"),
+            QStringLiteral("Version: %1").arg(FVersion),
+            QStringLiteral("Archive flags: 0x%1").arg(FFlags, 8, 16, QLatin1Char('0')),
+            QStringLiteral("Content flags: 0x%1").arg(FContent, 8, 16, QLatin1Char('0')),
+            QStringLiteral("Folders: %1").arg(FFolders),
+            QStringLiteral("Files: %1").arg(FFiles),
+            QStringLiteral("Compressed by default: %1").arg(YesNo(FFlags & CompressedByDefault)),
+            QStringLiteral("Compressed files: %1 (%2)")
+                .arg(FCompressed)
+                .arg(FVersion == 105 ? QStringLiteral("LZ4") : QStringLiteral("zlib")),
+            QStringLiteral("Names embedded in the data: %1")
+                .arg(YesNo(FVersion >= 104 && (FFlags & EmbeddedNames)))};
+}
+
+// Long on purpose: the tables are read in the order of the file and checked
+// as they come.
+void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
+                               TFileDataArray& Entries, QString& Names) {
+    const std::vector<char> Header = ReadAt(Source, 0, HeaderSize, "header");
+    FVersion = U32(Header.data() + 4);
+    FFlags = U32(Header.data() + 12);
+    FFolders = U32(Header.data() + 16);
+    FFiles = U32(Header.data() + 20);
+    const quint32 FileNamesLength = U32(Header.data() + 28);
+    FContent = U32(Header.data() + 32);
+    if (FVersion != 103 && FVersion != 104 && FVersion != 105)
+        ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::NotArchive,
+                       QStringLiteral("a \"BSA\\0\" archive of version %1, which is not read "
+                                      "(versions 103, 104 and 105 are)")
+                           .arg(FVersion));
+    if (FFlags & Xbox)
+        ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::NotArchive,
+                       QStringLiteral("an archive made for the Xbox (big-endian), which is "
+                                      "not read"));
+    if (U32(Header.data() + 8) != HeaderSize)
+        Bad(Source, QStringLiteral("its header says it is %1 bytes long, not 36")
+                        .arg(U32(Header.data() + 8)));
+    const qint64 FolderRecord = FVersion == 105 ? 24 : 16;
+    // Every count is held against the file before anything is sized by it.
+    if (qint64(FFolders) * FolderRecord > Source.Size() || qint64(FFiles) * 16 > Source.Size())
+        Bad(Source, QStringLiteral("it counts %1 folders and %2 files, more than the file holds")
+                        .arg(FFolders)
+                        .arg(FFiles));
+    const bool Embedded = FVersion >= 104 && (FFlags & EmbeddedNames);
+    if (!(FFlags & FileNames) && !Embedded)
+        Bad(Source,
+            QStringLiteral("it keeps no file names (archive flags 0x%1)").arg(FFlags, 0, 16));
+
+    const TProgressHider Guard{Progress};
+    if (Progress) {
+        Progress->SetMax(int(qMin<qint64>(FFiles, 0x7fffffff)));
+        Progress->SetPosition(0);
+        Progress->SetVisible(FFiles > 10000);
+    }
+
+    const std::vector<char> Folders =
+        ReadAt(Source, HeaderSize, qint64(FFolders) * FolderRecord, "folder records");
+    qint64 At = HeaderSize + qint64(FFolders) * FolderRecord;
+    QStringList FolderOf; // each file's folder name
+    FolderOf.reserve(qsizetype(FFiles));
+    Entries.assign(size_t(FFiles), TFileData{});
+    std::vector<quint32> RawSizes(static_cast<size_t>(FFiles));
+    qint64 File = 0;
+    for (quint32 f = 0; f < FFolders; ++f) {
+        const quint32 Count = U32(Folders.data() + f * FolderRecord + 8);
+        if (Count > FFiles - File)
+            Bad(Source, QStringLiteral("folder %1 holds %2 files, past the %3 the header counts")
+                            .arg(f)
+                            .arg(Count)
+                            .arg(FFiles));
+        QString Folder;
+        if (FFlags & FolderNames) {
+            const std::vector<char> Length = ReadAt(Source, At, 1, "folder name");
+            const qint64 L = quint8(Length[0]);
+            const std::vector<char> Text = ReadAt(Source, At + 1, L, "folder name");
+            // The length counts the closing zero.
+            Folder = Decoded(Text.data(), qsizetype(qMax<qint64>(L - 1, 0)));
+            At += 1 + L;
+        }
+        const std::vector<char> Records = ReadAt(Source, At, qint64(Count) * 16, "file records");
+        for (quint32 k = 0; k < Count; ++k, ++File) {
+            const char* R = Records.data() + k * 16;
+            TFileData& E = Entries[size_t(File)];
+            E.Hash1 = U32(R);
+            E.Hash2 = U32(R + 4);
+            RawSizes[size_t(File)] = U32(R + 8);
+            E.FilePosInBlob = U32(R + 12);
+            E.FileNamePos = qint32(File);
+            FolderOf << Folder;
+        }
+        At += qint64(Count) * 16;
+    }
+    if (File != FFiles)
+        Bad(Source, QStringLiteral("its folders hold %1 files, not the %2 the header counts")
+                        .arg(File)
+                        .arg(FFiles));
+
+    QStringList FileNamesRead;
+    if (FFlags & FileNames) {
+        const std::vector<char> Block = ReadAt(Source, At, FileNamesLength, "file names");
+        qsizetype Start = 0;
+        for (qsizetype i = 0; i < qsizetype(Block.size()) && FileNamesRead.size() < qsizetype(FFiles); ++i)
+            if (Block[size_t(i)] == 0) {
+                FileNamesRead << Decoded(Block.data() + Start, i - Start);
+                Start = i + 1;
+            }
+        if (FileNamesRead.size() != qsizetype(FFiles))
+            Bad(Source, QStringLiteral("its file names block holds %1 names for %2 files")
+                            .arg(FileNamesRead.size())
+                            .arg(FFiles));
+    }
+
+    // Each file's data: its embedded path, its unpacked size.
+    QStringList Full;
+    Full.reserve(qsizetype(FFiles));
+    for (qint64 i = 0; i < qint64(FFiles); ++i) {
+        TFileData& E = Entries[size_t(i)];
+        const quint32 Raw = RawSizes[size_t(i)];
+        const bool Compressed = bool(FFlags & CompressedByDefault) != bool(Raw & InvertCompression);
+        qint64 Size = Raw & 0x3FFFFFFF, Position = E.FilePosInBlob;
+        if (Position + Size > Source.Size())
+            Bad(Source, QStringLiteral("the data of file %1 (%2 bytes at %3) lies past the end "
+                                       "of the file")
+                            .arg(i)
+                            .arg(Size)
+                            .arg(Position));
+        QString Path;
+        if (Embedded) {
+            const std::vector<char> Length = ReadAt(Source, Position, 1, "embedded name");
+            const qint64 L = quint8(Length[0]);
+            if (1 + L > Size)
+                Bad(Source,
+                    QStringLiteral("the embedded name of file %1 runs past its data").arg(i));
+            const std::vector<char> Text = ReadAt(Source, Position + 1, L, "embedded name");
+            Path = Decoded(Text.data(), qsizetype(L));
+            Position += 1 + L;
+            Size -= 1 + L;
+        }
+        if (FFlags & FileNames) {
+            const QString& Folder = FolderOf[qsizetype(i)];
+            Path = Folder.isEmpty() ? FileNamesRead[qsizetype(i)]
+                                    : Folder + u'\\' + FileNamesRead[qsizetype(i)];
+        }
+        Path.replace(u'/', u'\\');
+        if (Compressed) {
+            if (Size < 4)
+                Bad(Source,
+                    QStringLiteral("compressed file %1 is too short for its size").arg(Path));
+            const std::vector<char> Unpacked = ReadAt(Source, Position, 4, "unpacked size");
+            E.FileSize = qint32(qMin<quint32>(U32(Unpacked.data()), 0x7fffffff));
+            Position += 4;
+            Size -= 4;
+            E.Packing = FVersion == 105 ? TFileData::TPacking::Lz4Frame : TFileData::TPacking::Zlib;
+            ++FCompressed;
+        } else {
+            E.FileSize = qint32(Size);
+        }
+        E.FilePosInBlob = Position;
+        E.StoredSize = qint32(Size);
+        Full << Path;
+        if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
+    }
+
+    // One block of names; each entry's name is a view of it.
+    qsizetype Total = 0;
+    for (const QString& Path : std::as_const(Full))
+        Total += Path.size();
+    Names = QString(Total, Qt::Uninitialized);
+    qsizetype Put = 0;
+    for (qint64 i = 0; i < qint64(FFiles); ++i) {
+        const QString& Path = Full[qsizetype(i)];
+        std::copy(Path.cbegin(), Path.cend(), Names.begin() + Put);
+        Entries[size_t(i)].FileName = QStringView(Names.constData() + Put, Path.size());
+        Put += Path.size();
+    }
+}
+
+bool TBSA10xFormat::Transformed(const TFileData& Entry) const {
+    return Entry.Packing != TFileData::TPacking::Stored;
+}
+
+QByteArray TBSA10xFormat::Unpack(const TByteSource& Source, const TFileData& E) const {
+    QByteArray Stored(E.StoredSize, Qt::Uninitialized);
+    if (E.StoredSize) Source.ReadExact(E.FilePosInBlob, Stored.data(), E.StoredSize);
+    QByteArray Out;
+    const QString Fault = E.Packing == TFileData::TPacking::Lz4Frame
+                              ? DecodeLz4Frame(Stored.constData(), Stored.size(), E.FileSize, Out)
+                              : InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
+    if (!Fault.isEmpty())
+        ThrowFileError(TFileAction::ReadError, Source.Name(), TFailure::Other,
+                       QStringLiteral("entry %1 cannot be unpacked: %2").arg(E.FileName, Fault));
+    return Out;
+}

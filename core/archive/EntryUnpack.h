@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Unpacking an archive entry's stored bytes into exactly Size bytes. The
+// size is the one the archive declares: it is checked against the bounds
+// (ArchiveFormat.h) before anything is allocated, and a stream that ends
+// early, runs long or is damaged is refused. Each returns an empty string
+// and fills Out, or returns the reason.
+QString CheckUnpackedSize(qint64 Size, qint64 Stored);
+// A zlib stream (its header and checksum included).
+QString InflateZlib(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);
+// An LZ4 frame.
+QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);
