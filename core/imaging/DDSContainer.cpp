@@ -1,5 +1,7 @@
 #include "core/imaging/DDSContainer.h"
 
+#include "core/imaging/BC7Decode.h"
+
 #include <QtEndian>
 #include <bit>
 #include <cstring>
@@ -14,8 +16,12 @@ constexpr quint32 FlagMipMapCount = 0x20000;
 constexpr quint32 PfAlphaPixels = 0x1, PfAlpha = 0x2, PfFourCC = 0x4, PfRGB = 0x40,
                   PfLuminance = 0x20000;
 constexpr quint32 Caps2CubeMap = 0x200, Caps2AllFaces = 0xFC00, Caps2Volume = 0x200000;
-// Largest side accepted, as Direct3D's own limit.
+// DX10 header fields.
+constexpr quint32 Dx10Texture3D = 4, Dx10MiscCube = 0x4;
+// Largest side and most 2D slices (cube faces counted) accepted, as
+// Direct3D's own limits.
 constexpr int MaxSide = 16384;
+constexpr quint64 MaxSlices = 2048;
 
 quint32 U32(const QByteArray& B, int At) {
     return qFromLittleEndian<quint32>(B.constData() + At);
@@ -30,6 +36,7 @@ struct TMaskFormat {
     TPixelFormat Format;
     int Bits;
     quint32 R, G, B, A;
+    bool DxgiOnly = false; // not told from a legacy header's masks
 };
 
 const TMaskFormat MaskFormats[] = {
@@ -45,7 +52,21 @@ const TMaskFormat MaskFormats[] = {
     {TPixelFormat::L8, 8, 0xFF, 0, 0, 0},
     {TPixelFormat::A8L8, 16, 0xFF, 0, 0, 0xFF00},
     {TPixelFormat::A8, 8, 0, 0, 0, 0xFF},
+    // DXGI names count channels from the lowest bit, Direct3D 9 names from the
+    // highest: B8G8R8A8 is A8R8G8B8's layout.
+    {TPixelFormat::R8G8B8A8, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, true},
+    {TPixelFormat::B8G8R8A8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true},
+    {TPixelFormat::B8G8R8X8, 32, 0xFF0000, 0xFF00, 0xFF, 0, true},
+    {TPixelFormat::B5G6R5, 16, 0xF800, 0x7E0, 0x1F, 0, true},
+    {TPixelFormat::B5G5R5A1, 16, 0x7C00, 0x3E0, 0x1F, 0x8000, true},
+    {TPixelFormat::B4G4R4A4, 16, 0xF00, 0xF0, 0xF, 0xF000, true},
+    {TPixelFormat::R8G8, 16, 0xFF, 0xFF00, 0, 0, true},
+    {TPixelFormat::R8, 8, 0xFF, 0, 0, 0, true}, // grey, as BC4 shows one channel
 };
+
+bool IsLuminance(TPixelFormat F) {
+    return F == TPixelFormat::L8 || F == TPixelFormat::A8L8 || F == TPixelFormat::R8;
+}
 
 bool SetMasks(TDDSLayout& L, TPixelFormat Format) {
     for (const TMaskFormat& M : MaskFormats)
@@ -53,44 +74,70 @@ bool SetMasks(TDDSLayout& L, TPixelFormat Format) {
             L.Format = Format;
             L.Bits = M.Bits;
             L.Masks[0] = M.R, L.Masks[1] = M.G, L.Masks[2] = M.B, L.Masks[3] = M.A;
-            L.Luminance = Format == TPixelFormat::L8 || Format == TPixelFormat::A8L8;
+            L.Luminance = IsLuminance(Format);
             return true;
         }
     return false;
 }
 
+// The DXGI formats decoded, or only named; sRGB variants decode as stored,
+// as a preview of the data, and typeless ones as their UNORM kin.
 TPixelFormat FromDxgi(quint32 Dxgi) {
     switch (Dxgi) {
+    case 70: // BC1_TYPELESS, BC1_UNORM, BC1_UNORM_SRGB
     case 71:
     case 72:
         return TPixelFormat::DXT1;
+    case 73: // BC2
     case 74:
     case 75:
         return TPixelFormat::DXT3;
+    case 76: // BC3
     case 77:
     case 78:
         return TPixelFormat::DXT5;
+    case 79: // BC4_TYPELESS, BC4_UNORM
     case 80:
-        return TPixelFormat::ATI1;
+        return TPixelFormat::BC4;
+    case 81:
+        return TPixelFormat::BC4_SNORM;
+    case 82: // BC5_TYPELESS, BC5_UNORM
     case 83:
-        return TPixelFormat::ATI2;
+        return TPixelFormat::BC5;
+    case 84:
+        return TPixelFormat::BC5_SNORM;
+    case 94:
+        return TPixelFormat::BC6H_TYPELESS;
+    case 95:
+        return TPixelFormat::BC6H_UF16;
+    case 96:
+        return TPixelFormat::BC6H_SF16;
+    case 97: // BC7_TYPELESS, BC7_UNORM, BC7_UNORM_SRGB
+    case 98:
+    case 99:
+        return TPixelFormat::BC7;
+    case 27: // R8G8B8A8_TYPELESS, _UNORM, _UNORM_SRGB
     case 28:
     case 29:
-        return TPixelFormat::A8B8G8R8;
-    case 87:
+        return TPixelFormat::R8G8B8A8;
+    case 87: // B8G8R8A8_UNORM, _TYPELESS, _UNORM_SRGB
+    case 90:
     case 91:
-        return TPixelFormat::A8R8G8B8;
-    case 88:
+        return TPixelFormat::B8G8R8A8;
+    case 88: // B8G8R8X8_UNORM, _TYPELESS, _UNORM_SRGB
+    case 92:
     case 93:
-        return TPixelFormat::X8R8G8B8;
+        return TPixelFormat::B8G8R8X8;
     case 85:
-        return TPixelFormat::R5G6B5;
+        return TPixelFormat::B5G6R5;
     case 86:
-        return TPixelFormat::A1R5G5B5;
+        return TPixelFormat::B5G5R5A1;
     case 115:
-        return TPixelFormat::A4R4G4B4;
+        return TPixelFormat::B4G4R4A4;
+    case 49:
+        return TPixelFormat::R8G8;
     case 61:
-        return TPixelFormat::L8;
+        return TPixelFormat::R8;
     case 65:
         return TPixelFormat::A8;
     default:
@@ -121,8 +168,8 @@ bool FromMasks(TDDSLayout& L, quint32 Flags, int Bits, const quint32 (&M)[4], QS
         }
     const bool HasAlpha = Flags & (PfAlphaPixels | PfAlpha);
     for (const TMaskFormat& F : MaskFormats) {
-        if (F.Bits != Bits) continue;
-        const bool Lum = F.Format == TPixelFormat::L8 || F.Format == TPixelFormat::A8L8;
+        if (F.Bits != Bits || F.DxgiOnly) continue;
+        const bool Lum = IsLuminance(F.Format);
         if (Lum != bool(Flags & PfLuminance)) continue;
         if ((F.Format == TPixelFormat::A8) !=
             ((Flags & PfAlpha) && !(Flags & (PfRGB | PfLuminance))))
@@ -133,6 +180,15 @@ bool FromMasks(TDDSLayout& L, quint32 Flags, int Bits, const quint32 (&M)[4], QS
     }
     Error = QStringLiteral("unsupported channel masks");
     return false;
+}
+
+// The 16 3-bit indices after a BC4-style block's endpoints, each to its value.
+void TakeIndices(const quint8* Block, const int (&V)[8], quint8 Out[16]) {
+    quint64 Bits = 0;
+    for (int i = 0; i < 6; ++i)
+        Bits |= quint64(Block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        Out[i] = quint8(V[(Bits >> (3 * i)) & 7]);
 }
 
 // BC4-style block: two endpoints and 3-bit indices into 8 interpolated values.
@@ -148,21 +204,38 @@ void DecodeAlphaBlock(const quint8* Block, quint8 Out[16]) {
         V[6] = 0;
         V[7] = 255;
     }
-    quint64 Bits = 0;
-    for (int i = 0; i < 6; ++i)
-        Bits |= quint64(Block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i)
-        Out[i] = quint8(V[(Bits >> (3 * i)) & 7]);
+    TakeIndices(Block, V, Out);
 }
 
-void DecodeBc45(const quint8* Data, int W, int H, bool Two, quint8* Rgba) {
+// The same with signed endpoints, -127 to 127 (-128 read as -127), each
+// value shown as a byte from 0 (-1.0) to 255 (1.0).
+void DecodeSignedAlphaBlock(const quint8* Block, quint8 Out[16]) {
+    const int S0 = qMax(-127, int(qint8(Block[0]))), S1 = qMax(-127, int(qint8(Block[1])));
+    double S[8] = {double(S0), double(S1)};
+    if (S0 > S1)
+        for (int i = 1; i < 7; ++i)
+            S[i + 1] = ((7 - i) * S0 + i * S1) / 7.0;
+    else {
+        for (int i = 1; i < 5; ++i)
+            S[i + 1] = ((5 - i) * S0 + i * S1) / 5.0;
+        S[6] = -127;
+        S[7] = 127;
+    }
+    int V[8];
+    for (int i = 0; i < 8; ++i)
+        V[i] = qRound((S[i] + 127) * 255 / 254);
+    TakeIndices(Block, V, Out);
+}
+
+void DecodeBc45(const quint8* Data, int W, int H, bool Two, bool Signed, quint8* Rgba) {
+    const auto Decode = Signed ? DecodeSignedAlphaBlock : DecodeAlphaBlock;
     const int BlocksX = (W + 3) / 4, BlocksY = (H + 3) / 4, Step = Two ? 16 : 8;
     for (int by = 0; by < BlocksY; ++by)
         for (int bx = 0; bx < BlocksX; ++bx) {
             const quint8* Block = Data + (qint64(by) * BlocksX + bx) * Step;
             quint8 R[16], G[16];
-            DecodeAlphaBlock(Block, R);
-            if (Two) DecodeAlphaBlock(Block + 8, G);
+            Decode(Block, R);
+            if (Two) Decode(Block + 8, G);
             for (int i = 0; i < 16; ++i) {
                 const int x = bx * 4 + i % 4, y = by * 4 + i / 4;
                 if (x >= W || y >= H) continue;
@@ -269,7 +342,7 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
         return false;
     }
     qint64 DataStart = HeaderSize;
-    int Faces = 1;
+    int Faces = 1, Slices = 1;
     if ((Caps2 & Caps2CubeMap)) {
         if ((Caps2 & Caps2AllFaces) != Caps2AllFaces) {
             Error = QStringLiteral("a cube map with missing faces");
@@ -279,21 +352,34 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
     }
     if ((PfFlags & PfFourCC) && Code == FourCC("DX10")) {
         if (Bytes.size() < HeaderSize + Dx10HeaderSize) {
-            Error = QStringLiteral("truncated DX10 header");
+            Error = QStringLiteral("truncated DX10 header: %1 bytes, %2 needed")
+                        .arg(Bytes.size())
+                        .arg(HeaderSize + Dx10HeaderSize);
             return false;
         }
         DataStart += Dx10HeaderSize;
-        L.Format = FromDxgi(U32(Bytes, 128));
-        const quint32 Misc = U32(Bytes, 136), ArraySize = U32(Bytes, 140);
-        if (ArraySize > 1) {
-            Error = QStringLiteral("texture arrays are not supported");
+        // The last field, miscFlags2, tells only how alpha is meant, which
+        // the preview shows alike.
+        const quint32 Dxgi = U32(Bytes, 128), Dimension = U32(Bytes, 132), Misc = U32(Bytes, 136),
+                      ArraySize = U32(Bytes, 140);
+        if (Dimension == Dx10Texture3D) {
+            Error = QStringLiteral("volume textures are not supported");
             return false;
         }
-        if (Misc & 0x4) Faces = 6;
+        L.Format = FromDxgi(Dxgi);
         if (L.Format == TPixelFormat::Unknown) {
-            Error = QStringLiteral("unsupported DXGI format %1").arg(U32(Bytes, 128));
+            Error = QStringLiteral("unsupported format DXGI %1").arg(Dxgi);
             return false;
         }
+        if (Misc & Dx10MiscCube) Faces = 6;
+        // An array's slices follow one another, each a cube's six faces
+        // when it is one; some writers leave a size of 0 for one slice.
+        const quint64 Count = quint64(qMax(1u, ArraySize)) * Faces;
+        if (Count > MaxSlices) {
+            Error = QStringLiteral("an array of %1 slices, more than %2").arg(Count).arg(MaxSlices);
+            return false;
+        }
+        Slices = int(qMax(1u, ArraySize));
         if (!IsBlockFormat(L.Format)) SetMasks(L, L.Format);
     } else if (PfFlags & PfFourCC) {
         L.Format = FromFourCC(Code);
@@ -323,7 +409,7 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
     // Every surface's size in 64 bits, checked against the bytes present
     // before anything is allocated.
     qint64 At = DataStart;
-    for (int f = 0; f < Faces; ++f)
+    for (int f = 0; f < Slices * Faces; ++f)
         for (int l = 0; l < Levels; ++l) {
             const int W = qMax(1u, Width >> l), H = qMax(1u, Height >> l);
             const qint64 Length = PixelDataSize(L.Format, W, H);
@@ -340,7 +426,16 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
     return true;
 }
 
-QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& L, const TDDSSurface& S) {
+QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& L, const TDDSSurface& S,
+                        QString* Error) {
+    if (L.Format == TPixelFormat::BC6H_UF16 || L.Format == TPixelFormat::BC6H_SF16 ||
+        L.Format == TPixelFormat::BC6H_TYPELESS) {
+        // Named for the information bar, but its half floats would need tone
+        // mapping to be shown: no pixels rather than wrong ones.
+        if (Error)
+            *Error = PixelFormatName(L.Format) + QStringLiteral(" (HDR) pictures are not decoded");
+        return {};
+    }
     QImage Image(S.Width, S.Height, QImage::Format_RGBA8888);
     if (Image.isNull()) return Image;
     auto* Out = Image.bits();
@@ -356,8 +451,19 @@ QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& L, const TDDS
         DecodeDxt(In, S.Width, S.Height, squish::kDxt5, Out);
         break;
     case TPixelFormat::ATI1:
+    case TPixelFormat::BC4:
+        DecodeBc45(In, S.Width, S.Height, false, false, Out);
+        break;
     case TPixelFormat::ATI2:
-        DecodeBc45(In, S.Width, S.Height, L.Format == TPixelFormat::ATI2, Out);
+    case TPixelFormat::BC5:
+        DecodeBc45(In, S.Width, S.Height, true, false, Out);
+        break;
+    case TPixelFormat::BC4_SNORM:
+    case TPixelFormat::BC5_SNORM:
+        DecodeBc45(In, S.Width, S.Height, L.Format == TPixelFormat::BC5_SNORM, true, Out);
+        break;
+    case TPixelFormat::BC7:
+        DecodeBC7(In, S.Width, S.Height, Out);
         break;
     default:
         DecodeMasks(In, S.Width, S.Height, L, Out);

@@ -15,9 +15,10 @@ struct TDDSSurface {
     qint64 Length = 0;
 };
 
-// What a DDS file holds, read from its header: the format, the channel masks
-// of an uncompressed layout, and every surface face by face, each face's
-// levels largest first.
+// What a DDS file holds, read from its header (and the DX10 header after it):
+// the format, the channel masks of an uncompressed layout, and every surface
+// slice by slice (array slices, each cube face one), each slice's levels
+// largest first.
 struct TDDSLayout {
     TPixelFormat Format = TPixelFormat::Unknown;
     int Bits = 0;                    // per pixel, uncompressed layouts
@@ -32,6 +33,7 @@ bool IsDDS(const QByteArray& Bytes);
 // false with Error set when the file cannot be described.
 bool ParseDDS(const QByteArray& Bytes, TDDSLayout& Layout, QString& Error);
 
-// The surface's pixels as an RGBA8888 image.
+// The surface's pixels as an RGBA8888 image; null, with the reason in
+// Error, for a format that is named but not decoded (BC6H).
 QImage DecodeDDSSurface(const QByteArray& Bytes, const TDDSLayout& Layout,
-                        const TDDSSurface& Surface);
+                        const TDDSSurface& Surface, QString* Error = nullptr);

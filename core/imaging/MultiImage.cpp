@@ -82,7 +82,7 @@ QImage TMultiImage::ToQImage(int Index) const {
     if (!I.Picture.isNull()) return I.Picture;
     switch (FKind) {
     case TImageFileFormat::DDS:
-        if (I.Surface.Length > 0) I.Picture = DecodeDDSSurface(FBytes, FLayout, I.Surface);
+        if (I.Surface.Length > 0) I.Picture = DecodeDDSSurface(FBytes, FLayout, I.Surface, &FError);
         break;
     case TImageFileFormat::TGA:
         I.Picture = DecodeTGA(FBytes);

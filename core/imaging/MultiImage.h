@@ -23,7 +23,8 @@ TImageFileFormat DetectImageFormat(const QByteArray& Bytes);
 class TMultiImage {
 public:
     // Loads every sub-image of Bytes; false, with the reason in Error() and
-    // no sub-images, when the data is refused.
+    // no sub-images, when the data is refused. Error() also says why
+    // ToQImage gave a null picture for a format only named (BC6H).
     bool LoadFromBytes(const QByteArray& Bytes);
     void Clear();
     QString Error() const { return FError; }
@@ -65,5 +66,5 @@ private:
     std::vector<TSubImage> FImages;
     int FActive = -1;
     std::optional<QPointF> FDpi;
-    QString FError;
+    mutable QString FError; // set by ToQImage too
 };

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Pixel formats of the images the decoder reads, named in the Direct3D way.
+// Pixel formats of the images the decoder reads, named in the Direct3D way;
+// those only a DX10 header gives are named as DXGI names them.
 enum class TPixelFormat {
     Unknown,
     DXT1,
@@ -23,6 +24,22 @@ enum class TPixelFormat {
     A8L8,
     A8,
     P8,
+    BC4,
+    BC4_SNORM,
+    BC5,
+    BC5_SNORM,
+    BC6H_UF16, // named, not decoded
+    BC6H_SF16,
+    BC6H_TYPELESS,
+    BC7,
+    R8G8B8A8,
+    B8G8R8A8,
+    B8G8R8X8,
+    B5G6R5,
+    B5G5R5A1,
+    B4G4R4A4,
+    R8G8,
+    R8,
 };
 
 QString PixelFormatName(TPixelFormat Format);

@@ -45,19 +45,24 @@ double MeanDifference(const QImage& A, const QImage& B, bool WithAlpha) {
 
 TEST(DDS, UncompressedLayoutsDecodeExactly) {
     const QImage Picture = TestPattern(37, 21);
-    for (const TPixelFormat F :
-         {TPixelFormat::A8R8G8B8, TPixelFormat::X8R8G8B8, TPixelFormat::A8B8G8R8,
-          TPixelFormat::R8G8B8, TPixelFormat::R5G6B5, TPixelFormat::A1R5G5B5,
-          TPixelFormat::X1R5G5B5, TPixelFormat::A4R4G4B4, TPixelFormat::L8, TPixelFormat::A8L8,
-          TPixelFormat::A8}) {
+    // Each layout with the name a DX10 header gives it (Unknown: none).
+    for (const auto& [F, Dxgi] : {std::pair{TPixelFormat::A8R8G8B8, TPixelFormat::B8G8R8A8},
+                                  {TPixelFormat::X8R8G8B8, TPixelFormat::B8G8R8X8},
+                                  {TPixelFormat::A8B8G8R8, TPixelFormat::R8G8B8A8},
+                                  {TPixelFormat::R8G8B8, TPixelFormat::Unknown},
+                                  {TPixelFormat::R5G6B5, TPixelFormat::B5G6R5},
+                                  {TPixelFormat::A1R5G5B5, TPixelFormat::B5G5R5A1},
+                                  {TPixelFormat::X1R5G5B5, TPixelFormat::Unknown},
+                                  {TPixelFormat::A4R4G4B4, TPixelFormat::B4G4R4A4},
+                                  {TPixelFormat::L8, TPixelFormat::R8},
+                                  {TPixelFormat::A8L8, TPixelFormat::Unknown},
+                                  {TPixelFormat::A8, TPixelFormat::A8}}) {
         for (const bool Dx10 : {false, true}) {
-            if (Dx10 && (F == TPixelFormat::R8G8B8 || F == TPixelFormat::X1R5G5B5 ||
-                         F == TPixelFormat::A8L8))
-                continue; // no DXGI equivalent
+            if (Dx10 && Dxgi == TPixelFormat::Unknown) continue;
             TMultiImage Image;
             ASSERT_TRUE(Image.LoadFromBytes(MakeDDS(Picture, {F, 1, false, Dx10})))
                 << PixelFormatName(F).toStdString() << " " << Image.Error().toStdString();
-            EXPECT_EQ(Image.Format(0), F);
+            EXPECT_EQ(Image.Format(0), Dx10 ? Dxgi : F);
             EXPECT_EQ(Image.Size(0), qint64(37) * 21 * BitsPerPixel(F) / 8);
             EXPECT_EQ(MaxDifference(Image.ToQImage(0), ExpectedUncompressed(Picture, F)), 0)
                 << PixelFormatName(F).toStdString() << (Dx10 ? " DX10" : "");
