@@ -35,7 +35,11 @@
     <name>DesktopOpening</name>
     <message>
         <source>«%1»: на рабочем столе нет программы, которая открывает файлы этого типа</source>
-        <translation>&quot;%1&quot;: the desktop has no program that opens files of this type</translation>
+        <translation>&quot;%1&quot;: no application is set up to open files of this type</translation>
+    </message>
+    <message>
+        <source>«%1»: на рабочем столе нет программы, которая открывает папки</source>
+        <translation>&quot;%1&quot;: no application is set up to open folders</translation>
     </message>
 </context>
 <context>
@@ -383,7 +387,7 @@
     </message>
     <message>
         <source>Модель: фигур %1, треугольников %2, текстур найдено %3, не найдено %4</source>
-        <translation>Model: %1 shapes, %2 triangles, textures found %3, not found %4</translation>
+        <translation>Model: %1 shapes, %2 triangles; textures found %3, missing %4</translation>
     </message>
     <message>
         <source>; чтение остановлено на блоке %1 (%2): %3</source>
@@ -402,7 +406,7 @@
     </message>
     <message>
         <source>это не таблица стилей Qt: в ней ошибка, и её не разобрать</source>
-        <translation>it is not a Qt style sheet: it holds an error and cannot be parsed</translation>
+        <translation>the style sheet has a syntax error and cannot be used</translation>
     </message>
 </context>
 <context>
@@ -499,7 +503,7 @@
     <name>TBSAInform</name>
     <message>
         <source>Всего файлов: 0</source>
-        <translation>Files in all: 0</translation>
+        <translation>Total files: 0</translation>
     </message>
     <message>
         <source>Размер: 0 mb</source>
@@ -527,7 +531,7 @@
     </message>
     <message>
         <source>Всего файлов: %1</source>
-        <translation>Files in all: %1</translation>
+        <translation>Total files: %1</translation>
     </message>
     <message>
         <source>Размер: %1 mb</source>
@@ -546,7 +550,7 @@
     </message>
     <message>
         <source>Архив не записан</source>
-        <translation>The archive is not written</translation>
+        <translation>The archive was not saved</translation>
     </message>
     <message>
         <source>
@@ -599,7 +603,7 @@ The file already exists. Replace it?</translation>
     <name>TBSAPackInform</name>
     <message>
         <source>Всего файлов:  0</source>
-        <translation>Files in all:  0</translation>
+        <translation>Total files:  0</translation>
     </message>
     <message>
         <source>Размер: 0 mb</source>
@@ -627,7 +631,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>Всего файлов: %1</source>
-        <translation>Files in all: %1</translation>
+        <translation>Total files: %1</translation>
     </message>
     <message>
         <source>Размер: %1 mb</source>
@@ -847,7 +851,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>Запилить хэш</source>
-        <translation>Hash it</translation>
+        <translation>Compute hash</translation>
     </message>
     <message>
         <source>Найти недостающие текстуры</source>
@@ -879,7 +883,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>Недавние архивы (Ctrl+O — другой)</source>
-        <translation>Recent archives (Ctrl+O for another)</translation>
+        <translation>Recent archives (Ctrl+O to open another)</translation>
     </message>
     <message>
         <source>Недавние архивы</source>
@@ -891,7 +895,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>Начать новый архив? Добавленные файлы будут убраны из списка.</source>
-        <translation>Start a new archive? The files added will be removed from the list.</translation>
+        <translation>Start a new archive? The files you added will be removed from the list.</translation>
     </message>
     <message>
         <source>Новый архив: перетащите папки и файлы на его страницы</source>
@@ -907,7 +911,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>В новом архиве есть несохранённые файлы. Сохранить архив?</source>
-        <translation>The new archive has files not yet saved. Save the archive?</translation>
+        <translation>The new archive has unsaved files. Save it?</translation>
     </message>
     <message>
         <source>Сохранить</source>
@@ -947,7 +951,7 @@ The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>Пар источников с конфликтами: %1</source>
-        <translation>Source pairs in conflict: %1</translation>
+        <translation>Conflicting source pairs: %1</translation>
     </message>
     <message>
         <source>Недостающие текстуры набора: </source>

@@ -8,8 +8,14 @@
 
 void OpenOnDesktop(IWindowHost& Host, const QString& File, const QString& WorkingFolder) {
     if (OpenWithDesktop(File, WorkingFolder)) return;
-    Host.ShowMessage(QCoreApplication::translate(
-                         "DesktopOpening",
-                         "«%1»: на рабочем столе нет программы, которая открывает файлы этого типа")
-                         .arg(QFileInfo(File).fileName()));
+    const QFileInfo Info(File);
+    // A folder wants a file manager, which is no program for a file type.
+    Host.ShowMessage(
+        (Info.isDir() ? QCoreApplication::translate(
+                            "DesktopOpening",
+                            "«%1»: на рабочем столе нет программы, которая открывает папки")
+                      : QCoreApplication::translate("DesktopOpening",
+                                                    "«%1»: на рабочем столе нет программы, которая "
+                                                    "открывает файлы этого типа"))
+            .arg(Info.fileName()));
 }

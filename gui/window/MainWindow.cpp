@@ -198,8 +198,7 @@ void TForm1::ConnectActions() {
             OpenChosenArchive(Entry);
     });
     ChooseArchive = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Открыть архив"),
-                                            TRecentArchives::FileOf(FRecent.Files().value(0)),
+        return QFileDialog::getOpenFileName(this, tr("Открыть архив"), LastArchive(),
                                             tr("BSA (*.bsa *.BSA);;Все файлы (*)"));
     };
     SearchDialog = new TSearchDialog(this);

@@ -104,6 +104,9 @@ public:
 
     // Asks for an archive to open (Ctrl+O); tests put their own in its place.
     std::function<QString()> ChooseArchive;
+    // Where that chooser starts: the archive opened last (a set's file is
+    // no archive to start from).
+    QString LastArchive() const;
     // Opens an archive the user chose; a new archive built with files not
     // yet written is dropped for it only when the user says so.
     void OpenChosenArchive(const QString& FileName);

@@ -19,6 +19,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,7 +142,7 @@ void TForm1::BuildConfigPage() {
         WriteLanguage(*AppIni, TLanguage(qBound(0, Index, 1)));
         FlushSettings();
         ShowStatus(QStringLiteral("Язык сменится при следующем запуске программы / The "
-                                  "language changes when the program is next started"));
+                                  "language will change the next time Arcwright starts"));
     });
     CalcHashEdit =
         Named(new QLineEdit(QStringLiteral("simple.dds")), "CalcHashEdit", tr("Имя для хэша"));
@@ -204,7 +206,13 @@ void TForm1::BuildConfigPage() {
     auto* Layout = new QHBoxLayout(ConfigPage);
     auto* LeftPanel = new QWidget;
     LeftPanel->setLayout(Left);
-    LeftPanel->setFixedWidth(300);
-    Layout->addWidget(LeftPanel);
+    // A short window scrolls the column instead of squeezing its controls.
+    auto* LeftScroll = Named(new QScrollArea, "ConfigScroll");
+    LeftScroll->setWidget(LeftPanel);
+    LeftScroll->setWidgetResizable(true);
+    LeftScroll->setFrameShape(QFrame::NoFrame);
+    LeftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LeftScroll->setFixedWidth(300 + LeftScroll->verticalScrollBar()->sizeHint().width());
+    Layout->addWidget(LeftScroll);
     Layout->addWidget(InfoHolder, 1);
 }

@@ -115,6 +115,13 @@ void TForm1::Remember(const QString& File, bool Set) {
     ShowRecent();
 }
 
+QString TForm1::LastArchive() const {
+    // The chooser starts at the last archive, never at a set's file.
+    for (const QString& Entry : FRecent.Files())
+        if (!TRecentArchives::IsSet(Entry)) return Entry;
+    return {};
+}
+
 void TForm1::ShowRecent() {
     // Sets are marked: their configuration files look alike.
     QStringList Shown;

@@ -355,8 +355,10 @@ TEST(SetWindow, ASetJoinsTheRecentListAndReopensFromIt) {
     TGuiDriver::Key(*Recent(Again.Form()), Qt::Key_Return);
     ASSERT_TRUE(Again.Form().Browser()->DataSet());
     EXPECT_EQ(Again.Form().windowTitle(), W.Config);
-    // Opened again, it moves up; the archive opens from its line as before.
+    // Opened again, it moves up; the archive opens from its line as before,
+    // and Ctrl+O's chooser still starts at the archive.
     EXPECT_EQ(Rows(Again.Form()), (QStringList{Listed[1], Listed[0]}));
+    EXPECT_EQ(Again.Form().LastArchive(), Archive);
     ASSERT_TRUE(TGuiDriver::DoubleClick(*Recent(Again.Form()), Archive));
     EXPECT_EQ(Again.Form().Browser()->DataSet(), nullptr);
     EXPECT_EQ(Again.Form().windowTitle(), Archive);

@@ -81,8 +81,8 @@ TEST(Language, EnglishIsChosenKeptAndUndone) {
         EXPECT_EQ(Control<QComboBox>(Gui.Form(), "LanguageList")->currentText(), "English");
         // Nothing changes under the user's hands: the next start is English.
         EXPECT_EQ(Gui.Form().statusBar()->currentMessage(),
-                  "Язык сменится при следующем запуске программы / The language changes when "
-                  "the program is next started");
+                  "Язык сменится при следующем запуске программы / The language will change "
+                  "the next time Arcwright starts");
         Same(Shown(Gui), Russian);
     }
     EXPECT_NE(Dir.Read("prog/Config.ini").indexOf("Language=en"), -1);

@@ -82,8 +82,7 @@ TEST(ScreenReader, OpenMenusAreInTheWindowsTreeWhileOpenOnly) {
                             W.Page->Files->viewport()->mapToGlobal(At));
     QTest::mouseClick(W.Page->Files->viewport(), Qt::LeftButton, {}, At);
     QCoreApplication::sendEvent(W.Page->Files->viewport(), &Event);
-    EXPECT_EQ(WhileOpen,
-              QStringList{"Действия с файлами: Извлечь в…, Открыть, Копировать путь"});
+    EXPECT_EQ(WhileOpen, QStringList{"Действия с файлами: Извлечь в…, Открыть, Копировать путь"});
     EXPECT_TRUE(MenusInTree(F).isEmpty());
 }
 
