@@ -2,6 +2,7 @@
 // settings and the information panel.
 #include "gui/browser/BSABrowserUnit.h"
 
+#include "core/archive/ArchiveFormat.h"
 #include "core/archive/BSAUnit.h"
 #include "core/archive/DataSet.h"
 #include "core/platform/Interrupt.h"
@@ -196,8 +197,11 @@ void TBSABrowser::FillBSAInfo() {
     if (const TBSA* Bsa = Archive()) {
         Panel->SetFilesSize(Bsa->TotalSize());
         const TBSASectionPos& S = Bsa->SectionPos;
-        Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3,
-                                   S.FileNames4, S.HashTable5, S.BlodData6);
+        if (const IArchiveFormat* Format = Bsa->Format())
+            Panel->SetFormatFacts(Format->Facts());
+        else
+            Panel->SetSectionPositions(S.FileSize_OffsetForFileData2, S.OffsetForFileName3,
+                                       S.FileNames4, S.HashTable5, S.BlodData6);
         Beside = Bsa->DataFilesPath;
     } else {
         // A set has no sections; the second choice lies beside its file.

@@ -63,6 +63,11 @@ TBSAInform::TBSAInform(QWidget* Parent) : QWidget(Parent) {
     Custom->addWidget(CustomSaveEdit, 1);
     Custom->addWidget(CustomSaveBrowse);
     Grid->addLayout(Custom, 10, 0, 1, 4);
+    FormatFactsLbl = Named(new QLabel, "FormatFactsLbl");
+    FormatFactsLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FormatFactsLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FormatFactsLbl->hide();
+    Grid->addWidget(FormatFactsLbl, 0, 2, 7, 2);
     Grid->setColumnStretch(1, 1);
     Grid->setRowStretch(11, 1);
 
@@ -91,6 +96,14 @@ void TBSAInform::SetProviderCount(int Count) {
     FilesSizeLbl->setText(tr("Источников: %1").arg(Count));
     for (QWidget* W : FSections)
         W->hide();
+    FormatFactsLbl->hide();
+}
+
+void TBSAInform::SetFormatFacts(const QStringList& Facts) {
+    for (QWidget* W : FSections)
+        W->hide();
+    FormatFactsLbl->setText(Facts.join(u'\n'));
+    FormatFactsLbl->show();
 }
 
 void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
@@ -102,6 +115,7 @@ void TBSAInform::SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint3
     BlobDataEdit->setText(QString::number(BlobData));
     for (QWidget* W : FSections)
         W->show();
+    FormatFactsLbl->hide();
 }
 
 void TBSAInform::SetSavePath1(const QString& Path) {

@@ -25,6 +25,9 @@ public:
     void SetProviderCount(int Count);
     void SetSectionPositions(qint32 SizeOffset, qint32 NameOffset, qint32 FileNames,
                              qint32 HashTable, qint32 BlobData);
+    // A later format's own facts (format and version, flags, counts,
+    // compression) in place of the section positions.
+    void SetFormatFacts(const QStringList& Facts);
     void SetSavePath1(const QString& Path);
     void SetSavePath2(const QString& Path);
     // The target of the selected choice; the custom text exactly as typed.
@@ -43,6 +46,7 @@ public:
     QLineEdit* FileNamesEdit = nullptr;
     QLineEdit* HashTableEdit = nullptr;
     QLineEdit* BlobDataEdit = nullptr;
+    QLabel* FormatFactsLbl = nullptr;
 
 private:
     QList<QWidget*> FSections; // the section positions' heading, labels and fields

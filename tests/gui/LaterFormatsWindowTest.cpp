@@ -1,0 +1,57 @@
+// The later archive formats in the window: opened as any archive, browsed
+// by top-level folder, a texture previewed from a compressed entry, the
+// format's own facts in the information panel.
+#include "core/platform/FileLayer.h"
+#include "gui/browser/BSAInfoFrame.h"
+#include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
+#include "gui/window/MainWindow.h"
+#include "tests/fixtures/Bsa10xBuilder.h"
+#include "tests/fixtures/ImageFixtures.h"
+#include "tests/gui/GuiDriver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <gtest/gtest.h>
+
+TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
+    const QByteArray Dds = MakeDDS(TestPattern(64, 32), {TPixelFormat::DXT1, 1, false, false});
+    const struct {
+        const char* Name;
+        QByteArray Archive;
+        const char* Fact;
+    } Formats[] = {
+        {"BSA 104",
+         BuildBsa10x({{"textures\\rocks", "moss.dds", Dds}, {"meshes", "a.nif", "nif"}},
+                     {104, 0x3, true, true}),
+         "Version: 104"},
+        {"BSA 105",
+         BuildBsa10x({{"textures\\rocks", "moss.dds", Dds}, {"meshes", "a.nif", "nif"}},
+                     {105, 0x3, false, true}),
+         "Version: 105"},
+    };
+    for (const auto& F : Formats) {
+        SCOPED_TRACE(F.Name);
+        TScratch Dir;
+        ForceFolder(Dir.Path("prog"));
+        const QString Archive = Dir.Put("data/a.bsa", F.Archive);
+        TGuiDriver Gui(Dir.Path("prog"), {Archive});
+        EXPECT_TRUE(Gui.Messages.isEmpty()) << Gui.Messages.join('\n').toStdString();
+        EXPECT_GE(Gui.Tab("textures\\"), 1);
+        EXPECT_GE(Gui.Tab("meshes\\"), 1);
+        // The format's facts stand where the version-256 sections would.
+        Gui.ShowTab("Config");
+        auto* Facts = Control<QLabel>(Gui.Form(), "FormatFactsLbl");
+        EXPECT_TRUE(Facts->isVisible());
+        EXPECT_TRUE(Facts->text().contains(F.Fact)) << Facts->text().toStdString();
+        EXPECT_FALSE(Control<QLineEdit>(Gui.Form(), "SizeOffsetEdit")->isVisible());
+
+        TPage* Textures = Gui.ShowTab("textures\\");
+        ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, "textures\\rocks\\"));
+        ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "moss.dds"));
+        EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDim")->text(), "Dimension: 64x32 pixels");
+        EXPECT_FALSE(Textures->Image->IsEmpty());
+    }
+}
