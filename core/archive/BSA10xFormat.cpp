@@ -152,7 +152,8 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     if (FFlags & FileNames) {
         const std::vector<char> Block = ReadAt(Source, At, FileNamesLength, "file names");
         qsizetype Start = 0;
-        for (qsizetype i = 0; i < qsizetype(Block.size()) && FileNamesRead.size() < qsizetype(FFiles); ++i)
+        for (qsizetype i = 0;
+             i < qsizetype(Block.size()) && FileNamesRead.size() < qsizetype(FFiles); ++i)
             if (Block[size_t(i)] == 0) {
                 FileNamesRead << Decoded(Block.data() + Start, i - Start);
                 Start = i + 1;
