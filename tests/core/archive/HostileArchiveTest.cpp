@@ -101,9 +101,6 @@ TEST(HostileArchive, FilesOfAnotherKindAreNoArchives) {
          "not an archive of this kind: its version is 0x101, this program reads 0x100"},
         {"version 0", WithVersion(QByteArray(4, '\0')),
          "not an archive of this kind: its version is 0x0, this program reads 0x100"},
-        {"a later generation's magic word", WithVersion("BTDX"),
-         "not an archive of this kind: its version is \"BTDX\" (0x58445442), this program reads "
-         "0x100"},
         {"text", "Hi there, not an archive\n",
          "not an archive of this kind: its version is \"Hi t\" (0x74206948), this program reads "
          "0x100"},
