@@ -6,6 +6,7 @@
 #include "gui/pages/FramePage.h"
 #include "gui/pages/PictureView.h"
 #include "gui/window/MainWindow.h"
+#include "tests/fixtures/Ba2Builder.h"
 #include "tests/fixtures/Bsa10xBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/gui/GuiDriver.h"
@@ -31,6 +32,17 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
          BuildBsa10x({{"textures\\rocks", "moss.dds", Dds}, {"meshes", "a.nif", "nif"}},
                      {105, 0x3, false, true}),
          "Version: 105"},
+        {"BA2 general",
+         BuildBa2General(
+             {{"textures\\rocks\\moss.dds", Dds, true}, {"meshes\\a.nif", "nif", false}}),
+         "Type: GNRL"},
+        // A texture archive hands its texture out as a DDS file of its own.
+        {"BA2 textures",
+         BuildBa2Textures(
+             {{"textures\\rocks\\moss.dds", 64, 32, 1, 71, false, Dds.mid(128), {{0, 0, true}}},
+              {"textures\\sky.dds", 4, 4, 1, 98, false, QByteArray(16, 'c'), {{0, 0, false}}}},
+             8),
+         "Type: DX10"},
     };
     for (const auto& F : Formats) {
         SCOPED_TRACE(F.Name);
@@ -40,7 +52,9 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
         TGuiDriver Gui(Dir.Path("prog"), {Archive});
         EXPECT_TRUE(Gui.Messages.isEmpty()) << Gui.Messages.join('\n').toStdString();
         EXPECT_GE(Gui.Tab("textures\\"), 1);
-        EXPECT_GE(Gui.Tab("meshes\\"), 1);
+        if (!QByteArray(F.Name).endsWith("textures")) {
+            EXPECT_GE(Gui.Tab("meshes\\"), 1);
+        }
         // The format's facts stand where the version-256 sections would.
         Gui.ShowTab("Config");
         auto* Facts = Control<QLabel>(Gui.Form(), "FormatFactsLbl");
