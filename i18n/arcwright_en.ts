@@ -730,10 +730,6 @@ The file already exists. Replace it?</translation>
         <translation>Open archive</translation>
     </message>
     <message>
-        <source>BSA (*.bsa *.BSA);;Все файлы (*)</source>
-        <translation>BSA (*.bsa *.BSA);;All files (*)</translation>
-    </message>
-    <message>
         <source>Поиск по архиву</source>
         <translation>Search the archive</translation>
     </message>
@@ -964,6 +960,10 @@ The file already exists. Replace it?</translation>
     <message>
         <source>Набор: %1</source>
         <translation>Set: %1</translation>
+    </message>
+    <message>
+        <source>Архивы (*.bsa *.BSA *.ba2 *.BA2);;Все файлы (*)</source>
+        <translation>Archives (*.bsa *.BSA *.ba2 *.BA2);;All files (*)</translation>
     </message>
 </context>
 <context>

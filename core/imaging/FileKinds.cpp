@@ -24,11 +24,13 @@ bool OpensWithTextures(const QString& FileName) {
 }
 
 bool IsArchiveArgument(const QString& FileName) {
-    return GetLowerExt(QFileInfo(FileName).fileName()).contains(QLatin1String("bsa"));
+    const QString Ext = GetLowerExt(QFileInfo(FileName).fileName());
+    return Ext.contains(QLatin1String("bsa")) || Ext.contains(QLatin1String("ba2"));
 }
 
 bool IsDroppedArchive(const QString& FileName) {
-    return GetLowerExt(QFileInfo(FileName).fileName()).contains(QLatin1String(".bsa"));
+    const QString Ext = GetLowerExt(QFileInfo(FileName).fileName());
+    return Ext.contains(QLatin1String(".bsa")) || Ext.contains(QLatin1String(".ba2"));
 }
 
 int FileTypeIconIndex(const QString& Name) {

@@ -18,9 +18,10 @@ bool IsPreviewKind(const QString& FileName);
 bool IsModel(const QString& FileName);
 // A model opened together with its textures: an extension holding ".nif".
 bool OpensWithTextures(const QString& FileName);
-// An archive named on the window's command line: an extension holding "bsa".
+// An archive named on the window's command line: an extension holding "bsa"
+// (or "ba2"; the archive is then read as its first bytes say).
 bool IsArchiveArgument(const QString& FileName);
-// An archive dropped on the window: an extension holding ".bsa".
+// An archive dropped on the window: an extension holding ".bsa" or ".ba2".
 bool IsDroppedArchive(const QString& FileName);
 
 // The file-type icon of a name in the file lists: by the text from its last

@@ -199,7 +199,7 @@ void TForm1::ConnectActions() {
     });
     ChooseArchive = [this] {
         return QFileDialog::getOpenFileName(this, tr("Открыть архив"), LastArchive(),
-                                            tr("BSA (*.bsa *.BSA);;Все файлы (*)"));
+                                            tr("Архивы (*.bsa *.BSA *.ba2 *.BA2);;Все файлы (*)"));
     };
     SearchDialog = new TSearchDialog(this);
     connect(SearchDialog, &TSearchDialog::EntryChosen, this,

@@ -32,6 +32,7 @@ TEST(FileKinds, EachNameIsToldAsThePreviewListsAndOpenersAlwaysToldIt) {
         {u"m.nif2",                 u".nif2", false, false, true,  false, false, 4},
         {u"data/a.BSA",             u".bsa",  false, false, false, true,  true,  G},
         {u"a.xbsa",                 u".xbsa", false, false, false, true,  false, G},
+        {u"Fallout4 - Textures1.BA2", u".ba2", false, false, false, true, true,  G},
         // Archive names part folders with "\\" only; the icons see bare names.
         {u"a.bsa/inside",           u".bsa/inside", false, false, false, false, false, G},
         {u"folder.dds\\README",     u"",      false, false, false, false, false, 0},
