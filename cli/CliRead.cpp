@@ -1,7 +1,9 @@
 // Reading archives: list, info, verify, diff, and the name hash.
 #include "cli/Cli.h"
 
+#include "core/archive/ArchiveFormat.h"
 #include "core/archive/BSADiff.h"
+#include "core/archive/BSAUnit.h"
 #include "core/archive/BSAVerify.h"
 #include "core/platform/FileLayer.h"
 
@@ -12,9 +14,17 @@ int TCli::List(const QStringList& Args) {
     const auto Bar = Progress(QStringLiteral("reading"));
     const auto Bsa = Open(OneArchive(P), Bar.get());
     const bool Long = P.Flags.contains(QStringLiteral("-l"));
+    // The later formats' long lines tell what the file stores beside what
+    // the entry unpacks to: index, unpacked size, stored size, compressed.
+    const bool Later = Bsa->Format() != nullptr;
     for (int i = 0; i < Bsa->Count(); ++i) {
         const TFileData& E = Bsa->Items(i);
-        if (Long)
+        if (Long && Later)
+            FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t"
+                 << qint64(E.Packing == TFileData::TPacking::Stored ? E.FileSize : E.StoredSize)
+                 << "\t" << (E.Packing == TFileData::TPacking::Stored ? "stored" : "compressed")
+                 << "\t";
+        else if (Long)
             FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t" << E.FilePosInBlob << "\t"
                  << qint64(E.Hash1) << "\t" << qint64(E.Hash2) << "\t";
         FOut << E.FileName << "\n";
@@ -26,6 +36,13 @@ int TCli::Info(const QStringList& Args) {
     const TParsed P = Parse(Args, {}, {});
     const auto Bar = Progress(QStringLiteral("reading"));
     const auto Bsa = Open(OneArchive(P), Bar.get());
+    // A later format has facts of its own, not the version-256 sections.
+    if (const IArchiveFormat* Format = Bsa->Format()) {
+        for (const QString& Line : Format->Facts())
+            FOut << Line << "\n";
+        FOut << "TotalSize: " << Bsa->TotalSize() << "\n";
+        return 0;
+    }
     const std::pair<const char*, qint64> Lines[] = {
         {"VersionNumber", Bsa->Header.VersionNumber},
         {"DataSectionSize", Bsa->Header.DataSectionSize},

@@ -1,6 +1,8 @@
 #include "core/archive/BSAVerify.h"
 
+#include "core/archive/ArchiveFormat.h"
 #include "core/archive/BSATypes.h"
+#include "core/archive/BSAUnit.h"
 #include "core/platform/CodePage.h"
 
 #include <algorithm>
@@ -8,11 +10,54 @@
 
 // Long on purpose: one pass of checks in the order of the file, each
 // a few lines, that the problems come out in.
+namespace {
+
+// The verified file, lent to an archive that reads it through its format.
+class TLentSource final : public TByteSource {
+public:
+    explicit TLentSource(const TByteSource& Source) : FSource(Source) {}
+    QString Name() const override { return FSource.Name(); }
+    qint64 Size() const override { return FSource.Size(); }
+    void ReadExact(qint64 Position, char* Buffer, qint64 Count) const override {
+        FSource.ReadExact(Position, Buffer, Count);
+    }
+    int Handle() const override { return FSource.Handle(); }
+
+private:
+    const TByteSource& FSource;
+};
+
+// A later format: its tables as its reader checks them, then every entry
+// unpacked, each fault on a line of its own.
+QStringList VerifyLaterArchive(const TByteSource& Source) {
+    QStringList Problems;
+    std::unique_ptr<TBSA> Bsa;
+    try {
+        Bsa = std::make_unique<TBSA>(std::make_unique<TLentSource>(Source), nullptr);
+    } catch (const TFileError& E) {
+        Problems << QStringLiteral("header: ") + E.Reason();
+        return Problems;
+    }
+    QByteArray Bytes;
+    for (int i = 0; i < Bsa->Count(); ++i) {
+        try {
+            Bsa->ExtractFileToStream(Bytes, i);
+        } catch (const TFileError& E) {
+            Problems << QStringLiteral("entry %1: %2").arg(i).arg(E.Reason());
+        }
+    }
+    return Problems;
+}
+
+} // namespace
+
 QStringList VerifyArchive(const TByteSource& Source) {
     QStringList Problems;
     const qint64 FileSize = Source.Size();
     char Head[BSAHeaderSize] = {};
     Source.ReadExact(0, Head, qMin(BSAHeaderSize, FileSize));
+    if (ArchiveFormatOf(QByteArrayView(Head, qMin<qint64>(8, FileSize))))
+        return VerifyLaterArchive(Source);
     // Nothing else of a file of another kind means anything in this layout.
     const QString Kind = ArchiveKindFault(Head, FileSize);
     if (!Kind.isEmpty()) {

@@ -39,3 +39,30 @@ TEST(Cli, ListsAndExtractsBa2Archives) {
               0);
     EXPECT_EQ(Dir.Read("textures/textures/iron.dds"), DdsHeaderFor(16, 8, 2, 71, false) + Surfaces);
 }
+
+// info and list -l tell a later archive by its own facts: what each entry
+// unpacks to beside what the file stores for it.
+TEST(Cli, InfoAndLongListsOfTheLaterFormats) {
+    TScratch Dir;
+    QByteArray Text;
+    for (int i = 0; i < 100; ++i)
+        Text += "a line that packs well\n";
+    const QString General = Dir.Put(
+        "general.ba2", BuildBa2General({{"meshes\\a.nif", Text, true}, {"b.txt", "stored"}}, 1));
+    const TRun Info = Cli({"info", General});
+    EXPECT_EQ(Info.Status, 0) << Info.Err.toStdString();
+    EXPECT_TRUE(Info.Out.contains("Type: GNRL\n")) << Info.Out.toStdString();
+    EXPECT_TRUE(Info.Out.endsWith(QStringLiteral("TotalSize: %1\n").arg(Text.size() + 6)));
+    EXPECT_FALSE(Info.Out.contains("VersionNumber"));
+    const TRun Long = Cli({"list", "-l", General});
+    const QStringList Lines = Long.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2) << Long.Out.toStdString();
+    const QStringList First = Lines[0].split('\t');
+    ASSERT_EQ(First.size(), 5);
+    EXPECT_EQ(First[0], "0");
+    EXPECT_EQ(First[1].toLongLong(), Text.size());
+    EXPECT_LT(First[2].toLongLong(), Text.size()); // packed
+    EXPECT_EQ(First[3], "compressed");
+    EXPECT_EQ(First[4], "meshes\\a.nif");
+    EXPECT_EQ(Lines[1], "1\t6\t6\tstored\tb.txt");
+}

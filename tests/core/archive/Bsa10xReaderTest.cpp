@@ -2,6 +2,7 @@
 // layout, stored and compressed entries, embedded names, and hostile ones.
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/BSAUnit.h"
+#include "core/archive/BSAVerify.h"
 #include "tests/fixtures/Bsa10xBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -190,4 +191,21 @@ TEST(Bsa10x, TheFormatIsToldByItsFirstBytesOnly) {
     TScratch Dir;
     const QString Odd = Dir.Put("odd.ba2", BuildBsa10x(Sample(), {104, 0x3, false, false}));
     EXPECT_EQ(TBSA(Odd, nullptr).FormatName(), "BSA 104");
+}
+
+// verify reads a later archive as its reader does: "ok" for a sound one,
+// a line naming each entry that cannot be unpacked, the header's fault.
+TEST(Bsa10x, VerifyChecksTheTablesAndUnpacksEveryEntry) {
+    TBsa10xLayout L;
+    const QByteArray Good = BuildBsa10x(Sample(), {105, 0x3, false, true}, &L);
+    EXPECT_EQ(VerifyArchive(TMemorySource(Good, "x.bsa")), QStringList{});
+    QByteArray Damaged = Good;
+    Patch32(Damaged, L.Data[0], 100); // cuirass.nif unpacks to more
+    const QStringList Problems = VerifyArchive(TMemorySource(Damaged, "x.bsa"));
+    ASSERT_EQ(Problems.size(), 1);
+    EXPECT_THAT(Problems[0].toStdString(), HasSubstr("cuirass.nif"));
+    QByteArray Xbox = Good;
+    Patch32(Xbox, 12, 0x3 | 0x4 | 0x40);
+    EXPECT_THAT(VerifyArchive(TMemorySource(Xbox, "x.bsa")).join('\n').toStdString(),
+                HasSubstr("header: an archive made for the Xbox"));
 }
