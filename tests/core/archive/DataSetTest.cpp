@@ -4,6 +4,8 @@
 #include "core/archive/DataSetRule.h"
 #include "core/platform/CaseInsensitivePath.h"
 #include "tests/fixtures/ArchiveBuilder.h"
+#include "tests/fixtures/Ba2Builder.h"
+#include "tests/fixtures/Bsa10xBuilder.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
 
@@ -253,6 +255,33 @@ TEST(DataSet, EachPathHasItsProvidersWinnerFirst) {
     EXPECT_TRUE(Set.Warnings().empty());
     // Browsed as an archive is.
     EXPECT_NE(Set.Root().GetBSAFolder("textures\\"), nullptr);
+}
+
+// A set of every format: archives are providers whatever their
+// generation, resolved by the one rule, their copies unpacked.
+TEST(DataSet, ArchivesOfEveryFormatAreProvidersAlike) {
+    TScratch Dir;
+    const QString Old =
+        Dir.Put("old.bsa",
+                BuildArchive({{"textures\\rock.dds", "version 256"}, {"meshes\\a.nif", "old a"}}));
+    const QString Packed =
+        Dir.Put("packed.bsa", BuildBsa10x({{"textures", "rock.dds", "version 105"},
+                                           {"meshes", "b.nif", QByteArray(500, 'b')}},
+                                          {105, 0x3, false, true}));
+    const QString General =
+        Dir.Put("general.ba2", BuildBa2General({{"textures\\rock.dds", "ba2", true},
+                                                {"meshes\\a.nif", QByteArray(300, 'n'), true}}));
+    Dir.Put("data/textures/rock.dds", "loose");
+    const TDataSet Set({{Dir.Path("data")}, {Old, Packed, General}, {}});
+    EXPECT_TRUE(Set.Warnings().empty());
+    EXPECT_THAT(Locations(Set, "textures\\rock.dds"),
+                ElementsAre(Dir.Path("data/textures/rock.dds"), General, Packed, Old));
+    EXPECT_EQ(Set.WinnerBytes(Set.FindPath("textures\\rock.dds")), "loose");
+    const std::vector<TSetCopy> Copies = Set.CopiesOf(Set.FindPath("textures\\rock.dds"));
+    EXPECT_EQ(Set.CopyBytes(Copies[1]), "ba2");
+    EXPECT_EQ(Set.CopyBytes(Copies[2]), "version 105");
+    EXPECT_EQ(Set.WinnerBytes(Set.FindPath("meshes\\a.nif")), QByteArray(300, 'n'));
+    EXPECT_EQ(Set.WinnerBytes(Set.FindPath("meshes\\b.nif")), QByteArray(500, 'b'));
 }
 
 TEST(DataSet, ConflictsAndTheirPairs) {
