@@ -102,7 +102,7 @@ QByteArray DesktopEntry(const QString& Executable) {
            "\n"
            "Terminal=false\n"
            "MimeType=" +
-           QByteArray(BsaMimeType) +
+           QByteArray(BsaMimeType) + ';' + QByteArray(Ba2MimeType) +
            ";\n"
            "Categories=Utility;Archiving;Compression;\n"
            "Keywords=bsa;archive;dds;texture;mod;\n";
@@ -139,6 +139,16 @@ QByteArray MimePackage() {
            "\"/>\n"
            "    <glob pattern=\"*.bsa\"/>\n"
            "  </mime-type>\n"
+           "  <mime-type type=\"" +
+           QByteArray(Ba2MimeType) +
+           "\">\n"
+           "    <comment>BA2 archive</comment>\n"
+           "    <comment xml:lang=\"ru\">Архив BA2</comment>\n"
+           "    <icon name=\"" +
+           QByteArray(ProgramIconName) +
+           "\"/>\n"
+           "    <glob pattern=\"*.ba2\"/>\n"
+           "  </mime-type>\n"
            // Models, so that file managers show them drawn; by name too,
            // any letter case as globs are.
            "  <mime-type type=\"" +
@@ -155,20 +165,24 @@ namespace {
 
 // Whether Line (trimmed) sets the type's key, with or without spaces
 // around "=".
-bool SetsOurType(const QByteArray& Line) {
+bool SetsType(const QByteArray& Line, const QByteArray& Type) {
     const qsizetype Equals = Line.indexOf('=');
-    return Equals > 0 && Line.left(Equals).trimmed() == BsaMimeType;
+    return Equals > 0 && Line.left(Equals).trimmed() == Type;
 }
 
 } // namespace
 
 QByteArray WithDefaultApplication(const QByteArray& Text) {
+    return WithDefaultApplication(WithDefaultApplication(Text, BsaMimeType), Ba2MimeType);
+}
+
+QByteArray WithDefaultApplication(const QByteArray& Text, const QByteArray& Type) {
     const QByteArray Section = "[Default Applications]";
     QList<QByteArray> Lines = Text.split('\n');
     if (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
     // Lines we add end as the file's first line does, so CRLF stays CRLF.
     const QByteArray End = !Lines.isEmpty() && Lines.first().endsWith('\r') ? "\r" : "";
-    const QByteArray Line = QByteArray(BsaMimeType) + '=' + DesktopFileId + ';' + End;
+    const QByteArray Line = Type + '=' + DesktopFileId + ';' + End;
     QList<QByteArray> Out;
     bool InSection = false, HasSection = false, Done = false;
     // Our line goes after the section's last line that is not blank.
@@ -185,7 +199,7 @@ QByteArray WithDefaultApplication(const QByteArray& Text) {
             if (InSection && !Done) Append();
             InSection = T == Section;
             HasSection = HasSection || InSection;
-        } else if (InSection && SetsOurType(T)) {
+        } else if (InSection && SetsType(T, Type)) {
             if (!Done) Out << Line; // a second line for the type goes
             Done = true;
             continue;

@@ -7,6 +7,8 @@
 // are the ones the installed copy uses, so that the two never show as two
 // programs.
 inline const char* const BsaMimeType = "application/x-bsa";
+// The later games' BA2 archives, which the program reads too.
+inline const char* const Ba2MimeType = "application/x-ba2";
 // Models, which the thumbnailer draws.
 inline const char* const NifMimeType = "model/x-nif";
 inline const char* const DesktopFileId = "arcwright.desktop";
@@ -31,9 +33,11 @@ QByteArray DesktopEntry(const QString& Executable);
 QByteArray ThumbnailerEntry(const QString& CliExecutable);
 // The shared-mime-info package that defines the type for "*.bsa".
 QByteArray MimePackage();
-// Text of a mimeapps.list with the type's default application set to our
+// Text of a mimeapps.list with Type's default application set to our
 // entry; every other line stays as it was. A key is found whatever spaces
 // stand around its "=", and a file with CRLF line ends keeps them.
+QByteArray WithDefaultApplication(const QByteArray& MimeAppsList, const QByteArray& Type);
+// The same for both archive types, .bsa then .ba2.
 QByteArray WithDefaultApplication(const QByteArray& MimeAppsList);
 
 // Makes Executable the current user's program for .bsa files: writes the

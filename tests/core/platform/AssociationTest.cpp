@@ -93,14 +93,18 @@ TEST(Association, WritesTheThreeFilesTheSameEachTimeAndKeepsOtherDefaults) {
     EXPECT_THAT(Package.toStdString(), HasSubstr("<mime-type type=\"application/x-bsa\">"));
     EXPECT_THAT(Package.toStdString(), HasSubstr("<comment>BSA Pack File Type</comment>"));
     EXPECT_THAT(Package.toStdString(), HasSubstr("<glob pattern=\"*.bsa\"/>"));
+    EXPECT_THAT(Package.toStdString(), HasSubstr("<mime-type type=\"application/x-ba2\">"));
+    EXPECT_THAT(Package.toStdString(), HasSubstr("<glob pattern=\"*.ba2\"/>"));
     EXPECT_THAT(Package.toStdString(), testing::Not(HasSubstr("magic")));
     EXPECT_THAT(Entry.toStdString(), HasSubstr("\nExec=\"/opt/My Tools/arcwright\" %f\n"));
-    EXPECT_THAT(Entry.toStdString(), HasSubstr("\nMimeType=application/x-bsa;\n"));
+    EXPECT_THAT(Entry.toStdString(),
+                HasSubstr("\nMimeType=application/x-bsa;application/x-ba2;\n"));
     EXPECT_THAT(Entry.toStdString(), HasSubstr("\nIcon=arcwright\n"));
     EXPECT_TRUE(User.Dir.Exists("data/icons/hicolor/48x48/apps/arcwright.png"));
     EXPECT_EQ(List, "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
                     "[Default Applications]\ntext/html=firefox.desktop;\n"
-                    "application/x-bsa=arcwright.desktop;\n");
+                    "application/x-bsa=arcwright.desktop;\n"
+                    "application/x-ba2=arcwright.desktop;\n");
 
     AssociateBSAExt(Exe); // a second press changes nothing
     EXPECT_EQ(User.Read("data/mime/packages/arcwright-bsa.xml"), Package);
@@ -122,6 +126,9 @@ TEST(Association, WritesTheThreeFilesTheSameEachTimeAndKeepsOtherDefaults) {
     const QString Archive = User.Dir.Put("Some Mod.BSA", "BSA\0");
     EXPECT_EQ(Output(XdgMime, {"query", "filetype", Archive}), "application/x-bsa");
     EXPECT_EQ(Output(XdgMime, {"query", "default", "application/x-bsa"}), "arcwright.desktop");
+    const QString Ba2 = User.Dir.Put("Mod - Textures.ba2", "BTDX");
+    EXPECT_EQ(Output(XdgMime, {"query", "filetype", Ba2}), "application/x-ba2");
+    EXPECT_EQ(Output(XdgMime, {"query", "default", "application/x-ba2"}), "arcwright.desktop");
 }
 
 TEST(Association, DefaultLinesGoInTheRightSection) {
@@ -163,7 +170,11 @@ TEST(Association, DefaultLinesGoInTheRightSection) {
          "application/x-bsa=arcwright.desktop;\r\n"},
     };
     for (const TCase& C : Cases)
-        EXPECT_EQ(WithDefaultApplication(C.Before), C.After) << C.Before.toStdString();
+        EXPECT_EQ(WithDefaultApplication(C.Before, BsaMimeType), C.After) << C.Before.toStdString();
+    // Both archive types, each by the same rule.
+    EXPECT_EQ(WithDefaultApplication("[Default Applications]\napplication/x-ba2=old.desktop;\n"),
+              "[Default Applications]\napplication/x-ba2=arcwright.desktop;\n"
+              "application/x-bsa=arcwright.desktop;\n");
 }
 
 TEST(Association, ExecQuotesThePathAsTheDesktopEntryNeeds) {
