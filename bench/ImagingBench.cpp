@@ -3,11 +3,15 @@
 // and 1,000 icons of 64 x 64 decoded alone and painted as 32-pixel
 // thumbnails. Compare the pairs' times. And the thumbnail command on a
 // 4096 x 4096 texture without mipmaps, at every size a file manager asks.
+// And a 4096 x 4096 BC7 texture decoded alone, against the same texture
+// read out of a BA2 archive file and decoded (the preview's work).
 #include "cli/CliCommands.h"
+#include "core/archive/BSAUnit.h"
 #include "core/imaging/DDSContainer.h"
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/MultiImage.h"
 #include "tests/fixtures/ImageFixtures.h"
+#include "tests/fixtures/LaterBench.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -121,5 +125,47 @@ BENCHMARK(ThumbnailOfAFlatTexture)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+namespace {
+
+// The BC7 texture loose and in a BA2, made once in a folder of their own.
+const QString& Bc7Folder() {
+    static QTemporaryDir Dir;
+    static const bool Made = [] {
+        MakeLaterBench(QStringLiteral("bc7:4096"), Dir.path());
+        return true;
+    }();
+    (void)Made;
+    static const QString Path = Dir.path();
+    return Path;
+}
+
+} // namespace
+
+static void Bc7DecodeAlone(benchmark::State& State) {
+    QFile File(Bc7Folder() + QStringLiteral("/bc7.dds"));
+    if (!File.open(QIODevice::ReadOnly)) State.SkipWithError("no texture");
+    const QByteArray Bytes = File.readAll();
+    for (auto _ : State) {
+        TMultiImage Image;
+        Image.LoadFromBytes(Bytes);
+        benchmark::DoNotOptimize(Image.ToQImage(0).constBits());
+    }
+}
+BENCHMARK(Bc7DecodeAlone)->Unit(benchmark::kMillisecond);
+
+static void Bc7FromBa2(benchmark::State& State) {
+    const QString Archive = Bc7Folder() + QStringLiteral("/bc7.ba2");
+    for (auto _ : State) {
+        TBSA Bsa(Archive, nullptr);
+        QByteArray Bytes;
+        Bsa.ExtractFileToStream(Bytes,
+                                Bsa.GetBSAIndexIgnoreCase(QStringLiteral("textures\\bc7.dds")));
+        TMultiImage Image;
+        Image.LoadFromBytes(Bytes);
+        benchmark::DoNotOptimize(Image.ToQImage(0).constBits());
+    }
+}
+BENCHMARK(Bc7FromBa2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures arcwright-cli against tar on the same trees, side by side in one
 # run, in a temporary folder: listing a 200,000-entry archive, extracting and
-# creating 20,000 files of 4 KiB, extracting a data set of 225,010 paths, a
+# creating 20,000 files of 4 KiB, extracting a data set of 225,010 paths,
+# listing and extracting the later archive formats (BSA 104 and 105), a
 # model drawn against a texture's thumbnail, and the peak memory of opening
 # 200,000 entries. The two tools run in turn, RUNS times each (default 7) after a
 # warm-up, and each time is the median of its runs; the disk is synced
@@ -50,7 +51,7 @@ row() { # name ours theirs goal
   local ratio verdict
   ratio=$(awk -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", a / b}')
   verdict=$(awk -v r="$ratio" -v g="$4" 'BEGIN {print (r <= g) ? "met" : "MISSED"}')
-  rows+=("$(printf '%-44s %9.3f s %9.3f s %6s   <= %-4s %s' "$1" "$2" "$3" "$ratio" "$4" "$verdict")")
+  rows+=("$(printf '%-56s %9.3f s %9.3f s %6s   <= %-4s %s' "$1" "$2" "$3" "$ratio" "$4" "$verdict")")
 }
 
 echo "making trees (200,000 empty files; 20,000 files of 4 KiB) ..." >&2
@@ -73,6 +74,15 @@ for f in 0 1 2 3; do set_args+=" --data set/data$f"; done
 tar -cf set.tar -C set-tree .
 rm -rf set-tree
 
+# The later formats: the same 100,000 names as a version-256 and a BSA 105
+# archive; 20,000 files of 64 KiB (text and texture data) packed with zlib
+# (BSA 104) and LZ4 (BSA 105), against tar unpacking their gzipped tree.
+echo "making later-format archives (100,000 names; 20,000 files of 64 KiB) ..." >&2
+"$fixtures" later:names:100000 names
+"$fixtures" later:unpack:20000:65536 packed
+tar -czf packed.tar.gz -C packed/tree textures
+rm -rf packed/tree
+
 # A model of 20,000 triangles with 4 textures of 1024 x 1024 DXT1, loose in
 # a data folder, as a file manager asks for its thumbnail.
 "$fixtures" model-bench model
@@ -88,6 +98,17 @@ read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract-set $
   "tar -xf set.tar -C out")
 row "extract-set, 225,010 paths (vs tar -xf)" "$ours" "$theirs" 1.5
 
+read -r ours theirs < <(paired : "$cli list names/names105.bsa" "$cli list names/names256.bsa")
+row "list, BSA 105, 100,000 entries (vs version 256)" "$ours" "$theirs" 1.5
+
+read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract packed/a104.bsa -o out" \
+  "tar -xzf packed.tar.gz -C out")
+row "extract, BSA 104 (zlib), 20,000 x 64 KiB (vs tar -xzf)" "$ours" "$theirs" 0.7
+
+read -r ours theirs < <(paired 'rm -rf out; mkdir out; sync' "$cli extract packed/a105.bsa -o out" \
+  "tar -xzf packed.tar.gz -C out")
+row "extract, BSA 105 (LZ4), 20,000 x 64 KiB (vs tar -xzf)" "$ours" "$theirs" 0.5
+
 read -r ours theirs < <(paired : "$cli model-image model/Data/meshes/balls.nif balls.png -s 512" \
   "$cli thumbnail model/Data/textures/a.dds a.png 512")
 row "model-image -s 512 (vs thumbnail of a texture)" "$ours" "$theirs" 3.0
@@ -101,6 +122,6 @@ row "create, 20,000 files of 4 KiB (vs tar -cf; sync)" "$ours" "$theirs" 1.0
 
 peak_kb=$( { /usr/bin/time -f '%M' "$cli" list many.bsa >/dev/null; } 2>&1 | tail -n 1)
 
-printf '%-44s %11s %11s %6s   %s\n' "benchmark" "arcwright" "tar" "ratio" "goal"
+printf '%-56s %11s %11s %6s   %s\n' "benchmark" "arcwright" "tar" "ratio" "goal"
 printf '%s\n' "${rows[@]}"
 printf 'peak memory opening and listing 200,000 entries: %d MB (goal <= 100 MB)\n' $((peak_kb / 1024))

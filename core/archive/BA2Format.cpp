@@ -345,7 +345,7 @@ QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) co
                  .arg(Need));
     qint64 At = Out.size();
     Out.resize(T.Size);
-    QByteArray Packed, Piece;
+    QByteArray Packed;
     for (int k = 0; k < T.Chunks; ++k) {
         const TChunk& C = FChunks[size_t(T.FirstChunk + k)];
         if (!C.Packed) {
@@ -353,9 +353,10 @@ QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) co
         } else {
             Packed.resize(C.Packed);
             Source.ReadExact(qint64(C.Offset), Packed.data(), C.Packed);
-            const QString Fault = InflateZlib(Packed.constData(), C.Packed, C.Unpacked, Piece);
+            // Straight into its place in the file handed out.
+            const QString Fault =
+                InflateZlibInto(Packed.constData(), C.Packed, Out.data() + At, C.Unpacked);
             if (!Fault.isEmpty()) Fail(QStringLiteral("chunk %1: %2").arg(k).arg(Fault));
-            std::memcpy(Out.data() + At, Piece.constData(), size_t(C.Unpacked));
         }
         At += C.Unpacked;
     }

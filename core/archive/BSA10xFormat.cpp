@@ -6,6 +6,7 @@
 #include "core/platform/Progress.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,6 +33,29 @@ std::vector<char> ReadAt(const TByteSource& Source, qint64 Position, qint64 Coun
     if (Count) Source.ReadExact(Position, Bytes.data(), Count);
     return Bytes;
 }
+
+// Small reads served from a window of the file that moves forward with
+// them: the data's prefixes lie one after another.
+class TWindow {
+public:
+    explicit TWindow(const TByteSource& Source) : FSource(Source) {}
+    // Count bytes at Position, which the caller has checked lie inside the
+    // file; valid until the next call.
+    const char* At(qint64 Position, qint64 Count) {
+        if (Position < FStart || Position + Count > FStart + qint64(FBytes.size())) {
+            FStart = Position;
+            FBytes.resize(
+                size_t(qMin<qint64>(qMax<qint64>(Count, 1 << 20), FSource.Size() - Position)));
+            FSource.ReadExact(Position, FBytes.data(), qint64(FBytes.size()));
+        }
+        return FBytes.data() + (Position - FStart);
+    }
+
+private:
+    const TByteSource& FSource;
+    std::vector<char> FBytes;
+    qint64 FStart = 0;
+};
 
 QString Decoded(const char* Bytes, qsizetype Count) {
     QString Text(Count, Qt::Uninitialized);
@@ -94,8 +118,8 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         Bad(Source, QStringLiteral("it counts %1 folders and %2 files, more than the file holds")
                         .arg(FFolders)
                         .arg(FFiles));
-    const bool Embedded = FVersion >= 104 && (FFlags & EmbeddedNames);
-    if (!(FFlags & FileNames) && !Embedded)
+    const bool NamesEmbedded = FVersion >= 104 && (FFlags & EmbeddedNames);
+    if (!(FFlags & FileNames) && !NamesEmbedded)
         Bad(Source,
             QStringLiteral("it keeps no file names (archive flags 0x%1)").arg(FFlags, 0, 16));
 
@@ -109,8 +133,9 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     const std::vector<char> Folders =
         ReadAt(Source, HeaderSize, qint64(FFolders) * FolderRecord, "folder records");
     qint64 At = HeaderSize + qint64(FFolders) * FolderRecord;
-    QStringList FolderOf; // each file's folder name
-    FolderOf.reserve(qsizetype(FFiles));
+    QStringList FolderNamesRead;
+    FolderNamesRead.reserve(qsizetype(FFolders));
+    std::vector<quint32> FolderOf(static_cast<size_t>(FFiles)); // each file's folder
     Entries.assign(size_t(FFiles), TFileData{});
     std::vector<quint32> RawSizes(static_cast<size_t>(FFiles));
     qint64 File = 0;
@@ -130,6 +155,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             Folder = Decoded(Text.data(), qsizetype(qMax<qint64>(L - 1, 0)));
             At += 1 + L;
         }
+        FolderNamesRead << Folder;
         const std::vector<char> Records = ReadAt(Source, At, qint64(Count) * 16, "file records");
         for (quint32 k = 0; k < Count; ++k, ++File) {
             const char* R = Records.data() + k * 16;
@@ -139,7 +165,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             RawSizes[size_t(File)] = U32(R + 8);
             E.FilePosInBlob = U32(R + 12);
             E.FileNamePos = qint32(File);
-            FolderOf << Folder;
+            FolderOf[size_t(File)] = f;
         }
         At += qint64(Count) * 16;
     }
@@ -148,25 +174,29 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                         .arg(File)
                         .arg(FFiles));
 
-    QStringList FileNamesRead;
+    // The file names, decoded at once; each file's is a stretch of them.
+    QString FileNamesText;
+    std::vector<std::pair<qsizetype, qsizetype>> FileNamesAt; // start, length
     if (FFlags & FileNames) {
         const std::vector<char> Block = ReadAt(Source, At, FileNamesLength, "file names");
+        FileNamesText = Decoded(Block.data(), qsizetype(Block.size()));
+        FileNamesAt.reserve(size_t(FFiles));
         qsizetype Start = 0;
-        for (qsizetype i = 0;
-             i < qsizetype(Block.size()) && FileNamesRead.size() < qsizetype(FFiles); ++i)
+        for (qsizetype i = 0; i < FileNamesText.size() && qint64(FileNamesAt.size()) < FFiles; ++i)
             if (Block[size_t(i)] == 0) {
-                FileNamesRead << Decoded(Block.data() + Start, i - Start);
+                FileNamesAt.emplace_back(Start, i - Start);
                 Start = i + 1;
             }
-        if (FileNamesRead.size() != qsizetype(FFiles))
+        if (qint64(FileNamesAt.size()) != FFiles)
             Bad(Source, QStringLiteral("its file names block holds %1 names for %2 files")
-                            .arg(FileNamesRead.size())
+                            .arg(FileNamesAt.size())
                             .arg(FFiles));
     }
 
-    // Each file's data: its embedded path, its unpacked size.
-    QStringList Full;
-    Full.reserve(qsizetype(FFiles));
+    // Each file's data: its embedded path, its unpacked size. Data lies in
+    // file order, so these small reads are served from a window of it.
+    TWindow Window(Source);
+    QStringList Embedded; // the paths when the file names block is missing
     for (qint64 i = 0; i < qint64(FFiles); ++i) {
         TFileData& E = Entries[size_t(i)];
         const quint32 Raw = RawSizes[size_t(i)];
@@ -178,30 +208,20 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                             .arg(i)
                             .arg(Size)
                             .arg(Position));
-        QString Path;
-        if (Embedded) {
-            const std::vector<char> Length = ReadAt(Source, Position, 1, "embedded name");
-            const qint64 L = quint8(Length[0]);
+        if (NamesEmbedded) {
+            const qint64 L = quint8(*Window.At(Position, 1));
             if (1 + L > Size)
                 Bad(Source,
                     QStringLiteral("the embedded name of file %1 runs past its data").arg(i));
-            const std::vector<char> Text = ReadAt(Source, Position + 1, L, "embedded name");
-            Path = Decoded(Text.data(), qsizetype(L));
+            if (!(FFlags & FileNames))
+                Embedded << Decoded(Window.At(Position + 1, L), qsizetype(L));
             Position += 1 + L;
             Size -= 1 + L;
         }
-        if (FFlags & FileNames) {
-            const QString& Folder = FolderOf[qsizetype(i)];
-            Path = Folder.isEmpty() ? FileNamesRead[qsizetype(i)]
-                                    : Folder + u'\\' + FileNamesRead[qsizetype(i)];
-        }
-        Path.replace(u'/', u'\\');
         if (Compressed) {
             if (Size < 4)
-                Bad(Source,
-                    QStringLiteral("compressed file %1 is too short for its size").arg(Path));
-            const std::vector<char> Unpacked = ReadAt(Source, Position, 4, "unpacked size");
-            E.FileSize = qint32(qMin<quint32>(U32(Unpacked.data()), 0x7fffffff));
+                Bad(Source, QStringLiteral("compressed file %1 is too short for its size").arg(i));
+            E.FileSize = qint32(qMin<quint32>(U32(Window.At(Position, 4)), 0x7fffffff));
             Position += 4;
             Size -= 4;
             E.Packing = FVersion == 105 ? TFileData::TPacking::Lz4Frame : TFileData::TPacking::Zlib;
@@ -211,21 +231,35 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         }
         E.FilePosInBlob = Position;
         E.StoredSize = qint32(Size);
-        Full << Path;
-        if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
+        if (Progress && i % 4096 == 0) Progress->SetPosition(int(i));
     }
 
-    // One block of names; each entry's name is a view of it.
+    // One block of names, "folder\\file"; each entry's name is a view of it.
+    auto Folder = [&](qint64 i) -> const QString& {
+        return FolderNamesRead[qsizetype(FolderOf[size_t(i)])];
+    };
     qsizetype Total = 0;
-    for (const QString& Path : std::as_const(Full))
-        Total += Path.size();
+    for (qint64 i = 0; i < qint64(FFiles); ++i)
+        Total += (FFlags & FileNames)
+                     ? Folder(i).size() + !Folder(i).isEmpty() + FileNamesAt[size_t(i)].second
+                     : Embedded[qsizetype(i)].size();
     Names = QString(Total, Qt::Uninitialized);
-    qsizetype Put = 0;
+    QChar* Put = Names.data();
     for (qint64 i = 0; i < qint64(FFiles); ++i) {
-        const QString& Path = Full[qsizetype(i)];
-        std::copy(Path.cbegin(), Path.cend(), Names.begin() + Put);
-        Entries[size_t(i)].FileName = QStringView(Names.constData() + Put, Path.size());
-        Put += Path.size();
+        QChar* const Start = Put;
+        if (FFlags & FileNames) {
+            const QString& Dir = Folder(i);
+            Put = std::copy(Dir.cbegin(), Dir.cend(), Put);
+            if (!Dir.isEmpty()) *Put++ = u'\\';
+            const auto [From, Length] = FileNamesAt[size_t(i)];
+            Put = std::copy(FileNamesText.cbegin() + From, FileNamesText.cbegin() + From + Length,
+                            Put);
+        } else {
+            const QString& Path = Embedded[qsizetype(i)];
+            Put = std::copy(Path.cbegin(), Path.cend(), Put);
+        }
+        std::replace(Start, Put, QChar(u'/'), QChar(u'\\'));
+        Entries[size_t(i)].FileName = QStringView(Start, Put - Start);
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include "core/archive/ArchiveFormat.h"
 
+#include <libdeflate.h>
 #include <lz4frame.h>
-#include <zlib.h>
+#include <memory>
 
 QString CheckUnpackedSize(qint64 Size, qint64 Stored) {
     if (Size < 0) return QStringLiteral("its unpacked size is negative (%1)").arg(Size);
@@ -21,30 +22,33 @@ QString CheckUnpackedSize(qint64 Size, qint64 Stored) {
 QString InflateZlib(const char* Data, qint64 Count, qint64 Size, QByteArray& Out) {
     if (QString Fault = CheckUnpackedSize(Size, Count); !Fault.isEmpty()) return Fault;
     Out.resize(Size);
-    z_stream Z{};
-    if (inflateInit(&Z) != Z_OK) return QStringLiteral("zlib cannot start");
-    // Pieces of at most 1 GiB: the stream's counters are 32-bit.
-    Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data));
-    Z.avail_in = uInt(qMin<qint64>(Count, MaxUnpackedEntry));
-    Z.next_out = reinterpret_cast<Bytef*>(Out.data());
-    Z.avail_out = uInt(Size);
-    const int Result = inflate(&Z, Z_FINISH);
-    const qint64 Made = qint64(Z.total_out);
-    const QString Message = Z.msg ? QString::fromLatin1(Z.msg) : QString();
-    inflateEnd(&Z);
-    if (Result == Z_STREAM_END) {
-        if (Made != Size)
+    return InflateZlibInto(Data, Count, Out.data(), Size);
+}
+
+QString InflateZlibInto(const char* Data, qint64 Count, char* Out, qint64 Size) {
+    if (QString Fault = CheckUnpackedSize(Size, Count); !Fault.isEmpty()) return Fault;
+    // libdeflate unpacks a whole stream of known size two to three times as
+    // fast as zlib's streaming inflate, and tells a short or long one apart.
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+        Decompressor(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!Decompressor) return QStringLiteral("the unpacker cannot start (out of memory)");
+    size_t Made = 0, Used = 0;
+    const libdeflate_result Result = libdeflate_zlib_decompress_ex(
+        Decompressor.get(), Data, size_t(Count), Out, size_t(Size), &Used, &Made);
+    switch (Result) {
+    case LIBDEFLATE_SUCCESS:
+        if (qint64(Made) != Size)
             return QStringLiteral("it unpacks to %1 bytes, not the %2 declared")
                 .arg(Made)
                 .arg(Size);
         return {};
-    }
-    if (Result == Z_BUF_ERROR && Z.avail_out == 0)
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
         return QStringLiteral("it unpacks to more than the %1 bytes declared").arg(Size);
-    if (Result == Z_BUF_ERROR)
+    case LIBDEFLATE_SHORT_OUTPUT:
         return QStringLiteral("its zlib stream ends early (%1 of %2 bytes)").arg(Made).arg(Size);
-    return QStringLiteral("its zlib stream is damaged (%1)")
-        .arg(Message.isEmpty() ? QString::number(Result) : Message);
+    default:
+        return QStringLiteral("its zlib stream is damaged");
+    }
 }
 
 QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& Out) {

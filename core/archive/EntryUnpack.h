@@ -11,5 +11,7 @@
 QString CheckUnpackedSize(qint64 Size, qint64 Stored);
 // A zlib stream (its header and checksum included).
 QString InflateZlib(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);
+// The same into Size bytes the caller holds (a piece of a larger buffer).
+QString InflateZlibInto(const char* Data, qint64 Count, char* Out, qint64 Size);
 // An LZ4 frame.
 QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);
