@@ -7,6 +7,7 @@
 // The program folder (a temporary one by default) holds the settings, so a
 // Config.ini there chooses the language.
 #include "core/archive/BSAUnit.h"
+#include "core/platform/SaveFile.h"
 #include "gui/browser/ConflictsDialog.h"
 #include "gui/browser/SearchDialog.h"
 #include "gui/pages/FramePage.h"
@@ -15,6 +16,8 @@
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
 #include "gui/window/QtTranslations.h"
+#include "tests/fixtures/Ba2Builder.h"
+#include "tests/fixtures/Bsa10xBuilder.h"
 #include "tests/gui/GuiDriver.h"
 
 #include <QAction>
@@ -123,6 +126,37 @@ int main(int argc, char** argv) {
         {Files + QStringLiteral("meshes/armor"), Files + QStringLiteral("meshes/armor")});
     Gui.ShowTab(QStringLiteral("Config"));
     Shot(Gui.Form(), "pack-info.png");
+
+    // The archive's files again as a BSA 105 (LZ4, names embedded) and as a
+    // general BA2 beside it: the first with its facts, the second browsed.
+    {
+        TBSA Demo(QString::fromLocal8Bit(argv[1]), nullptr);
+        std::vector<TBsa10xEntry> Later;
+        std::vector<TBa2File> General;
+        for (int i = 0; i < Demo.Count(); ++i) {
+            QByteArray Bytes;
+            Demo.ExtractFileToStream(Bytes, i);
+            const QByteArray Name = Demo.EntryName(i).toLatin1();
+            const qsizetype Slash = Name.lastIndexOf('\\');
+            Later.push_back(
+                {Slash < 0 ? QByteArray() : Name.left(Slash), Name.mid(Slash + 1), Bytes});
+            General.push_back({Name, Bytes, true});
+        }
+        const QString Beside = QFileInfo(QString::fromLocal8Bit(argv[1])).path();
+        WriteWholeFile(Beside + QStringLiteral("/demo105.bsa"),
+                       BuildBsa10x(Later, {105, 0x3, true, true}));
+        WriteWholeFile(Beside + QStringLiteral("/demo.ba2"), BuildBa2General(General, 1));
+        // The pack built above is dropped for it (the question is answered).
+        Gui.Form().OpenChosenArchive(Beside + QStringLiteral("/demo105.bsa"));
+        Gui.Messages.removeIf([](const QString& Line) { return Line.startsWith(u"question: "); });
+        Gui.ShowTab(QStringLiteral("Config"));
+        Shot(Gui.Form(), "bsa105.png");
+        Gui.Form().OpenChosenArchive(Beside + QStringLiteral("/demo.ba2"));
+        TPage* Ba2Textures = Gui.ShowTab(QStringLiteral("textures\\"));
+        TGuiDriver::Click(*Ba2Textures->Folders, QStringLiteral("textures\\armor\\iron\\"));
+        TGuiDriver::Click(*Ba2Textures->Files, QStringLiteral("cuirass.dds"));
+        Shot(Gui.Form(), "ba2.png");
+    }
     for (const QString& Line : Gui.Messages)
         std::fprintf(stderr, "%s\n", qPrintable(Line));
     return Gui.Messages.isEmpty() ? 0 : 1;
