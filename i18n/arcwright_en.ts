@@ -395,6 +395,13 @@
     </message>
 </context>
 <context>
+    <name>PreviewPicture</name>
+    <message>
+        <source>Картинка не показана: %1</source>
+        <translation>The picture is not shown: %1</translation>
+    </message>
+</context>
+<context>
     <name>Skins</name>
     <message>
         <source>файл больше 1 МиБ, это не стиль</source>

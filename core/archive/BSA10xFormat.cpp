@@ -25,10 +25,11 @@ quint32 U32(const char* P) {
 std::vector<char> ReadAt(const TByteSource& Source, qint64 Position, qint64 Count,
                          const char* What) {
     if (Position < 0 || Count < 0 || Position + Count > Source.Size())
-        Bad(Source, QStringLiteral("the %1 (%2 bytes at %3) lie past the end of the file")
-                        .arg(QLatin1String(What))
-                        .arg(Count)
-                        .arg(Position));
+        ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::DataPastEnd,
+                       QStringLiteral("the %1 (%2 bytes at %3) lie past the end of the file")
+                           .arg(QLatin1String(What))
+                           .arg(Count)
+                           .arg(Position));
     std::vector<char> Bytes(static_cast<size_t>(Count));
     if (Count) Source.ReadExact(Position, Bytes.data(), Count);
     return Bytes;
@@ -202,12 +203,14 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         const quint32 Raw = RawSizes[size_t(i)];
         const bool Compressed = bool(FFlags & CompressedByDefault) != bool(Raw & InvertCompression);
         qint64 Size = Raw & 0x3FFFFFFF, Position = E.FilePosInBlob;
-        if (Position + Size > Source.Size())
-            Bad(Source, QStringLiteral("the data of file %1 (%2 bytes at %3) lies past the end "
-                                       "of the file")
-                            .arg(i)
-                            .arg(Size)
-                            .arg(Position));
+        // Data past the end (a file cut short) fails its own entry when it
+        // is read, as the rest of the archive stays readable.
+        if (Position + Size > Source.Size()) {
+            E.FileSize = E.StoredSize = qint32(Size);
+            if (NamesEmbedded && !(FFlags & FileNames))
+                Embedded << QStringLiteral("unreadable file %1").arg(i);
+            continue;
+        }
         if (NamesEmbedded) {
             const qint64 L = quint8(*Window.At(Position, 1));
             if (1 + L > Size)

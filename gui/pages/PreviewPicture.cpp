@@ -6,14 +6,25 @@
 #include "gui/pages/PictureView.h"
 #include "gui/pages/WindowHost.h"
 
+#include <QCoreApplication>
+
 bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page) {
+    // A picture that cannot be shown says why, rather than leaving a blank.
+    auto NotShown = [&] {
+        if (!Image.Error().isEmpty())
+            Host.ShowFileStatus(
+                QCoreApplication::translate("PreviewPicture", "Картинка не показана: %1")
+                    .arg(Image.Error()));
+    };
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
         Host.SetUnsupported();
+        NotShown();
         return false;
     }
     Image.SetActiveImage(0);
     Host.SetSupported(Image);
     PaintPreview(Image, Page, Host);
+    NotShown();
     return true;
 }
 
@@ -22,7 +33,10 @@ void PaintPreview(const TMultiImage& Image, TPage* Page, const IWindowHost& Host
     if (!Page || Active < 0) return;
     const TPreviewOptions& Options = Host.PreviewOptions();
     const QImage Picture = Image.ToQImage(Active);
-    if (Picture.isNull()) return;
+    if (Picture.isNull()) { // a format named but not drawn: no picture of another file stays
+        Page->Image->Clear();
+        return;
+    }
     QSize Size = Picture.size();
     if (Options.Fit)
         Size.scale(Page->ImageArea().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
@@ -68,4 +69,29 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
         EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDim")->text(), "Dimension: 64x32 pixels");
         EXPECT_FALSE(Textures->Image->IsEmpty());
     }
+}
+
+// A texture the decoder names but does not draw (BC6H) leaves no picture
+// of another file behind, and the status bar says why.
+TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
+    TScratch Dir;
+    ForceFolder(Dir.Path("prog"));
+    const QByteArray Dds = MakeDDS(TestPattern(64, 32), {TPixelFormat::DXT1, 1, false, false});
+    const QString Archive = Dir.Put(
+        "data/t.ba2",
+        BuildBa2Textures(
+            {{"textures\\moss.dds", 64, 32, 1, 71, false, Dds.mid(128), {{0, 0, true}}},
+             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}}},
+            1));
+    TGuiDriver Gui(Dir.Path("prog"), {Archive});
+    TPage* Textures = Gui.ShowTab("textures\\");
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, "textures\\"));
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "moss.dds"));
+    EXPECT_FALSE(Textures->Image->IsEmpty());
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "sky.dds"));
+    EXPECT_TRUE(Textures->Image->IsEmpty());
+    EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDataFormat")->text().contains("BC6H"), true)
+        << Control<QLabel>(Gui.Form(), "LabDataFormat")->text().toStdString();
+    EXPECT_TRUE(Gui.Form().statusBar()->currentMessage().startsWith("Картинка не показана: "))
+        << Gui.Form().statusBar()->currentMessage().toStdString();
 }

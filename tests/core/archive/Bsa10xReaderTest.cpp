@@ -166,9 +166,6 @@ TEST(Bsa10x, HostileTablesAreRefusedWithTheirReason) {
          "not the 5 the header counts"},
         {"no names at all", [](QByteArray& B) { Patch32(B, 12, 0x1 | 0x4); },
          "keeps no file names"},
-        {"data past the end",
-         [&](QByteArray& B) { Patch32(B, L.FileRecords + 19 + 12, 0x7ffffff0); },
-         "past the end of the file"},
         {"names block short", [](QByteArray& B) { Patch32(B, 28, 3); }, "names block holds"},
         {"cut short", [&](QByteArray& B) { B.truncate(L.FileRecords + 10); },
          "past the end of the file"},
@@ -180,6 +177,35 @@ TEST(Bsa10x, HostileTablesAreRefusedWithTheirReason) {
         const TFileError E = CaughtFileError([&] { Open(Bytes); });
         EXPECT_THAT(E.what(), HasSubstr("x.bsa"));
         EXPECT_THAT(E.what(), HasSubstr(C.Said));
+    }
+}
+
+// An archive cut short opens: the entries it still holds read, the cut one
+// fails alone naming why.
+TEST(Bsa10x, AnArchiveCutShortLosesOnlyTheEntriesCut) {
+    const std::vector<TBsa10xEntry> Entries = Sample();
+    for (const quint32 Version : {103u, 105u}) {
+        SCOPED_TRACE(Version);
+        TBsa10xLayout L;
+        QByteArray Bytes = BuildBsa10x(Entries, {Version, 0x3, false, true}, &L);
+        Bytes.truncate(L.Data.back() + 2); // into the last entry's data
+        const auto Bsa = Open(Bytes);
+        ASSERT_EQ(Bsa->Count(), 4);
+        int Read = 0;
+        QStringList Failed;
+        for (int i = 0; i < Bsa->Count(); ++i) {
+            QByteArray Out;
+            try {
+                Bsa->ExtractFileToStream(Out, i);
+                ++Read;
+            } catch (const TFileError& E) {
+                Failed << QString::fromUtf8(E.what());
+            }
+        }
+        EXPECT_EQ(Read, 3);
+        ASSERT_EQ(Failed.size(), 1);
+        EXPECT_THAT(Failed[0].toStdString(), HasSubstr("past the end of the file"));
+        EXPECT_EQ(VerifyArchive(TMemorySource(Bytes, "x.bsa")).size(), 1);
     }
 }
 
