@@ -331,6 +331,10 @@
         <source>«%1»</source>
         <translation>&quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>сжатые данные файла повреждены, он не распаковывается</source>
+        <translation>the file&apos;s packed data is damaged and does not unpack</translation>
+    </message>
 </context>
 <context>
     <name>ListedLines</name>

@@ -318,18 +318,13 @@ QByteArray TBA2Format::Unpack(const TByteSource& Source, const TFileData& E) con
     if (E.StoredSize) Source.ReadExact(E.FilePosInBlob, Stored.data(), E.StoredSize);
     QByteArray Out;
     const QString Fault = InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
-    if (!Fault.isEmpty())
-        ThrowFileError(TFileAction::ReadError, Source.Name(), TFailure::Other,
-                       QStringLiteral("entry %1 cannot be unpacked: %2").arg(E.FileName, Fault));
+    if (!Fault.isEmpty()) ThrowUnpackError(Source.Name(), E.FileName, Fault);
     return Out;
 }
 
 QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) const {
     const TTexture& T = FTexture[size_t(E.FileNamePos)];
-    auto Fail = [&](const QString& Reason) {
-        ThrowFileError(TFileAction::ReadError, Source.Name(), TFailure::Other,
-                       QStringLiteral("entry %1 cannot be unpacked: %2").arg(E.FileName, Reason));
-    };
+    auto Fail = [&](const QString& Reason) { ThrowUnpackError(Source.Name(), E.FileName, Reason); };
     if (QString Fault = CheckUnpackedSize(T.Size, T.Stored); !Fault.isEmpty()) Fail(Fault);
     QByteArray Out = DdsHeaderFor(T.Width, T.Height, T.Mips, T.Dxgi, T.Cube);
     const qint64 Need = DdsSurfacesSize(T.Width, T.Height, T.Mips, T.Dxgi, T.Cube);

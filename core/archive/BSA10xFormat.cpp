@@ -277,8 +277,6 @@ QByteArray TBSA10xFormat::Unpack(const TByteSource& Source, const TFileData& E) 
     const QString Fault = E.Packing == TFileData::TPacking::Lz4Frame
                               ? DecodeLz4Frame(Stored.constData(), Stored.size(), E.FileSize, Out)
                               : InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
-    if (!Fault.isEmpty())
-        ThrowFileError(TFileAction::ReadError, Source.Name(), TFailure::Other,
-                       QStringLiteral("entry %1 cannot be unpacked: %2").arg(E.FileName, Fault));
+    if (!Fault.isEmpty()) ThrowUnpackError(Source.Name(), E.FileName, Fault);
     return Out;
 }

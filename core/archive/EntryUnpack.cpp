@@ -1,10 +1,19 @@
 #include "core/archive/EntryUnpack.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/platform/FileLayer.h"
 
 #include <libdeflate.h>
 #include <lz4frame.h>
 #include <memory>
+
+void ThrowUnpackError(const QString& Archive, QStringView Entry, const QString& Reason) {
+    TFileError E(TFileAction::ReadError, Archive,
+                 TReason{TFailure::DamagedEntry,
+                         QStringLiteral("entry %1 cannot be unpacked: %2").arg(Entry, Reason)});
+    E.SetNames({Entry.toString()});
+    throw E;
+}
 
 QString CheckUnpackedSize(qint64 Size, qint64 Stored) {
     if (Size < 0) return QStringLiteral("its unpacked size is negative (%1)").arg(Size);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Unpacking an archive entry's stored bytes into exactly Size bytes. The
 // size is the one the archive declares: it is checked against the bounds
@@ -13,5 +14,10 @@ QString CheckUnpackedSize(qint64 Size, qint64 Stored);
 QString InflateZlib(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);
 // The same into Size bytes the caller holds (a piece of a larger buffer).
 QString InflateZlibInto(const char* Data, qint64 Count, char* Out, qint64 Size);
+// The error of an entry that does not unpack: names the archive and, as
+// the failure's name, the entry; Reason says why (in English, as the
+// command line prints it).
+[[noreturn]] void ThrowUnpackError(const QString& Archive, QStringView Entry,
+                                   const QString& Reason);
 // An LZ4 frame.
 QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);

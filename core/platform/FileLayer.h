@@ -64,7 +64,8 @@ enum class TFailure : quint8 {
     ArchiveClosed,      // the archive a drag came from was closed meanwhile
     ControlCharacter,   // a control character in the program's path, which an entry cannot hold
     BadPicture,         // the image decoder refused the picture
-    TargetInSet,        // an extraction into what the data set reads; the last kind
+    TargetInSet,        // an extraction into what the data set reads
+    DamagedEntry,       // an archive entry whose packed data does not unpack; the last kind
 };
 
 // The kind of an errno value; Other for those without a kind of their own.

@@ -65,6 +65,9 @@ QString FailureText(TFailure Failure) {
     case TFailure::TargetInSet:
         return QCoreApplication::translate(
             "ErrorWording", "папка назначения — источник набора, лежит в нём или содержит его");
+    case TFailure::DamagedEntry:
+        return QCoreApplication::translate("ErrorWording",
+                                           "сжатые данные файла повреждены, он не распаковывается");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 // The window's Russian wording of the core's real failures.
 #include "gui/window/ErrorWording.h"
+#include "core/archive/EntryUnpack.h"
 #include "core/pack/BSAPackAssembly.h"
 #include "tests/support/ProvokedFailures.h"
 #include "tests/support/TestSupport.h"
@@ -86,7 +87,7 @@ TEST(ErrorWording, AnActionOfNoKindKeepsItsOwnText) {
 
 TEST(ErrorWording, EveryKindHasAWordingOfItsOwn) {
     QSet<QString> Reasons;
-    for (int K = 1; K <= int(TFailure::TargetInSet); ++K) {
+    for (int K = 1; K <= int(TFailure::DamagedEntry); ++K) {
         const QString Text = FailureText(TFailure(K));
         EXPECT_FALSE(Text.isEmpty()) << K;
         EXPECT_FALSE(Reasons.contains(Text)) << Text.toStdString();
@@ -218,4 +219,19 @@ TEST(ErrorWording, SetWarningsReadInRussian) {
                   QStringLiteral(" пропущено — в пути не может быть символа NUL"));
     EXPECT_EQ(SetWarningText(TSetWarning(TKind::Twice, {}, Subject)),
               Subject + QStringLiteral(" назван дважды: в счёт идёт последний раз"));
+}
+
+// An entry of a later format that does not unpack reads in Russian and
+// names the entry; the command line keeps the English reason.
+TEST(ErrorWording, AnEntryThatDoesNotUnpackReadsInRussian) {
+    try {
+        ThrowUnpackError(QStringLiteral("a.bsa"), u"textures\\a.dds",
+                         QStringLiteral("its zlib stream is damaged"));
+    } catch (const TFileError& E) {
+        EXPECT_EQ(WindowMessage(E), "Ошибка чтения «a.bsa»: сжатые данные файла повреждены, он не "
+                                    "распаковывается: textures\\a.dds");
+        EXPECT_NE(QString::fromUtf8(E.what()).indexOf("its zlib stream is damaged"), -1);
+        return;
+    }
+    ADD_FAILURE() << "no error";
 }
