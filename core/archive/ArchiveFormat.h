@@ -20,7 +20,9 @@ class TByteSource;
 // and FilePosInBlob, the bytes the file holds for it; FileNamePos, its
 // record number in the format's own tables; Hash1 and Hash2, the format's
 // name hash where it has one (low and high 32 bits). Entries are read on
-// several threads at once: everything here is const after ReadTables.
+// several threads at once: everything here is const after ReadTables. An
+// entry whose Packing is Stored is a plain copy of its range; the others go
+// through Unpack.
 class IArchiveFormat {
 public:
     virtual ~IArchiveFormat() = default;
@@ -33,8 +35,6 @@ public:
     // Names. Raises TFileError naming the file and the reason.
     virtual void ReadTables(const TByteSource& Source, IProgress* Progress, TFileDataArray& Entries,
                             QString& Names) = 0;
-    // Whether the entry's bytes are more than a copy of its stored range.
-    virtual bool Transformed(const TFileData& Entry) const = 0;
     // The entry's bytes, unpacked; raises TFileError naming the archive,
     // the entry and the reason.
     virtual QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const = 0;

@@ -18,9 +18,6 @@ constexpr qint64 MaxField = 0x7fffffff;
 quint16 U16(const char* P) {
     return qFromLittleEndian<quint16>(P);
 }
-quint32 U32(const char* P) {
-    return qFromLittleEndian<quint32>(P);
-}
 quint64 U64(const char* P) {
     return qFromLittleEndian<quint64>(P);
 }
@@ -106,9 +103,9 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
                         .arg(Source.Size()));
     char Header[HeaderSize];
     Source.ReadExact(0, Header, HeaderSize);
-    FVersion = U32(Header + 4);
+    FVersion = LoadCardinal(Header + 4);
     const QByteArrayView Type(Header + 8, 4);
-    FFiles = U32(Header + 12);
+    FFiles = LoadCardinal(Header + 12);
     const quint64 NameTable = U64(Header + 16);
     if (FVersion != 1 && FVersion != 7 && FVersion != 8)
         NotRead(Source, QStringLiteral("a \"BTDX\" archive of version %1, which is not read "
@@ -198,9 +195,9 @@ qint64 TBA2Format::ReadGeneralRecords(const TByteSource& Source, IProgress* Prog
         if (!R)
             Bad(Source,
                 QStringLiteral("the record of file %1 runs past the end of the file").arg(i));
-        Entries[i].Hash1 = U32(R);
-        Entries[i].Hash2 = U32(R + 8);
-        Data[i] = TChunk{U64(R + 16), U32(R + 24), U32(R + 28)};
+        Entries[i].Hash1 = LoadCardinal(R);
+        Entries[i].Hash2 = LoadCardinal(R + 8);
+        Data[i] = TChunk{U64(R + 16), LoadCardinal(R + 24), LoadCardinal(R + 28)};
         if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
     }
     return Records.Position();
@@ -216,8 +213,8 @@ qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, IProgress* Prog
             Bad(Source,
                 QStringLiteral("the record of texture %1 runs past the end of the file").arg(i));
         TTexture& T = FTexture[i];
-        Entries[i].Hash1 = U32(R);
-        Entries[i].Hash2 = U32(R + 8);
+        Entries[i].Hash1 = LoadCardinal(R);
+        Entries[i].Hash2 = LoadCardinal(R + 8);
         T.Chunks = quint8(R[13]);
         T.Height = U16(R + 16);
         T.Width = U16(R + 18);
@@ -236,7 +233,7 @@ qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, IProgress* Prog
                 Bad(Source, QStringLiteral("the chunk records of texture %1 run past the end of "
                                            "the file")
                                 .arg(i));
-            FChunks.push_back(TChunk{U64(C), U32(C + 8), U32(C + 12)});
+            FChunks.push_back(TChunk{U64(C), LoadCardinal(C + 8), LoadCardinal(C + 12)});
         }
         if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
     }
@@ -308,18 +305,8 @@ void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entrie
     }
 }
 
-bool TBA2Format::Transformed(const TFileData& Entry) const {
-    return Entry.Packing != TFileData::TPacking::Stored;
-}
-
 QByteArray TBA2Format::Unpack(const TByteSource& Source, const TFileData& E) const {
-    if (E.Packing == TFileData::TPacking::Texture) return Texture(Source, E);
-    QByteArray Stored(E.StoredSize, Qt::Uninitialized);
-    if (E.StoredSize) Source.ReadExact(E.FilePosInBlob, Stored.data(), E.StoredSize);
-    QByteArray Out;
-    const QString Fault = InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
-    if (!Fault.isEmpty()) ThrowUnpackError(Source.Name(), E.FileName, Fault);
-    return Out;
+    return E.Packing == TFileData::TPacking::Texture ? Texture(Source, E) : UnpackStored(Source, E);
 }
 
 QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) const {

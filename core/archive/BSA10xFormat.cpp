@@ -13,10 +13,6 @@ namespace {
 
 constexpr qint64 HeaderSize = 36;
 
-quint32 U32(const char* P) {
-    return qFromLittleEndian<quint32>(P);
-}
-
 [[noreturn]] void Bad(const TByteSource& Source, const QString& Reason) {
     ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::DamagedHeader, Reason);
 }
@@ -95,12 +91,12 @@ QStringList TBSA10xFormat::Facts() const {
 void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                                TFileDataArray& Entries, QString& Names) {
     const std::vector<char> Header = ReadAt(Source, 0, HeaderSize, "header");
-    FVersion = U32(Header.data() + 4);
-    FFlags = U32(Header.data() + 12);
-    FFolders = U32(Header.data() + 16);
-    FFiles = U32(Header.data() + 20);
-    const quint32 FileNamesLength = U32(Header.data() + 28);
-    FContent = U32(Header.data() + 32);
+    FVersion = LoadCardinal(Header.data() + 4);
+    FFlags = LoadCardinal(Header.data() + 12);
+    FFolders = LoadCardinal(Header.data() + 16);
+    FFiles = LoadCardinal(Header.data() + 20);
+    const quint32 FileNamesLength = LoadCardinal(Header.data() + 28);
+    FContent = LoadCardinal(Header.data() + 32);
     if (FVersion != 103 && FVersion != 104 && FVersion != 105)
         ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::NotArchive,
                        QStringLiteral("a \"BSA\\0\" archive of version %1, which is not read "
@@ -110,9 +106,9 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         ThrowFileError(TFileAction::OpenArchive, Source.Name(), TFailure::NotArchive,
                        QStringLiteral("an archive made for the Xbox (big-endian), which is "
                                       "not read"));
-    if (U32(Header.data() + 8) != HeaderSize)
+    if (LoadCardinal(Header.data() + 8) != HeaderSize)
         Bad(Source, QStringLiteral("its header says it is %1 bytes long, not 36")
-                        .arg(U32(Header.data() + 8)));
+                        .arg(LoadCardinal(Header.data() + 8)));
     const qint64 FolderRecord = FVersion == 105 ? 24 : 16;
     // Every count is held against the file before anything is sized by it.
     if (qint64(FFolders) * FolderRecord > Source.Size() || qint64(FFiles) * 16 > Source.Size())
@@ -141,7 +137,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     std::vector<quint32> RawSizes(static_cast<size_t>(FFiles));
     qint64 File = 0;
     for (quint32 f = 0; f < FFolders; ++f) {
-        const quint32 Count = U32(Folders.data() + f * FolderRecord + 8);
+        const quint32 Count = LoadCardinal(Folders.data() + f * FolderRecord + 8);
         if (Count > FFiles - File)
             Bad(Source, QStringLiteral("folder %1 holds %2 files, past the %3 the header counts")
                             .arg(f)
@@ -161,10 +157,10 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         for (quint32 k = 0; k < Count; ++k, ++File) {
             const char* R = Records.data() + k * 16;
             TFileData& E = Entries[size_t(File)];
-            E.Hash1 = U32(R);
-            E.Hash2 = U32(R + 4);
-            RawSizes[size_t(File)] = U32(R + 8);
-            E.FilePosInBlob = U32(R + 12);
+            E.Hash1 = LoadCardinal(R);
+            E.Hash2 = LoadCardinal(R + 4);
+            RawSizes[size_t(File)] = LoadCardinal(R + 8);
+            E.FilePosInBlob = LoadCardinal(R + 12);
             E.FileNamePos = qint32(File);
             FolderOf[size_t(File)] = f;
         }
@@ -224,7 +220,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         if (Compressed) {
             if (Size < 4)
                 Bad(Source, QStringLiteral("compressed file %1 is too short for its size").arg(i));
-            E.FileSize = qint32(qMin<quint32>(U32(Window.At(Position, 4)), 0x7fffffff));
+            E.FileSize = qint32(qMin<quint32>(LoadCardinal(Window.At(Position, 4)), 0x7fffffff));
             Position += 4;
             Size -= 4;
             E.Packing = FVersion == 105 ? TFileData::TPacking::Lz4Frame : TFileData::TPacking::Zlib;
@@ -266,17 +262,6 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     }
 }
 
-bool TBSA10xFormat::Transformed(const TFileData& Entry) const {
-    return Entry.Packing != TFileData::TPacking::Stored;
-}
-
 QByteArray TBSA10xFormat::Unpack(const TByteSource& Source, const TFileData& E) const {
-    QByteArray Stored(E.StoredSize, Qt::Uninitialized);
-    if (E.StoredSize) Source.ReadExact(E.FilePosInBlob, Stored.data(), E.StoredSize);
-    QByteArray Out;
-    const QString Fault = E.Packing == TFileData::TPacking::Lz4Frame
-                              ? DecodeLz4Frame(Stored.constData(), Stored.size(), E.FileSize, Out)
-                              : InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
-    if (!Fault.isEmpty()) ThrowUnpackError(Source.Name(), E.FileName, Fault);
-    return Out;
+    return UnpackStored(Source, E);
 }

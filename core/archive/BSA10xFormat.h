@@ -26,7 +26,6 @@ public:
     QStringList Facts() const override;
     void ReadTables(const TByteSource& Source, IProgress* Progress, TFileDataArray& Entries,
                     QString& Names) override;
-    bool Transformed(const TFileData& Entry) const override;
     QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const override;
 
     // Archive flags that change the layout.

@@ -35,7 +35,7 @@ void TEntryReader::CheckRange(const TFileData& E) const {
 
 void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     CheckRange(E);
-    if (FFormat && FFormat->Transformed(E)) {
+    if (FFormat && E.Packing != TFileData::TPacking::Stored) {
         const QByteArray Bytes = FFormat->Unpack(FSource, E);
         Out.Write(Bytes.constData(), Bytes.size());
         return;
@@ -71,7 +71,7 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
 
 void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
     CheckRange(E);
-    if (FFormat && FFormat->Transformed(E)) {
+    if (FFormat && E.Packing != TFileData::TPacking::Stored) {
         Out = FFormat->Unpack(FSource, E);
         return;
     }

@@ -97,3 +97,14 @@ QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& 
         return QStringLiteral("it unpacks to %1 bytes, not the %2 declared").arg(Made).arg(Size);
     return {};
 }
+
+QByteArray UnpackStored(const TByteSource& Source, const TFileData& E) {
+    QByteArray Stored(E.StoredSize, Qt::Uninitialized);
+    if (E.StoredSize) Source.ReadExact(E.FilePosInBlob, Stored.data(), E.StoredSize);
+    QByteArray Out;
+    const QString Fault = E.Packing == TFileData::TPacking::Lz4Frame
+                              ? DecodeLz4Frame(Stored.constData(), Stored.size(), E.FileSize, Out)
+                              : InflateZlib(Stored.constData(), Stored.size(), E.FileSize, Out);
+    if (!Fault.isEmpty()) ThrowUnpackError(Source.Name(), E.FileName, Fault);
+    return Out;
+}

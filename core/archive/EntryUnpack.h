@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/archive/BSATypes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+
+class TByteSource;
 
 // Unpacking an archive entry's stored bytes into exactly Size bytes. The
 // size is the one the archive declares: it is checked against the bounds
@@ -19,5 +23,8 @@ QString InflateZlibInto(const char* Data, qint64 Count, char* Out, qint64 Size);
 // command line prints it).
 [[noreturn]] void ThrowUnpackError(const QString& Archive, QStringView Entry,
                                    const QString& Reason);
+// A zlib or LZ4 entry (as its Packing says) of an archive read from
+// Source: its stored bytes read and unpacked to its FileSize.
+QByteArray UnpackStored(const TByteSource& Source, const TFileData& Entry);
 // An LZ4 frame.
 QString DecodeLz4Frame(const char* Data, qint64 Count, qint64 Size, QByteArray& Out);

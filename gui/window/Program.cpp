@@ -5,7 +5,6 @@
 #include "gui/window/ErrorWording.h"
 #include "gui/window/LogWindow.h"
 #include "gui/window/MainWindow.h"
-#include "gui/window/QtTranslations.h"
 
 #include <QIcon>
 #include <QStatusBar>
@@ -26,8 +25,7 @@ int RunProgram(int Argc, char** Argv) {
 }
 
 int RunWindow(int Argc, char** Argv) {
-    TApplication App(Argc, Argv);
-    LoadQtTranslations(App);
+    TApplication App(Argc, Argv); // the window installs its language's translations
     App.setApplicationName(QStringLiteral("arcwright"));
     App.setDesktopFileName(QStringLiteral("arcwright"));
     QIcon Icon;

@@ -8,6 +8,7 @@
 #include "core/imaging/MultiImage.h"
 #include "tests/fixtures/Ba2Builder.h"
 #include "tests/fixtures/ImageFixtures.h"
+#include "tests/fixtures/LittleEndian.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtEndian>
@@ -24,15 +25,6 @@ std::unique_ptr<TBSA> Open(const QByteArray& Bytes) {
                                   nullptr);
 }
 
-void Patch16(QByteArray& B, qint64 At, quint16 V) {
-    qToLittleEndian(V, B.data() + At);
-}
-void Patch32(QByteArray& B, qint64 At, quint32 V) {
-    qToLittleEndian(V, B.data() + At);
-}
-void Patch64(QByteArray& B, qint64 At, quint64 V) {
-    qToLittleEndian(V, B.data() + At);
-}
 quint32 Peek32(const QByteArray& B, qint64 At) {
     return qFromLittleEndian<quint32>(B.constData() + At);
 }

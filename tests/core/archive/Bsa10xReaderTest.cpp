@@ -4,6 +4,7 @@
 #include "core/archive/BSAUnit.h"
 #include "core/archive/BSAVerify.h"
 #include "tests/fixtures/Bsa10xBuilder.h"
+#include "tests/fixtures/LittleEndian.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDirIterator>
@@ -37,10 +38,6 @@ std::vector<TBsa10xEntry> Sample() {
 
 QString PathOf(const TBsa10xEntry& E) {
     return QString::fromLatin1(E.Folder + '\\' + E.File);
-}
-
-void Patch32(QByteArray& B, qint64 At, quint32 V) {
-    qToLittleEndian(V, B.data() + At);
 }
 
 } // namespace
