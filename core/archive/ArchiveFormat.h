@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 
 class IProgress;
 class TByteSource;
@@ -38,6 +39,14 @@ public:
     // The entry's bytes, unpacked; raises TFileError naming the archive,
     // the entry and the reason.
     virtual QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const = 0;
+    // Every name hash the tables hold that the name it stands for does not
+    // hash to, a line each naming the folder or entry (its index among
+    // Entries, the entries ReadTables read); none where the format keeps no
+    // hashes of its own.
+    virtual QStringList HashFaults(std::span<const TFileData> Entries) const {
+        Q_UNUSED(Entries);
+        return {};
+    }
 };
 
 // The reader for the format whose file begins with Head (its first bytes,

@@ -1,5 +1,6 @@
 #include "core/archive/BSA10xFormat.h"
 
+#include "core/archive/BSA10xHash.h"
 #include "core/archive/EntryUnpack.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileLayer.h"
@@ -136,6 +137,8 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     Entries.assign(size_t(FFiles), TFileData{});
     std::vector<quint32> RawSizes(static_cast<size_t>(FFiles));
     qint64 File = 0;
+    FFolderRecords.assign(FFolders, TFolder{});
+    FUnnamed.clear();
     for (quint32 f = 0; f < FFolders; ++f) {
         const quint32 Count = LoadCardinal(Folders.data() + f * FolderRecord + 8);
         if (Count > FFiles - File)
@@ -153,6 +156,9 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             At += 1 + L;
         }
         FolderNamesRead << Folder;
+        const char* Record = Folders.data() + f * FolderRecord;
+        FFolderRecords[f] = TFolder{
+            (quint64(LoadCardinal(Record + 4)) << 32) | LoadCardinal(Record), Folder, File, Count};
         const std::vector<char> Records = ReadAt(Source, At, qint64(Count) * 16, "file records");
         for (quint32 k = 0; k < Count; ++k, ++File) {
             const char* R = Records.data() + k * 16;
@@ -192,8 +198,12 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
 
     // Each file's data: its embedded path, its unpacked size. Data lies in
     // file order, so these small reads are served from a window of it.
+    // The embedded path names a file whenever the tables leave out its
+    // folder's name or its own.
+    const bool PathsEmbedded = NamesEmbedded && (!(FFlags & FileNames) || !(FFlags & FolderNames));
     TWindow Window(Source);
-    QStringList Embedded; // the paths when the file names block is missing
+    QStringList Embedded; // each file's embedded path; null where unread
+    if (PathsEmbedded) Embedded.resize(qsizetype(FFiles));
     for (qint64 i = 0; i < qint64(FFiles); ++i) {
         TFileData& E = Entries[size_t(i)];
         const quint32 Raw = RawSizes[size_t(i)];
@@ -203,8 +213,6 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         // is read, as the rest of the archive stays readable.
         if (Position + Size > Source.Size()) {
             E.FileSize = E.StoredSize = qint32(Size);
-            if (NamesEmbedded && !(FFlags & FileNames))
-                Embedded << QStringLiteral("unreadable file %1").arg(i);
             continue;
         }
         if (NamesEmbedded) {
@@ -212,8 +220,8 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             if (1 + L > Size)
                 Bad(Source,
                     QStringLiteral("the embedded name of file %1 runs past its data").arg(i));
-            if (!(FFlags & FileNames))
-                Embedded << Decoded(Window.At(Position + 1, L), qsizetype(L));
+            if (PathsEmbedded)
+                Embedded[qsizetype(i)] = Decoded(Window.At(Position + 1, L), qsizetype(L));
             Position += 1 + L;
             Size -= 1 + L;
         }
@@ -233,29 +241,44 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         if (Progress && i % 4096 == 0) Progress->SetPosition(int(i));
     }
 
-    // One block of names, "folder\\file"; each entry's name is a view of it.
+    // Each file's name: its embedded path where there is one to take, else
+    // "folder\\file" from the tables; a file whose name lay in data cut off
+    // with the file is named by its number.
     auto Folder = [&](qint64 i) -> const QString& {
         return FolderNamesRead[qsizetype(FolderOf[size_t(i)])];
     };
+    for (qint64 i = 0; i < qint64(FFiles); ++i)
+        if (PathsEmbedded && Embedded[qsizetype(i)].isNull()) {
+            if (FFlags & FileNames) {
+                const QString& Dir = Folder(i);
+                const auto [From, Length] = FileNamesAt[size_t(i)];
+                Embedded[qsizetype(i)] =
+                    (Dir.isEmpty() ? Dir : Dir + u'\\') + FileNamesText.sliced(From, Length);
+            } else {
+                Embedded[qsizetype(i)] = QStringLiteral("unreadable file %1").arg(i);
+                FUnnamed.push_back(i);
+            }
+        }
+    // One block of names; each entry's name is a view of it.
     qsizetype Total = 0;
     for (qint64 i = 0; i < qint64(FFiles); ++i)
-        Total += (FFlags & FileNames)
-                     ? Folder(i).size() + !Folder(i).isEmpty() + FileNamesAt[size_t(i)].second
-                     : Embedded[qsizetype(i)].size();
+        Total += PathsEmbedded
+                     ? Embedded[qsizetype(i)].size()
+                     : Folder(i).size() + !Folder(i).isEmpty() + FileNamesAt[size_t(i)].second;
     Names = QString(Total, Qt::Uninitialized);
     QChar* Put = Names.data();
     for (qint64 i = 0; i < qint64(FFiles); ++i) {
         QChar* const Start = Put;
-        if (FFlags & FileNames) {
+        if (PathsEmbedded) {
+            const QString& Path = Embedded[qsizetype(i)];
+            Put = std::copy(Path.cbegin(), Path.cend(), Put);
+        } else {
             const QString& Dir = Folder(i);
             Put = std::copy(Dir.cbegin(), Dir.cend(), Put);
             if (!Dir.isEmpty()) *Put++ = u'\\';
             const auto [From, Length] = FileNamesAt[size_t(i)];
             Put = std::copy(FileNamesText.cbegin() + From, FileNamesText.cbegin() + From + Length,
                             Put);
-        } else {
-            const QString& Path = Embedded[qsizetype(i)];
-            Put = std::copy(Path.cbegin(), Path.cend(), Put);
         }
         std::replace(Start, Put, QChar(u'/'), QChar(u'\\'));
         Entries[size_t(i)].FileName = QStringView(Start, Put - Start);
@@ -264,4 +287,41 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
 
 QByteArray TBSA10xFormat::Unpack(const TByteSource& Source, const TFileData& E) const {
     return UnpackStored(Source, E);
+}
+
+QStringList TBSA10xFormat::HashFaults(std::span<const TFileData> Entries) const {
+    auto Hex = [](quint64 Value) {
+        return QStringLiteral("0x%1").arg(Value, 16, 16, QLatin1Char('0'));
+    };
+    auto Named = [&](qint64 i) { return !std::binary_search(FUnnamed.begin(), FUnnamed.end(), i); };
+    // Without folder names or embedded paths a folder's name is unknown.
+    const bool PathsKnown = FVersion >= 104 && (FFlags & EmbeddedNames);
+    QStringList Faults;
+    for (size_t f = 0; f < FFolderRecords.size(); ++f) {
+        const TFolder& Folder = FFolderRecords[f];
+        QString Name = Folder.Name;
+        // Without folder names the path comes with each file's own name.
+        if (!(FFlags & FolderNames)) {
+            if (!PathsKnown || Folder.Count == 0 || !Named(Folder.First)) continue;
+            const QStringView Path = Entries[size_t(Folder.First)].FileName;
+            Name = Path.first(qMax<qsizetype>(Path.lastIndexOf(u'\\'), 0)).toString();
+        }
+        const quint64 Hash = Bsa10xFolderHash(UnicodeToAnsi(Name));
+        if (Hash != Folder.Hash)
+            Faults << QStringLiteral("folder %1 (%2): stored hash %3, the name hashes to %4")
+                          .arg(f)
+                          .arg(Name, Hex(Folder.Hash), Hex(Hash));
+    }
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const TFileData& E = Entries[i];
+        if (!Named(qint64(i))) continue;
+        const QStringView Own = E.FileName.sliced(E.FileName.lastIndexOf(u'\\') + 1);
+        const quint64 Stored = (quint64(E.Hash2) << 32) | E.Hash1;
+        const quint64 Hash = Bsa10xFileHash(UnicodeToAnsi(Own.toString()));
+        if (Hash != Stored)
+            Faults << QStringLiteral("entry %1 (%2): stored hash %3, the name hashes to %4")
+                          .arg(i)
+                          .arg(E.FileName.toString(), Hex(Stored), Hex(Hash));
+    }
+    return Faults;
 }

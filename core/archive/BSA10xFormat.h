@@ -2,6 +2,8 @@
 
 #include "core/archive/ArchiveFormat.h"
 
+#include <vector>
+
 // The "BSA\0" archives of versions 103, 104 and 105. Every number is
 // little-endian; N folders, M files.
 //
@@ -27,6 +29,7 @@ public:
     void ReadTables(const TByteSource& Source, IProgress* Progress, TFileDataArray& Entries,
                     QString& Names) override;
     QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const override;
+    QStringList HashFaults(std::span<const TFileData> Entries) const override;
 
     // Archive flags that change the layout.
     static constexpr quint32 FolderNames = 0x1, FileNames = 0x2, CompressedByDefault = 0x4,
@@ -34,6 +37,17 @@ public:
     static constexpr quint32 InvertCompression = 1u << 30;
 
 private:
+    // A folder record: its stored hash, its name (empty when the archive
+    // keeps none), its files' place among the entries.
+    struct TFolder {
+        quint64 Hash = 0;
+        QString Name;
+        qint64 First = 0, Count = 0;
+    };
+    std::vector<TFolder> FFolderRecords;
+    // Entries whose name was to be read from their data, which lies past
+    // the end of the file: there is no name to hash.
+    std::vector<qint64> FUnnamed;
     quint32 FVersion = 0, FFlags = 0, FFolders = 0, FFiles = 0, FContent = 0;
     qint64 FCompressed = 0;
 };

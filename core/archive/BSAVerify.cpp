@@ -27,8 +27,8 @@ private:
     const TByteSource& FSource;
 };
 
-// A later format: its tables as its reader checks them, then every entry
-// unpacked, each fault on a line of its own.
+// A later format: its tables as its reader checks them, the name hashes it
+// keeps, then every entry unpacked, each fault on a line of its own.
 QStringList VerifyLaterArchive(const TByteSource& Source) {
     QStringList Problems;
     std::unique_ptr<TBSA> Bsa;
@@ -38,6 +38,8 @@ QStringList VerifyLaterArchive(const TByteSource& Source) {
         Problems << QStringLiteral("header: ") + E.Reason();
         return Problems;
     }
+    Problems << Bsa->Format()->HashFaults(std::span<const TFileData>(
+        Bsa->Count() > 0 ? &Bsa->Items(0) : nullptr, size_t(Bsa->Count())));
     QByteArray Bytes;
     for (int i = 0; i < Bsa->Count(); ++i) {
         try {

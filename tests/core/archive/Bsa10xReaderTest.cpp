@@ -56,6 +56,8 @@ TEST(Bsa10x, EveryLayoutListsItsNamesAndGivesEachEntrysBytes) {
         {"105 stored, names embedded", {105, 0x3, true, false}, 1},
         // Without the file names block the embedded paths name the files.
         {"105 names only embedded", {105, 0x1, true, true}, 3},
+        // Without folder names the embedded paths name the folders.
+        {"104 folders named only embedded", {104, 0x2, true, true}, 3},
     };
     const std::vector<TBsa10xEntry> Entries = Sample();
     for (const auto& L : Layouts) {
@@ -203,6 +205,35 @@ TEST(Bsa10x, AnArchiveCutShortLosesOnlyTheEntriesCut) {
         ASSERT_EQ(Failed.size(), 1);
         EXPECT_THAT(Failed[0].toStdString(), HasSubstr("past the end of the file"));
         EXPECT_EQ(VerifyArchive(TMemorySource(Bytes, "x.bsa")).size(), 1);
+    }
+}
+
+// verify holds each stored name hash against its name, whichever way the
+// archive keeps its names: a sound archive has none at fault, and a folder's
+// and a file's hash changed are each named.
+TEST(Bsa10x, VerifyChecksTheNameHashes) {
+    const struct {
+        TBsa10xOptions Options;
+        qint64 FolderNameBytes; // before the first folder's file records
+    } Layouts[] = {
+        {{105, 0x3, false, true}, 19},
+        {{103, 0x3, false, false}, 19},
+        {{104, 0x2, true, true}, 0},   // folders named only in each file's path
+        {{105, 0x1, true, false}, 19}, // files named only in their data
+    };
+    for (const auto& [Options, FolderNameBytes] : Layouts) {
+        SCOPED_TRACE(Options.Flags);
+        TBsa10xLayout L;
+        const QByteArray Good = BuildBsa10x(Sample(), Options, &L);
+        EXPECT_EQ(VerifyArchive(TMemorySource(Good, "x.bsa")), QStringList{});
+        QByteArray Bad = Good;
+        Patch32(Bad, L.FolderRecords, 0x12345678);              // folder 0's hash
+        Patch32(Bad, L.FileRecords + FolderNameBytes + 4, 0x9); // its first file's
+        EXPECT_EQ(VerifyArchive(TMemorySource(Bad, "x.bsa")),
+                  (QStringList{"folder 0 (meshes\\armor\\iron): stored hash 0x555df53a12345678, "
+                               "the name hashes to 0x555df53a6d116f6e",
+                               "entry 0 (meshes\\armor\\iron\\cuirass.nif): stored hash "
+                               "0x000000096307f373, the name hashes to 0x0a9125a06307f373"}));
     }
 }
 
