@@ -95,8 +95,9 @@ private:
     // rest parsed into P.
     TModelSource OpenModel(QStringList& Args, const QStringList& WithValue, int Trailing,
                            TParsed& P);
-    // A model file drawn for a file manager.
-    static QImage ModelThumbnail(const QString& File, const QByteArray& Bytes, int Size);
+    // A model drawn for a file manager, its textures found through Textures.
+    static QImage ModelThumbnail(const QString& Name, const QByteArray& Bytes,
+                                 IModelTextureSource& Textures, int Size);
     // Whether Args name a data set (--config, --data, --archive).
     static bool NamesASet(const QStringList& Args);
     // The set those options name, taken out of Args (the default

@@ -7,6 +7,7 @@
 #include "core/imaging/ImageResize.h"
 #include "core/imaging/InfoBarTexts.h"
 #include "core/imaging/MultiImage.h"
+#include "core/model/ModelTextures.h"
 #include "core/platform/FileLayer.h"
 #include "core/platform/InPlaceFile.h"
 #include "core/platform/SaveFile.h"
@@ -24,6 +25,17 @@ QByteArray PngBytes(const QImage& Picture, const QString& Out) {
                        QStringLiteral("PNG encoding failed"));
     return Png;
 }
+
+namespace {
+
+// Why a described picture gave no pixels: the decoder's reason where it
+// has one (a format named but not decoded, data it could not read).
+QString NotDecoded(const TMultiImage& Image) {
+    const QString Why = QStringLiteral("the picture cannot be decoded");
+    return Image.Error().isEmpty() ? Why : Why + QStringLiteral(": ") + Image.Error();
+}
+
+} // namespace
 
 QByteArray TCli::ImageBytes(const QStringList& Source) {
     if (Source.size() == 1) return ReadWholeFile(Source.first());
@@ -112,50 +124,68 @@ int TCli::ImageExport(const QStringList& Args) {
     if (Picture.isNull())
         ThrowFileError(TFileAction::Read, Source.first(), TFailure::BadPicture,
                        (Source.size() == 2 ? Source[1] + QStringLiteral(": ") : QString()) +
-                           QStringLiteral("the picture cannot be decoded"));
+                           NotDecoded(Image));
     WriteWholeFile(Out, PngBytes(Picture, Out));
     return 0;
 }
 
 int TCli::Thumbnail(const QStringList& Args) {
     const TParsed P = Parse(Args, {}, {});
-    if (P.Positional.size() != 3)
-        throw TUsageError{QStringLiteral("expected INPUT OUTPUT.png SIZE")};
+    const qsizetype N = P.Positional.size();
+    if (N != 3 && N != 4)
+        throw TUsageError{QStringLiteral("expected INPUT or ARCHIVE NAME, then OUTPUT.png SIZE")};
     bool Ok = true;
-    const int Size = P.Positional[2].toInt(&Ok);
+    const int Size = P.Positional[N - 1].toInt(&Ok);
     // File managers ask for 128 to 1024; more is no thumbnail.
     if (!Ok || Size < 1 || Size > 4096)
         throw TUsageError{QStringLiteral("SIZE must be a number from 1 to 4096")};
-    const QString In = P.Positional[0], Out = P.Positional[1];
-    // Nor is a file read whole past what any texture holds.
+    const QString Out = P.Positional[N - 2];
+    const QStringList Source = P.Positional.mid(0, N - 2);
+    // The file, or the entry's name; failures name the file they read, an
+    // entry's name before the reason.
+    const QString In = Source.last(), Where = Source.first();
+    const QString Entry = Source.size() == 2 ? In + QStringLiteral(": ") : QString();
+    // Nor is anything read whole past what any texture holds.
     constexpr qint64 MaxInput = qint64(1) << 30;
-    if (QFileInfo(In).size() > MaxInput)
+    std::unique_ptr<TBSA> Bsa;
+    if (Source.size() == 2) {
+        Bsa = Open(Where, nullptr);
+        const int Index = Bsa->GetBSAIndexIgnoreCase(ArchiveName(In));
+        if (Index >= 0 && Bsa->Items(Index).FileSize > MaxInput)
+            ThrowFileError(TFileAction::Read, Where, TFailure::Other,
+                           Entry + QStringLiteral("more than 1 GiB is too large for a thumbnail"));
+    } else if (QFileInfo(In).size() > MaxInput) {
         ThrowFileError(TFileAction::Read, In, TFailure::Other,
                        QStringLiteral("more than 1 GiB is too large for a thumbnail"));
-    const QByteArray Bytes = ReadWholeFile(In);
+    }
+    const QByteArray Bytes = Bsa ? EntryBytes(*Bsa, In) : ReadWholeFile(In);
     if (IsModel(In)) {
+        std::unique_ptr<IModelTextureSource> Textures;
+        if (Bsa)
+            Textures = std::make_unique<TArchiveTextures>(*Bsa);
+        else
+            Textures = std::make_unique<TFolderTextures>(TFolderTextures::DataFolderOf(In));
         // The file manager made OUTPUT and reads it through the handle it
         // holds: the picture goes into that file.
-        WriteFileInPlace(Out, PngBytes(ModelThumbnail(In, Bytes, Size), Out));
+        WriteFileInPlace(Out, PngBytes(ModelThumbnail(In, Bytes, *Textures, Size), Out));
         return 0;
     }
     TMultiImage Image;
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0)
-        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture, Image.Error());
+        ThrowFileError(TFileAction::Read, Where, TFailure::BadPicture, Entry + Image.Error());
     // A file manager waits on this: a picture that would take long to
     // decode (a texture without small levels past 4096 x 4096) is refused.
     const int Level = ThumbnailLevel(Image, Size);
     if (qint64(Image.Width(Level)) * Image.Height(Level) > qint64(4096) * 4096)
-        ThrowFileError(TFileAction::Read, In, TFailure::Other,
-                       QStringLiteral("%1 x %2 is too large for a thumbnail")
-                           .arg(Image.Width(Level))
-                           .arg(Image.Height(Level)));
+        ThrowFileError(TFileAction::Read, Where, TFailure::Other,
+                       Entry + QStringLiteral("%1 x %2 is too large for a thumbnail")
+                                   .arg(Image.Width(Level))
+                                   .arg(Image.Height(Level)));
     // A cube map shows its first face: the picture starts from the first
     // face's levels.
     const QImage Picture = ::Thumbnail(Image, Size);
     if (Picture.isNull())
-        ThrowFileError(TFileAction::Read, In, TFailure::BadPicture,
-                       QStringLiteral("the picture cannot be decoded"));
+        ThrowFileError(TFileAction::Read, Where, TFailure::BadPicture, Entry + NotDecoded(Image));
     const QByteArray Png = PngBytes(Picture, Out);
     // The file manager made OUTPUT and reads it through the handle it holds:
     // the picture goes into that file, not into one renamed over it.

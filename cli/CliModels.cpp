@@ -124,9 +124,9 @@ int TCli::ModelImage(const QStringList& Args) {
     return 0;
 }
 
-QImage TCli::ModelThumbnail(const QString& File, const QByteArray& Bytes, int Size) {
-    const TNifScene Scene = ReadNifScene(Bytes, File);
-    TFolderTextures Textures(TFolderTextures::DataFolderOf(File));
+QImage TCli::ModelThumbnail(const QString& Name, const QByteArray& Bytes,
+                            IModelTextureSource& Textures, int Size) {
+    const TNifScene Scene = ReadNifScene(Bytes, Name);
     const TModelTextures Resolved = ResolveModelTextures(Scene, Textures);
     const TModelRenderer Renderer(Scene, Resolved.PerShape);
     // File managers lay thumbnails on their own background.

@@ -1,6 +1,7 @@
 #include "core/imaging/DDSContainer.h"
 
 #include "core/imaging/BC7Decode.h"
+#include "core/imaging/DxgiNames.h"
 
 #include <QtEndian>
 #include <bit>
@@ -368,7 +369,9 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
         }
         L.Format = FromDxgi(Dxgi);
         if (L.Format == TPixelFormat::Unknown) {
-            Error = QStringLiteral("unsupported format DXGI %1").arg(Dxgi);
+            const QString Name = DxgiFormatName(Dxgi), Number = QStringLiteral("DXGI %1").arg(Dxgi);
+            L.Named = Name.isEmpty() ? Number : Name + QStringLiteral(" (") + Number + u')';
+            Error = QStringLiteral("unsupported format ") + L.Named;
             return false;
         }
         if (Misc & Dx10MiscCube) Faces = 6;
@@ -384,6 +387,7 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
     } else if (PfFlags & PfFourCC) {
         L.Format = FromFourCC(Code);
         if (L.Format == TPixelFormat::Unknown) {
+            L.Named = QStringLiteral("FourCC ") + QString::fromLatin1(Bytes.mid(84, 4));
             Error = QStringLiteral("unsupported compression %1")
                         .arg(QString::fromLatin1(Bytes.mid(84, 4)));
             return false;

@@ -24,6 +24,9 @@ struct TDDSLayout {
     int Bits = 0;                    // per pixel, uncompressed layouts
     quint32 Masks[4] = {0, 0, 0, 0}; // R, G, B, A
     bool Luminance = false;          // R mask is grey
+    // The format as the header names it, kept when the file is refused for
+    // it: "R16G16B16A16_FLOAT (DXGI 10)", "FourCC ETC1".
+    QString Named;
     std::vector<TDDSSurface> Surfaces;
 };
 

@@ -38,7 +38,7 @@ TInfoBarTexts SupportedTexts(const TMultiImage& Image, const QLocale& Locale) {
     return T;
 }
 
-TInfoBarTexts UnsupportedTexts() {
-    return TInfoBarTexts{QStringLiteral("Dimension: "), QStringLiteral("DataFormat: "),
-                         QStringLiteral("0/0")};
+TInfoBarTexts UnsupportedTexts(const QString& NamedFormat) {
+    return TInfoBarTexts{QStringLiteral("Dimension: "),
+                         QStringLiteral("DataFormat: ") + NamedFormat, QStringLiteral("0/0")};
 }

@@ -28,6 +28,10 @@ public:
     bool LoadFromBytes(const QByteArray& Bytes);
     void Clear();
     QString Error() const { return FError; }
+    // The pixel format a texture's header names when the texture was
+    // refused for that format ("R16G16B16A16_FLOAT (DXGI 10)"), for the
+    // information bar; empty otherwise.
+    QString NamedFormat() const { return FLayout.Named; }
 
     int ImageCount() const { return int(FImages.size()); }
     // The active sub-image; setting clamps into 0 .. count - 1 (-1 when empty).

@@ -17,7 +17,10 @@ bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host,
                     .arg(Image.Error()));
     };
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
-        Host.SetUnsupported();
+        Host.SetUnsupported(Image.NamedFormat());
+        // A texture refused for its format goes as one named but not drawn:
+        // no picture of another file stays beside its name.
+        if (Page && !Image.NamedFormat().isEmpty()) Page->Image->Clear();
         NotShown();
         return false;
     }

@@ -24,7 +24,7 @@ struct TPreviewOptions {
 // Decodes Bytes into Image and, when every sub-image is valid, shows the
 // first one in Page's picture with the image information bar; true then.
 // Otherwise the bar turns to "unsupported" and the picture shown before
-// stays.
+// stays, unless the texture was refused for its format, which the bar names.
 bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page);
 // The active sub-image of Image into Page's picture as the host's preview
 // options say; nothing without a page.

@@ -66,3 +66,47 @@ TEST(Cli, InfoAndLongListsOfTheLaterFormats) {
     EXPECT_EQ(First[4], "meshes\\a.nif");
     EXPECT_EQ(Lines[1], "1\t6\t6\tstored\tb.txt");
 }
+
+// The picture commands take an archive's entry as they take a file: the
+// thumbnail of a texture inside a BA2; a texture whose format is named but
+// not decoded, or not known, fails naming the entry and the format.
+TEST(Cli, PicturesOfTexturesInsideAnArchive) {
+    TScratch Dir;
+    const QByteArray Moss = MakeDDS(TestPattern(64, 32), {TPixelFormat::DXT1, 1, false, false});
+    const QString Archive = Dir.Put(
+        "t.ba2",
+        BuildBa2Textures(
+            {{"textures\\moss.dds", 64, 32, 1, 71, false, Moss.mid(128), {{0, 0, true}}},
+             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}},
+             {"textures\\hdr.dds", 8, 8, 1, 10, false, QByteArray(512, 'f'), {{0, 0, false}}}},
+            1));
+    const QString Out = Dir.Path("thumb.png");
+    const TRun Thumb = Cli({"thumbnail", Archive, "TEXTURES\\MOSS.DDS", Out, "32"});
+    ASSERT_EQ(Thumb.Status, 0) << Thumb.Err.toStdString();
+    EXPECT_EQ(QImage(Out).size(), QSize(32, 16));
+
+    const struct {
+        QStringList Args;
+        const char* Says;
+    } Refused[] = {
+        {{"thumbnail", Archive, "textures\\sky.dds", Dir.Path("a.png"), "32"},
+         "textures\\sky.dds: the picture cannot be decoded: BC6H_UF16 (HDR) pictures are not "
+         "decoded"},
+        {{"image-export", Archive, "textures\\sky.dds", Dir.Path("b.png")},
+         "textures\\sky.dds: the picture cannot be decoded: BC6H_UF16 (HDR) pictures are not "
+         "decoded"},
+        {{"thumbnail", Archive, "textures\\hdr.dds", Dir.Path("c.png"), "32"},
+         "textures\\hdr.dds: unsupported format R16G16B16A16_FLOAT (DXGI 10)"},
+        {{"image-info", Archive, "textures\\hdr.dds"}, "unsupported format R16G16B16A16_FLOAT"},
+        {{"thumbnail", Archive, "textures\\none.dds", Dir.Path("d.png"), "32"},
+         "no entry named textures\\none.dds"},
+    };
+    for (const auto& [Args, Says] : Refused) {
+        const TRun R = Cli(Args);
+        EXPECT_EQ(R.Status, 1) << Args.join(' ').toStdString();
+        EXPECT_TRUE(R.Err.contains(QLatin1String(Says)) && R.Err.contains("t.ba2"))
+            << R.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Dir.Path("a.png")) || QFile::exists(Dir.Path("b.png")) ||
+                 QFile::exists(Dir.Path("c.png")) || QFile::exists(Dir.Path("d.png")));
+}

@@ -71,8 +71,9 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
     }
 }
 
-// A texture the decoder names but does not draw (BC6H) leaves no picture
-// of another file behind, and the status bar says why.
+// A texture the decoder names but does not draw (BC6H) or does not know
+// (a float format) leaves no picture of another file behind: the
+// information bar names its format and the status bar says why.
 TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
     TScratch Dir;
     ForceFolder(Dir.Path("prog"));
@@ -81,7 +82,8 @@ TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
         "data/t.ba2",
         BuildBa2Textures(
             {{"textures\\moss.dds", 64, 32, 1, 71, false, Dds.mid(128), {{0, 0, true}}},
-             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}}},
+             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}},
+             {"textures\\hdr.dds", 8, 8, 1, 10, false, QByteArray(512, 'f'), {{0, 0, false}}}},
             1));
     TGuiDriver Gui(Dir.Path("prog"), {Archive});
     TPage* Textures = Gui.ShowTab("textures\\");
@@ -94,4 +96,13 @@ TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
         << Control<QLabel>(Gui.Form(), "LabDataFormat")->text().toStdString();
     EXPECT_TRUE(Gui.Form().statusBar()->currentMessage().startsWith("Картинка не показана: "))
         << Gui.Form().statusBar()->currentMessage().toStdString();
+
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "moss.dds"));
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "hdr.dds"));
+    EXPECT_EQ(Gui.Messages, QStringList{});
+    EXPECT_TRUE(Textures->Image->IsEmpty());
+    EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDataFormat")->text(),
+              "DataFormat: R16G16B16A16_FLOAT (DXGI 10)");
+    EXPECT_EQ(Gui.Form().statusBar()->currentMessage(),
+              "Картинка не показана: unsupported format R16G16B16A16_FLOAT (DXGI 10)");
 }

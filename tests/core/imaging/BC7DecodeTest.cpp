@@ -398,7 +398,8 @@ TEST(DDSDx10, TwoChannelLayoutsAndSignedBlocks) {
 }
 
 // BC6H is named, so the information bar tells what the file holds, but not
-// decoded; a DXGI format not known at all is refused by its number.
+// decoded; a DXGI format the decoder does not know is refused, named by its
+// name and number for the bar and the error.
 TEST(DDSDx10, FormatsNotDecodedAreNamedAndGiveNoPixels) {
     for (const auto& [Dxgi, Name] : {std::pair{95u, "BC6H_UF16"}, std::pair{96u, "BC6H_SF16"},
                                      std::pair{94u, "BC6H_TYPELESS"}}) {
@@ -411,10 +412,16 @@ TEST(DDSDx10, FormatsNotDecodedAreNamedAndGiveNoPixels) {
         EXPECT_TRUE(Image.ToQImage(0).isNull()) << Name;
         EXPECT_THAT(Image.Error().toStdString(), HasSubstr(Name));
     }
-    for (const quint32 Dxgi : {0u, 10u, 200u}) {
+    for (const auto& [Dxgi, Named] :
+         {std::pair{0u, "UNKNOWN (DXGI 0)"}, std::pair{10u, "R16G16B16A16_FLOAT (DXGI 10)"},
+          std::pair{2u, "R32G32B32A32_FLOAT (DXGI 2)"}, std::pair{131u, "V208 (DXGI 131)"},
+          std::pair{200u, "DXGI 200"}}) {
         TMultiImage Image;
         EXPECT_FALSE(Image.LoadFromBytes(MakeDx10(4, 4, 1, Dxgi, 0, 1, QByteArray(1024, 'x'))));
-        EXPECT_THAT(Image.Error().toStdString(), HasSubstr("DXGI " + std::to_string(Dxgi)));
+        EXPECT_EQ(Image.NamedFormat(), QLatin1String(Named));
+        EXPECT_EQ(Image.Error(), QStringLiteral("unsupported format ") + QLatin1String(Named));
+        EXPECT_EQ(UnsupportedTexts(Image.NamedFormat()).DataFormat,
+                  QStringLiteral("DataFormat: ") + QLatin1String(Named));
     }
 }
 
