@@ -14,6 +14,7 @@
 #include "gui/window/MainWindow.h"
 #include "tests/fixtures/ArchiveBuilder.h"
 #include "tests/fixtures/ImageFixtures.h"
+#include "tests/fixtures/LaterBench.h"
 #include <QLabel>
 
 #include <QCoreApplication>
@@ -201,6 +202,28 @@ static void BigTextureClicked(benchmark::State& State) {
     State.counters["shown"] = Page->Image->ShownSize().width();
 }
 BENCHMARK(BigTextureClicked)->Unit(benchmark::kMillisecond);
+
+// A click on a 4096 x 4096 BC7 texture in a BA2 (one zlib chunk) until
+// its picture is painted, against decoding the same texture alone
+// (arcwright_bench_imaging's Bc7DecodeAlone).
+static void Bc7FromBa2Clicked(benchmark::State& State) {
+    const QString Folder = Scratch().filePath(QStringLiteral("bc7"));
+    if (!QFile::exists(Folder + QStringLiteral("/bc7.ba2")))
+        MakeLaterBench(QStringLiteral("bc7:4096"), Folder);
+    const auto Form = Window();
+    TPage* Page = FirstPage(*Form, Folder + QStringLiteral("/bc7.ba2"));
+    Click(*Page->Folders, QStringLiteral("textures\\"));
+    for (auto _ : State) {
+        State.PauseTiming();
+        Click(*Page->Files, QStringLiteral("small.dds"));
+        Page->repaint();
+        State.ResumeTiming();
+        Click(*Page->Files, QStringLiteral("bc7.dds"));
+        Page->repaint(); // the picture painted, with the page around it
+    }
+    State.counters["shown"] = Page->Image->ShownSize().width();
+}
+BENCHMARK(Bc7FromBa2Clicked)->Unit(benchmark::kMillisecond);
 
 static void IconsDecodeAlone(benchmark::State& State) {
     for (auto _ : State)
