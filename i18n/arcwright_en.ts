@@ -337,6 +337,61 @@
     </message>
 </context>
 <context>
+    <name>FormatFacts</name>
+    <message>
+        <source>Формат</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Версия</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Флаги архива</source>
+        <translation>Archive flags</translation>
+    </message>
+    <message>
+        <source>Флаги содержимого</source>
+        <translation>Content flags</translation>
+    </message>
+    <message>
+        <source>Папок</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Файлов</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Частей текстур</source>
+        <translation>Chunks</translation>
+    </message>
+    <message>
+        <source>Сжатие по умолчанию</source>
+        <translation>Compressed by default</translation>
+    </message>
+    <message>
+        <source>Сжатых файлов</source>
+        <translation>Compressed files</translation>
+    </message>
+    <message>
+        <source>Имена в данных файлов</source>
+        <translation>Names embedded in the data</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+</context>
+<context>
     <name>ListedLines</name>
     <message>
         <source>… и ещё %1</source>

@@ -1,4 +1,5 @@
 #include "gui/browser/BSAInfoFrame.h"
+#include "gui/browser/FormatFacts.h"
 #include "gui/pages/ControlName.h"
 
 #include <QFileDialog>
@@ -102,7 +103,7 @@ void TBSAInform::SetProviderCount(int Count) {
 void TBSAInform::SetFormatFacts(const QStringList& Facts) {
     for (QWidget* W : FSections)
         W->hide();
-    FormatFactsLbl->setText(Facts.join(u'\n'));
+    FormatFactsLbl->setText(WordedFormatFacts(Facts));
     FormatFactsLbl->show();
 }
 

@@ -28,22 +28,22 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
         {"BSA 104",
          BuildBsa10x({{"textures\\rocks", "moss.dds", Dds}, {"meshes", "a.nif", "nif"}},
                      {104, 0x3, true, true}),
-         "Version: 104"},
+         "Имена в данных файлов: да"},
         {"BSA 105",
          BuildBsa10x({{"textures\\rocks", "moss.dds", Dds}, {"meshes", "a.nif", "nif"}},
                      {105, 0x3, false, true}),
-         "Version: 105"},
+         "Версия: 105"},
         {"BA2 general",
          BuildBa2General(
              {{"textures\\rocks\\moss.dds", Dds, true}, {"meshes\\a.nif", "nif", false}}),
-         "Type: GNRL"},
+         "Тип: GNRL"},
         // A texture archive hands its texture out as a DDS file of its own.
         {"BA2 textures",
          BuildBa2Textures(
              {{"textures\\rocks\\moss.dds", 64, 32, 1, 71, false, Dds.mid(128), {{0, 0, true}}},
               {"textures\\sky.dds", 4, 4, 1, 98, false, QByteArray(16, 'c'), {{0, 0, false}}}},
              8),
-         "Type: DX10"},
+         "Тип: DX10"},
     };
     for (const auto& F : Formats) {
         SCOPED_TRACE(F.Name);
