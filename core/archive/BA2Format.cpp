@@ -4,6 +4,7 @@
 #include "core/archive/EntryUnpack.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/ForwardWindow.h"
 #include "core/platform/Progress.h"
 
 #include <QtEndian>
@@ -34,29 +35,21 @@ quint64 U64(const char* P) {
 // table is never read whole on the word of a count.
 class TCursor {
 public:
-    TCursor(const TByteSource& Source, qint64 At) : FSource(Source), FAt(At) {}
+    TCursor(const TByteSource& Source, qint64 At)
+        : FSource(Source), FWindow(Source, 256 << 10), FAt(At) {}
     // The next Count bytes; null when they lie past the end of the file.
     const char* Take(qint64 Count) {
         if (Count > FSource.Size() - FAt) return nullptr;
-        static const char Nothing = 0;
-        if (Count == 0) return &Nothing; // an empty window has no bytes to point at
-        if (FAt < FStart || FAt + Count > FStart + qint64(FWindow.size())) {
-            FStart = FAt;
-            FWindow.resize(size_t(qMin(qMax(Window, Count), FSource.Size() - FAt)));
-            if (!FWindow.empty()) FSource.ReadExact(FStart, FWindow.data(), qint64(FWindow.size()));
-        }
-        const char* P = FWindow.data() + (FAt - FStart);
+        const char* P = FWindow.At(FAt, Count);
         FAt += Count;
         return P;
     }
     qint64 Position() const { return FAt; }
 
 private:
-    static constexpr qint64 Window = 256 << 10;
     const TByteSource& FSource;
+    TForwardWindow FWindow;
     qint64 FAt;
-    qint64 FStart = 0;
-    std::vector<char> FWindow;
 };
 
 // Whether Count bytes at Offset lie inside the file; the offset is the

@@ -4,6 +4,7 @@
 #include "core/archive/EntryUnpack.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/ForwardWindow.h"
 #include "core/platform/Progress.h"
 
 #include <QtEndian>
@@ -31,29 +32,6 @@ std::vector<char> ReadAt(const TByteSource& Source, qint64 Position, qint64 Coun
     if (Count) Source.ReadExact(Position, Bytes.data(), Count);
     return Bytes;
 }
-
-// Small reads served from a window of the file that moves forward with
-// them: the data's prefixes lie one after another.
-class TWindow {
-public:
-    explicit TWindow(const TByteSource& Source) : FSource(Source) {}
-    // Count bytes at Position, which the caller has checked lie inside the
-    // file; valid until the next call.
-    const char* At(qint64 Position, qint64 Count) {
-        if (Position < FStart || Position + Count > FStart + qint64(FBytes.size())) {
-            FStart = Position;
-            FBytes.resize(
-                size_t(qMin<qint64>(qMax<qint64>(Count, 1 << 20), FSource.Size() - Position)));
-            FSource.ReadExact(Position, FBytes.data(), qint64(FBytes.size()));
-        }
-        return FBytes.data() + (Position - FStart);
-    }
-
-private:
-    const TByteSource& FSource;
-    std::vector<char> FBytes;
-    qint64 FStart = 0;
-};
 
 QString Decoded(const char* Bytes, qsizetype Count) {
     QString Text(Count, Qt::Uninitialized);
@@ -201,7 +179,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     // The embedded path names a file whenever the tables leave out its
     // folder's name or its own.
     const bool PathsEmbedded = NamesEmbedded && (!(FFlags & FileNames) || !(FFlags & FolderNames));
-    TWindow Window(Source);
+    TForwardWindow Window(Source, 1 << 20);
     QStringList Embedded; // each file's embedded path; null where unread
     if (PathsEmbedded) Embedded.resize(qsizetype(FFiles));
     for (qint64 i = 0; i < qint64(FFiles); ++i) {

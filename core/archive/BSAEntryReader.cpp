@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr qint64 SmallEntry = 64 << 10;
 std::atomic<bool> KernelCopies{true};
 
 } // namespace
+
+TEntryReader::TEntryReader(const TByteSource& Source, const IArchiveFormat* Format)
+    : FSource(Source), FFormat(Format), FWindow(Source, CopyBlock) {}
 
 void TEntryReader::CheckRange(const TFileData& E) const {
     if (E.FileSize < 0)
@@ -57,7 +61,7 @@ void TEntryReader::CopyTo(const TFileData& E, TAtomicFile& Out) {
     }
     if (E.FileSize == 0) return;
     if (E.FileSize <= SmallEntry) {
-        Out.Write(InWindow(E), E.FileSize);
+        Out.Write(FWindow.At(E.FilePosInBlob, E.FileSize), E.FileSize);
         return;
     }
     std::vector<char> Buffer(size_t(qMin<qint64>(CopyBlock, E.FileSize)));
@@ -80,17 +84,7 @@ void TEntryReader::CopyTo(const TFileData& E, QByteArray& Out) {
     // holds nothing to copy from.
     if (E.FileSize == 0) return;
     if (E.FileSize <= SmallEntry)
-        std::memcpy(Out.data(), InWindow(E), size_t(E.FileSize));
+        std::memcpy(Out.data(), FWindow.At(E.FilePosInBlob, E.FileSize), size_t(E.FileSize));
     else
         FSource.ReadExact(E.FilePosInBlob, Out.data(), E.FileSize);
-}
-
-const char* TEntryReader::InWindow(const TFileData& E) {
-    const qint64 Start = E.FilePosInBlob, End = Start + E.FileSize;
-    if (Start < FWindowStart || End > FWindowStart + qint64(FWindow.size())) {
-        FWindow.resize(size_t(qMin<qint64>(CopyBlock, FSource.Size() - Start)));
-        FWindowStart = Start;
-        FSource.ReadExact(Start, FWindow.data(), qint64(FWindow.size()));
-    }
-    return FWindow.data() + (Start - FWindowStart);
 }

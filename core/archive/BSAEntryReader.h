@@ -2,9 +2,9 @@
 
 #include "core/archive/BSATypes.h"
 #include "core/platform/FileLayer.h"
+#include "core/platform/ForwardWindow.h"
 
 #include <QByteArray>
-#include <vector>
 
 class IArchiveFormat;
 class TAtomicFile;
@@ -16,8 +16,7 @@ class TEntryReader {
 public:
     // Format: the reader of a later format whose entries unpack; null for
     // the version-256 family.
-    explicit TEntryReader(const TByteSource& Source, const IArchiveFormat* Format = nullptr)
-        : FSource(Source), FFormat(Format) {}
+    explicit TEntryReader(const TByteSource& Source, const IArchiveFormat* Format = nullptr);
 
     // Raises a read error naming the archive when the entry's data does not
     // lie inside the file.
@@ -26,12 +25,8 @@ public:
     void CopyTo(const TFileData& Entry, QByteArray& Out);
 
 private:
-    // The bytes of a small entry, read with its neighbours: entries are
-    // stored one after another, so one read serves many.
-    const char* InWindow(const TFileData& Entry);
-
     const TByteSource& FSource;
     const IArchiveFormat* FFormat;
-    std::vector<char> FWindow;
-    qint64 FWindowStart = 0;
+    // Small entries, read with their neighbours.
+    TForwardWindow FWindow;
 };
