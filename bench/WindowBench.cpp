@@ -187,19 +187,27 @@ static void BigTextureDecodeAlone(benchmark::State& State) {
 }
 BENCHMARK(BigTextureDecodeAlone)->Unit(benchmark::kMillisecond);
 
-static void BigTextureClicked(benchmark::State& State) {
+// Timed: a click on Texture in Folder of Archive until its picture is
+// painted; untimed between: a click on small.dds beside it.
+static void ClickedUntilPainted(benchmark::State& State, const QString& Archive,
+                                const QString& Folder, const QString& Texture) {
     const auto Form = Window();
-    TPage* Page = FirstPage(*Form, Textures());
-    Click(*Page->Folders, QStringLiteral("textures\\big\\"));
+    TPage* Page = FirstPage(*Form, Archive);
+    Click(*Page->Folders, Folder);
     for (auto _ : State) {
         State.PauseTiming();
         Click(*Page->Files, QStringLiteral("small.dds"));
         Page->repaint();
         State.ResumeTiming();
-        Click(*Page->Files, QStringLiteral("big.dds"));
+        Click(*Page->Files, Texture);
         Page->repaint(); // the picture painted, with the page around it
     }
     State.counters["shown"] = Page->Image->ShownSize().width();
+}
+
+static void BigTextureClicked(benchmark::State& State) {
+    ClickedUntilPainted(State, Textures(), QStringLiteral("textures\\big\\"),
+                        QStringLiteral("big.dds"));
 }
 BENCHMARK(BigTextureClicked)->Unit(benchmark::kMillisecond);
 
@@ -210,18 +218,8 @@ static void Bc7FromBa2Clicked(benchmark::State& State) {
     const QString Folder = Scratch().filePath(QStringLiteral("bc7"));
     if (!QFile::exists(Folder + QStringLiteral("/bc7.ba2")))
         MakeLaterBench(QStringLiteral("bc7:4096"), Folder);
-    const auto Form = Window();
-    TPage* Page = FirstPage(*Form, Folder + QStringLiteral("/bc7.ba2"));
-    Click(*Page->Folders, QStringLiteral("textures\\"));
-    for (auto _ : State) {
-        State.PauseTiming();
-        Click(*Page->Files, QStringLiteral("small.dds"));
-        Page->repaint();
-        State.ResumeTiming();
-        Click(*Page->Files, QStringLiteral("bc7.dds"));
-        Page->repaint(); // the picture painted, with the page around it
-    }
-    State.counters["shown"] = Page->Image->ShownSize().width();
+    ClickedUntilPainted(State, Folder + QStringLiteral("/bc7.ba2"), QStringLiteral("textures\\"),
+                        QStringLiteral("bc7.dds"));
 }
 BENCHMARK(Bc7FromBa2Clicked)->Unit(benchmark::kMillisecond);
 

@@ -72,14 +72,7 @@ TEST(Cli, InfoAndLongListsOfTheLaterFormats) {
 // not decoded, or not known, fails naming the entry and the format.
 TEST(Cli, PicturesOfTexturesInsideAnArchive) {
     TScratch Dir;
-    const QByteArray Moss = MakeDDS(TestPattern(64, 32), {TPixelFormat::DXT1, 1, false, false});
-    const QString Archive = Dir.Put(
-        "t.ba2",
-        BuildBa2Textures(
-            {{"textures\\moss.dds", 64, 32, 1, 71, false, Moss.mid(128), {{0, 0, true}}},
-             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}},
-             {"textures\\hdr.dds", 8, 8, 1, 10, false, QByteArray(512, 'f'), {{0, 0, false}}}},
-            1));
+    const QString Archive = Dir.Put("t.ba2", Ba2OfUndecodedTextures());
     const QString Out = Dir.Path("thumb.png");
     const TRun Thumb = Cli({"thumbnail", Archive, "TEXTURES\\MOSS.DDS", Out, "32"});
     ASSERT_EQ(Thumb.Status, 0) << Thumb.Err.toStdString();

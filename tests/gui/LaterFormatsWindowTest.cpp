@@ -77,14 +77,7 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
 TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
     TScratch Dir;
     ForceFolder(Dir.Path("prog"));
-    const QByteArray Dds = MakeDDS(TestPattern(64, 32), {TPixelFormat::DXT1, 1, false, false});
-    const QString Archive = Dir.Put(
-        "data/t.ba2",
-        BuildBa2Textures(
-            {{"textures\\moss.dds", 64, 32, 1, 71, false, Dds.mid(128), {{0, 0, true}}},
-             {"textures\\sky.dds", 8, 8, 1, 95, false, QByteArray(64, 'h'), {{0, 0, false}}},
-             {"textures\\hdr.dds", 8, 8, 1, 10, false, QByteArray(512, 'f'), {{0, 0, false}}}},
-            1));
+    const QString Archive = Dir.Put("data/t.ba2", Ba2OfUndecodedTextures());
     TGuiDriver Gui(Dir.Path("prog"), {Archive});
     TPage* Textures = Gui.ShowTab("textures\\");
     ASSERT_TRUE(TGuiDriver::Click(*Textures->Folders, "textures\\"));
