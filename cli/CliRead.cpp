@@ -22,8 +22,7 @@ int TCli::List(const QStringList& Args) {
         if (Long && Later)
             FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t"
                  << qint64(E.Packing == TFileData::TPacking::Stored ? E.FileSize : E.StoredSize)
-                 << "\t" << (E.Packing == TFileData::TPacking::Stored ? "stored" : "compressed")
-                 << "\t";
+                 << "\t" << (Bsa->Format()->Compressed(E) ? "compressed" : "stored") << "\t";
         else if (Long)
             FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t" << E.FilePosInBlob << "\t"
                  << qint64(E.Hash1) << "\t" << qint64(E.Hash2) << "\t";

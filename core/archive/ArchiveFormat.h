@@ -39,6 +39,11 @@ public:
     // The entry's bytes, unpacked; raises TFileError naming the archive,
     // the entry and the reason.
     virtual QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const = 0;
+    // Whether the file keeps the entry compressed (a texture handed out
+    // with a header of its own may be stored as it is).
+    virtual bool Compressed(const TFileData& Entry) const {
+        return Entry.Packing != TFileData::TPacking::Stored;
+    }
     // Every name hash the tables hold that the name it stands for does not
     // hash to, a line each naming the folder or entry (its index among
     // Entries, the entries ReadTables read); none where the format keeps no

@@ -294,12 +294,18 @@ void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entrie
         E.FilePosInBlob = T.Chunks ? Low : 0;
         E.StoredSize = qint32(qMin(High - E.FilePosInBlob, MaxField));
         E.Packing = TFileData::TPacking::Texture;
+        T.Packed = Packed;
         FCompressed += Packed;
     }
 }
 
 QByteArray TBA2Format::Unpack(const TByteSource& Source, const TFileData& E) const {
     return E.Packing == TFileData::TPacking::Texture ? Texture(Source, E) : UnpackStored(Source, E);
+}
+
+bool TBA2Format::Compressed(const TFileData& E) const {
+    if (E.Packing == TFileData::TPacking::Texture) return FTexture[size_t(E.FileNamePos)].Packed;
+    return E.Packing != TFileData::TPacking::Stored;
 }
 
 QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) const {

@@ -33,6 +33,7 @@ public:
     void ReadTables(const TByteSource& Source, IProgress* Progress, TFileDataArray& Entries,
                     QString& Names) override;
     QByteArray Unpack(const TByteSource& Source, const TFileData& Entry) const override;
+    bool Compressed(const TFileData& Entry) const override;
 
 private:
     // A chunk, or a GNRL file's data; the offset as the file gives it.
@@ -46,8 +47,9 @@ private:
         bool Cube = false;
         quint8 Chunks = 0;
         qsizetype FirstChunk = 0;
-        qint64 Size = 0;   // of the whole DDS file
-        qint64 Stored = 0; // bytes the file holds for its chunks
+        qint64 Size = 0;     // of the whole DDS file
+        qint64 Stored = 0;   // bytes the file holds for its chunks
+        bool Packed = false; // a chunk of it is zlib-packed
     };
 
     // The records, to where they end; GNRL data is kept in Data.

@@ -65,6 +65,14 @@ TEST(Cli, InfoAndLongListsOfTheLaterFormats) {
     EXPECT_EQ(First[3], "compressed");
     EXPECT_EQ(First[4], "meshes\\a.nif");
     EXPECT_EQ(Lines[1], "1\t6\t6\tstored\tb.txt");
+
+    // A texture is compressed when a chunk of it is: the DDS header it is
+    // handed out with does not make a stored one compressed.
+    const QStringList Textures =
+        Cli({"list", "-l", Dir.Put("t.ba2", Ba2OfUndecodedTextures())}).Out.split('\n');
+    ASSERT_GE(Textures.size(), 3);
+    EXPECT_EQ(Textures[0].section('\t', 3), "compressed\ttextures\\moss.dds");
+    EXPECT_EQ(Textures[1].section('\t', 2), "64\tstored\ttextures\\sky.dds");
 }
 
 // The picture commands take an archive's entry as they take a file: the
