@@ -332,8 +332,8 @@
         <translation>&quot;%1&quot;</translation>
     </message>
     <message>
-        <source>сжатые данные файла повреждены, он не распаковывается</source>
-        <translation>the file&apos;s packed data is damaged and does not unpack</translation>
+        <source>данные файла повреждены, он не читается</source>
+        <translation>the file&apos;s data is damaged and cannot be read</translation>
     </message>
 </context>
 <context>

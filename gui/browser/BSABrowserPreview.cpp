@@ -12,6 +12,7 @@
 #include "gui/browser/TempCopies.h"
 #include "gui/pages/DesktopOpening.h"
 #include "gui/pages/FramePage.h"
+#include "gui/pages/PictureView.h"
 #include "gui/pages/PreviewPicture.h"
 #include "gui/pages/WindowHost.h"
 
@@ -33,6 +34,13 @@ void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
     try {
         FPreviewBuffer = FSource->Read(Index);
     } catch (const TFileError& E) {
+        // What was shown of the file before goes with the bar: it is not
+        // this file's.
+        Page->NifTextureList->clear();
+        Page->ShowPicture();
+        Page->Image->Clear();
+        FHost->SetUnsupported();
+        FHost->ForgetFileStatus();
         FHost->ShowError(FHost->Worded(E));
         return;
     }

@@ -18,16 +18,19 @@ bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host,
     };
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
         Host.SetUnsupported(Image.NamedFormat());
-        // A texture refused for its format goes as one named but not drawn:
-        // no picture of another file stays beside its name.
-        if (Page && !Image.NamedFormat().isEmpty()) Page->Image->Clear();
+        // No picture of another file stays beside this one's name.
+        if (Page) Page->Image->Clear();
         NotShown();
         return false;
     }
     Image.SetActiveImage(0);
     Host.SetSupported(Image);
     PaintPreview(Image, Page, Host);
-    NotShown();
+    // A picture shown takes the place of what was said of the one before.
+    if (Image.Error().isEmpty())
+        Host.ForgetFileStatus();
+    else
+        NotShown();
     return true;
 }
 

@@ -23,8 +23,8 @@ struct TPreviewOptions {
 
 // Decodes Bytes into Image and, when every sub-image is valid, shows the
 // first one in Page's picture with the image information bar; true then.
-// Otherwise the bar turns to "unsupported" and the picture shown before
-// stays, unless the texture was refused for its format, which the bar names.
+// Otherwise the bar turns to "unsupported" (naming the format a texture was
+// refused for) and the picture shown before goes; the status bar says why.
 bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host, TPage* Page);
 // The active sub-image of Image into Page's picture as the host's preview
 // options say; nothing without a page.

@@ -67,7 +67,7 @@ QString FailureText(TFailure Failure) {
             "ErrorWording", "папка назначения — источник набора, лежит в нём или содержит его");
     case TFailure::DamagedEntry:
         return QCoreApplication::translate("ErrorWording",
-                                           "сжатые данные файла повреждены, он не распаковывается");
+                                           "данные файла повреждены, он не читается");
     }
     return {};
 }
@@ -120,6 +120,15 @@ QString ActionWording(TFileAction Action) {
     return {};
 }
 
+namespace {
+
+bool Detailed(TFailure Failure) {
+    return Failure == TFailure::NotArchive || Failure == TFailure::DamagedHeader ||
+           Failure == TFailure::DataPastEnd;
+}
+
+} // namespace
+
 QString WindowMessage(const TFileError& E) {
     QString Action = ActionWording(E.ActionKind());
     if (Action.isEmpty()) Action = E.Action();
@@ -133,6 +142,11 @@ QString WindowMessage(const TFileError& E) {
                                          E.Action().size() - Extract.size() - To.size()));
     QString Reason = FailureText(E.Failure());
     if (Reason.isEmpty()) Reason = E.Reason();
+    // What is wrong inside an archive is told as the reader found it (the
+    // version it does not read, the count past the file): no wording
+    // stands in for that.
+    else if (Detailed(E.Failure()) && !E.Reason().isEmpty())
+        Reason += QStringLiteral(" (") + E.Reason() + u')';
     // The names the failure is about, a few of them.
     constexpr qsizetype Shown = 5;
     if (!E.Names().isEmpty()) {

@@ -36,12 +36,17 @@ TEST(ErrorWording, RealFailuresReadInRussian) {
         {CreateFolderBelowAFile, TFileAction::CreateFolder, TFailure::NotFolder,
          QStringLiteral("Не удалось создать папку «%1»: это не папка").arg(P("file/sub"))},
         {OpenTextAsArchive, TFileAction::OpenArchive, TFailure::NotArchive,
-         QStringLiteral("Не удалось открыть архив «%1»: не архив BSA").arg(P("text.bsa"))},
+         QStringLiteral("Не удалось открыть архив «%1»: не архив BSA (not an archive of this kind: "
+                        "its version is \"This\" (0x73696854), this program reads 0x100)")
+             .arg(P("text.bsa"))},
         {OpenDamagedArchive, TFileAction::OpenArchive, TFailure::DamagedHeader,
-         QStringLiteral("Не удалось открыть архив «%1»: повреждён заголовок архива")
+         QStringLiteral("Не удалось открыть архив «%1»: повреждён заголовок архива (1000 entries "
+                        "need 12012 bytes of tables, the file has 41 bytes)")
              .arg(P("damaged.bsa"))},
         {ReadPastTheEnd, TFileAction::ReadError, TFailure::DataPastEnd,
-         QStringLiteral("Ошибка чтения «%1»: данные за концом файла").arg(P("cut.bsa"))},
+         QStringLiteral("Ошибка чтения «%1»: данные за концом файла (the data of entry a.txt (3 "
+                        "bytes at 38) lies past the end of the file)")
+             .arg(P("cut.bsa"))},
         {OpenHeldArchive, TFileAction::Open, TFailure::InUse,
          QStringLiteral("Не удалось открыть «%1»: файл занят другой программой")
              .arg(P("held.bsa"))},
@@ -228,8 +233,9 @@ TEST(ErrorWording, AnEntryThatDoesNotUnpackReadsInRussian) {
         ThrowUnpackError(QStringLiteral("a.bsa"), u"textures\\a.dds",
                          QStringLiteral("its zlib stream is damaged"));
     } catch (const TFileError& E) {
-        EXPECT_EQ(WindowMessage(E), "Ошибка чтения «a.bsa»: сжатые данные файла повреждены, он не "
-                                    "распаковывается: textures\\a.dds");
+        EXPECT_EQ(
+            WindowMessage(E),
+            "Ошибка чтения «a.bsa»: данные файла повреждены, он не читается: textures\\a.dds");
         EXPECT_NE(QString::fromUtf8(E.what()).indexOf("its zlib stream is damaged"), -1);
         return;
     }

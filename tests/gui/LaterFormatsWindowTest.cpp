@@ -72,8 +72,9 @@ TEST(LaterFormatsWindow, EachOpensBrowsesAndPreviewsATexture) {
 }
 
 // A texture the decoder names but does not draw (BC6H) or does not know
-// (a float format) leaves no picture of another file behind: the
-// information bar names its format and the status bar says why.
+// (a float format), or that cannot be read, leaves no picture of another
+// file behind: the information bar names its format and the status bar
+// says why, or a box does.
 TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
     TScratch Dir;
     ForceFolder(Dir.Path("prog"));
@@ -98,4 +99,18 @@ TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
               "DataFormat: R16G16B16A16_FLOAT (DXGI 10)");
     EXPECT_EQ(Gui.Form().statusBar()->currentMessage(),
               "Картинка не показана: unsupported format R16G16B16A16_FLOAT (DXGI 10)");
+
+    // A picture shown again takes the place of the line about the one before.
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "moss.dds"));
+    EXPECT_FALSE(Textures->Image->IsEmpty());
+    EXPECT_EQ(Gui.Form().statusBar()->currentMessage(), "");
+    // A texture that cannot be read says so in a box; the picture and the
+    // bar of the file before go.
+    ASSERT_TRUE(TGuiDriver::Click(*Textures->Files, "bad.dds"));
+    ASSERT_EQ(Gui.Messages.size(), 1);
+    EXPECT_TRUE(
+        Gui.Messages[0].contains("данные файла повреждены, он не читается: textures\\bad.dds"))
+        << Gui.Messages[0].toStdString();
+    EXPECT_TRUE(Textures->Image->IsEmpty());
+    EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDataFormat")->text(), "DataFormat: ");
 }

@@ -175,7 +175,7 @@ TEST(Pack, TexturesPreviewFromDiskAndFilesOpenWithTheDesktop) {
               "SubImage: 2/7"); // a model leaves the preview alone
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Files, QStringLiteral("bad.tga")));
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
-    EXPECT_EQ(Icons->Image->ShownSize().width(), 32); // the picture before stays
+    EXPECT_TRUE(Icons->Image->IsEmpty()); // the picture before goes with its bar
 
     QTest::keyClick(Icons->Files, Qt::Key_Return);
     EXPECT_EQ(W.Gui->Opened, QStringList{W.Src("bad.tga")});

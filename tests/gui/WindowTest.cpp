@@ -159,11 +159,12 @@ TEST(Window, PreviewStepsThroughEveryMipmapLevel) {
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "SubImage: 9/10");
     EXPECT_TRUE(Control<QToolButton>(F, "BtnNext")->isEnabled());
 
-    // A ".dds" that is no image resets the bar; the picture stays.
+    // A ".dds" that is no image resets the bar, and the picture of the file
+    // before goes with it.
     TGuiDriver::Click(*Textures->Files, "A.dds");
     EXPECT_EQ(Control<QLabel>(F, "LabActImage")->text(), "0/0");
     EXPECT_FALSE(Control<QToolButton>(F, "BtnNext")->isEnabled());
-    EXPECT_EQ(Textures->Image->ShownSize(), QSize(2, 2));
+    EXPECT_TRUE(Textures->Image->IsEmpty());
     // Another tab resets it, and the picture it described goes with it.
     TGuiDriver::Click(*Textures->Files, "b.dds");
     EXPECT_FALSE(Textures->Image->IsEmpty());
