@@ -45,9 +45,10 @@ public:
         return Entry.Packing != TFileData::TPacking::Stored;
     }
     // Every name hash the tables hold that the name it stands for does not
-    // hash to, a line each naming the folder or entry (its index among
-    // Entries, the entries ReadTables read); none where the format keeps no
-    // hashes of its own.
+    // hash to, and every record out of the hash order lookups rely on, a
+    // line each naming the folder or entry (its index among Entries, the
+    // entries ReadTables read); none where the format keeps no hashes of
+    // its own.
     virtual QStringList HashFaults(std::span<const TFileData> Entries) const {
         Q_UNUSED(Entries);
         return {};

@@ -289,6 +289,17 @@ QStringList TBSA10xFormat::HashFaults(std::span<const TFileData> Entries) const 
             Faults << QStringLiteral("folder %1 (%2): stored hash %3, the name hashes to %4")
                           .arg(f)
                           .arg(Name, Hex(Folder.Hash), Hex(Hash));
+        // The game looks names up by their hashes: folders in ascending
+        // order of theirs, and each folder's files in ascending order.
+        if (f > 0 && Folder.Hash < FFolderRecords[f - 1].Hash)
+            Faults << QStringLiteral("folder %1 (%2): out of hash order").arg(f).arg(Name);
+        for (qint64 i = Folder.First + 1; i < Folder.First + Folder.Count; ++i) {
+            const TFileData &E = Entries[size_t(i)], &Before = Entries[size_t(i - 1)];
+            if ((quint64(E.Hash2) << 32 | E.Hash1) < (quint64(Before.Hash2) << 32 | Before.Hash1))
+                Faults << QStringLiteral("entry %1 (%2): out of hash order in its folder")
+                              .arg(i)
+                              .arg(E.FileName);
+        }
     }
     for (size_t i = 0; i < Entries.size(); ++i) {
         const TFileData& E = Entries[i];

@@ -237,6 +237,26 @@ TEST(Bsa10x, VerifyChecksTheNameHashes) {
     }
 }
 
+// The game finds a name by its hash: verify tells a folder record, or a
+// file record within its folder, out of ascending hash order.
+TEST(Bsa10x, VerifyChecksTheHashOrder) {
+    TBsa10xLayout L;
+    // Files named in their data only, so that records can swap whole.
+    const QByteArray Good = BuildBsa10x(Sample(), {105, 0x1, true, false}, &L);
+    ASSERT_EQ(VerifyArchive(TMemorySource(Good, "x.bsa")), QStringList{});
+    QByteArray Folders = Good;
+    Folders.replace(36, 48, Good.mid(60, 24) + Good.mid(36, 24));
+    // The blocks stay in place: each record now stands before the other's.
+    EXPECT_THAT(VerifyArchive(TMemorySource(Folders, "x.bsa")).join('\n').toStdString(),
+                HasSubstr("folder 1 (textures\\armor\\iron): out of hash order"));
+    QByteArray Files = Good;
+    const qint64 First = L.FileRecords + 19; // past the first folder's name
+    Files.replace(First, 32, Good.mid(First + 16, 16) + Good.mid(First, 16));
+    EXPECT_THAT(VerifyArchive(TMemorySource(Files, "x.bsa")).join('\n').toStdString(),
+                testing::MatchesRegex("entry 1 \\(meshes.armor.iron.[a-zA-Z]+\\.(nif|NIF)\\): out "
+                                      "of hash order in its folder"));
+}
+
 TEST(Bsa10x, TheFormatIsToldByItsFirstBytesOnly) {
     EXPECT_TRUE(ArchiveFormatOf(QByteArrayView("BSA\0\x69\0\0\0", 8)));
     EXPECT_FALSE(ArchiveFormatOf(QByteArrayView("\0\1\0\0", 4))); // version 256
