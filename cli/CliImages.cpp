@@ -30,6 +30,9 @@ namespace {
 
 // Why a described picture gave no pixels: the decoder's reason where it
 // has one (a format named but not decoded, data it could not read).
+// A picture that fails is told as not drawn: the file itself was read.
+const QString Drawing = QStringLiteral("cannot draw a picture of");
+
 QString NotDecoded(const TMultiImage& Image) {
     const QString Why = QStringLiteral("the picture cannot be decoded");
     return Image.Error().isEmpty() ? Why : Why + QStringLiteral(": ") + Image.Error();
@@ -86,6 +89,11 @@ int TCli::ImageInfo(const QStringList& Args) {
         throw TUsageError{QStringLiteral("expected FILE, or ARCHIVE and NAME")};
     TMultiImage Image;
     if (!Image.LoadFromBytes(ImageBytes(P.Positional))) {
+        // A texture refused for its format: the bar's texts name it.
+        if (!Image.NamedFormat().isEmpty()) {
+            const TInfoBarTexts T = UnsupportedTexts(Image.NamedFormat());
+            FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
+        }
         FOut << "unsupported\n";
         FOut.Flush();
         Error(P.Positional.join(u' ') + QStringLiteral(": ") + Image.Error());
@@ -112,7 +120,7 @@ int TCli::ImageExport(const QStringList& Args) {
     if (!Image.LoadFromBytes(ImageBytes(Source))) {
         FOut << "unsupported\n";
         FOut.Flush();
-        Error(P.Positional.first() + QStringLiteral(": ") + Image.Error());
+        Error(Source.join(u' ') + QStringLiteral(": ") + Image.Error());
         return ExitError;
     }
     if (Number < 1 || Number > Image.ImageCount())
@@ -122,9 +130,10 @@ int TCli::ImageExport(const QStringList& Args) {
     // failure is the cause, not the encoding after it.
     const QImage Picture = Image.ToQImage(Number - 1);
     if (Picture.isNull())
-        ThrowFileError(TFileAction::Read, Source.first(), TFailure::BadPicture,
-                       (Source.size() == 2 ? Source[1] + QStringLiteral(": ") : QString()) +
-                           NotDecoded(Image));
+        ThrowFileError(TFileAction::Read, Drawing, Source.first(),
+                       {TFailure::BadPicture,
+                        (Source.size() == 2 ? Source[1] + QStringLiteral(": ") : QString()) +
+                            NotDecoded(Image)});
     WriteWholeFile(Out, PngBytes(Picture, Out));
     return 0;
 }
@@ -172,7 +181,8 @@ int TCli::Thumbnail(const QStringList& Args) {
     }
     TMultiImage Image;
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0)
-        ThrowFileError(TFileAction::Read, Where, TFailure::BadPicture, Entry + Image.Error());
+        ThrowFileError(TFileAction::Read, Drawing, Where,
+                       {TFailure::BadPicture, Entry + Image.Error()});
     // A file manager waits on this: a picture that would take long to
     // decode (a texture without small levels past 4096 x 4096) is refused.
     const int Level = ThumbnailLevel(Image, Size);
@@ -185,7 +195,8 @@ int TCli::Thumbnail(const QStringList& Args) {
     // face's levels.
     const QImage Picture = ::Thumbnail(Image, Size);
     if (Picture.isNull())
-        ThrowFileError(TFileAction::Read, Where, TFailure::BadPicture, Entry + NotDecoded(Image));
+        ThrowFileError(TFileAction::Read, Drawing, Where,
+                       {TFailure::BadPicture, Entry + NotDecoded(Image)});
     const QByteArray Png = PngBytes(Picture, Out);
     // The file manager made OUTPUT and reads it through the handle it holds:
     // the picture goes into that file, not into one renamed over it.

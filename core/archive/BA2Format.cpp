@@ -315,8 +315,8 @@ QByteArray TBA2Format::Texture(const TByteSource& Source, const TFileData& E) co
     QByteArray Out = DdsHeaderFor(T.Width, T.Height, T.Mips, T.Dxgi, T.Cube);
     const qint64 Need = DdsSurfacesSize(T.Width, T.Height, T.Mips, T.Dxgi, T.Cube);
     if (Need >= 0 && Need != T.Size - Out.size())
-        Fail(QStringLiteral("its chunks hold %1 bytes, where %2 mipmaps of %3 x %4%5 in DXGI "
-                            "format %6 take %7")
+        Fail(QStringLiteral("its chunks hold %1 bytes, where a texture of %3 x %4%5 in DXGI "
+                            "format %6 with %2 mipmap levels takes %7")
                  .arg(T.Size - Out.size())
                  .arg(qMax<int>(T.Mips, 1))
                  .arg(T.Width)

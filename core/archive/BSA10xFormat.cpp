@@ -86,7 +86,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                        QStringLiteral("an archive made for the Xbox (big-endian), which is "
                                       "not read"));
     if (LoadCardinal(Header.data() + 8) != HeaderSize)
-        Bad(Source, QStringLiteral("its header says it is %1 bytes long, not 36")
+        Bad(Source, QStringLiteral("its header gives its own size as %1 bytes, not 36")
                         .arg(LoadCardinal(Header.data() + 8)));
     const qint64 FolderRecord = FVersion == 105 ? 24 : 16;
     // Every count is held against the file before anything is sized by it.

@@ -49,7 +49,8 @@ bool TMultiImage::LoadFromBytes(const QByteArray& Bytes) {
         FDpi = RecordedDpi(Bytes);
         break;
     case TImageFileFormat::None:
-        FError = QStringLiteral("not a DDS, TGA, JPEG or BMP image");
+        FError = Bytes.isEmpty() ? QStringLiteral("an empty file")
+                                 : QStringLiteral("not a DDS, TGA, JPEG or BMP image");
         return false;
     }
     FKind = Kind;

@@ -99,6 +99,8 @@ TEST(Cli, PicturesOfTexturesInsideAnArchive) {
         {{"thumbnail", Archive, "textures\\hdr.dds", Dir.Path("c.png"), "32"},
          "textures\\hdr.dds: unsupported format R16G16B16A16_FLOAT (DXGI 10)"},
         {{"image-info", Archive, "textures\\hdr.dds"}, "unsupported format R16G16B16A16_FLOAT"},
+        {{"image-export", Archive, "textures\\hdr.dds", Dir.Path("e.png")},
+         "t.ba2 textures\\hdr.dds: unsupported format R16G16B16A16_FLOAT"},
         {{"thumbnail", Archive, "textures\\none.dds", Dir.Path("d.png"), "32"},
          "no entry named textures\\none.dds"},
     };
@@ -108,6 +110,10 @@ TEST(Cli, PicturesOfTexturesInsideAnArchive) {
         EXPECT_TRUE(R.Err.contains(QLatin1String(Says)) && R.Err.contains("t.ba2"))
             << R.Err.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(Dir.Path("a.png")) || QFile::exists(Dir.Path("b.png")) ||
-                 QFile::exists(Dir.Path("c.png")) || QFile::exists(Dir.Path("d.png")));
+    for (const char* Png : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+        EXPECT_FALSE(QFile::exists(Dir.Path(Png))) << Png;
+    // image-info gives the information bar's texts, the format named.
+    EXPECT_TRUE(
+        Cli({"image-info", Archive, "textures\\hdr.dds"})
+            .Out.startsWith("Dimension: \nDataFormat: R16G16B16A16_FLOAT (DXGI 10)\n0/0\n"));
 }

@@ -391,10 +391,11 @@ TEST(Ba2, AnEntryThatCannotBeUnpackedIsNamedAndTheRestReads) {
         {"chunks short of the mipmaps", true,
          [&](QByteArray& B) { Patch32(B, T.Chunks[1] + 12, Peek32(B, T.Chunks[1] + 12) - 8); },
          "textures\\armor\\iron_d.dds",
-         "its chunks hold 80 bytes, where 3 mipmaps of 16 x 8 in DXGI format 71 take 88"},
+         "its chunks hold 80 bytes, where a texture of 16 x 8 in DXGI format 71 with 3 mipmap "
+         "levels takes 88"},
         {"a cube map's chunk short of its faces", true,
          [&](QByteArray& B) { Patch32(B, T.Chunks[5] + 12, 16 * 5); }, "textures\\sky\\cube.dds",
-         "where 2 mipmaps of 4 x 4 (six faces) in DXGI format 71 take 96"},
+         "where a texture of 4 x 4 (six faces) in DXGI format 71 with 2 mipmap levels takes 96"},
     };
     TScratch Dir;
     for (const auto& C : Cases) {
