@@ -232,6 +232,8 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                 const auto [From, Length] = FileNamesAt[size_t(i)];
                 Embedded[qsizetype(i)] =
                     (Dir.isEmpty() ? Dir : Dir + u'\\') + FileNamesText.sliced(From, Length);
+                // Without folder names its path is not known whole.
+                if (!(FFlags & FolderNames)) FUnnamed.push_back(i);
             } else {
                 Embedded[qsizetype(i)] = QStringLiteral("unreadable file %1").arg(i);
                 FUnnamed.push_back(i);

@@ -45,8 +45,8 @@ private:
         qint64 First = 0, Count = 0;
     };
     std::vector<TFolder> FFolderRecords;
-    // Entries whose name was to be read from their data, which lies past
-    // the end of the file: there is no name to hash.
+    // Entries whose path was to be read from their data, which lies past
+    // the end of the file: there is no whole name to hash.
     std::vector<qint64> FUnnamed;
     quint32 FVersion = 0, FFlags = 0, FFolders = 0, FFiles = 0, FContent = 0;
     qint64 FCompressed = 0;
