@@ -91,7 +91,7 @@ int TCli::ImageInfo(const QStringList& Args) {
     if (!Image.LoadFromBytes(ImageBytes(P.Positional))) {
         // A texture refused for its format: the bar's texts name it.
         if (!Image.NamedFormat().isEmpty()) {
-            const TInfoBarTexts T = UnsupportedTexts(Image.NamedFormat());
+            const TInfoBarTexts T = UnsupportedTexts(&Image);
             FOut << T.Dimension << "\n" << T.DataFormat << "\n" << T.ActImage << "\n\n";
         }
         FOut << "unsupported\n";

@@ -371,6 +371,8 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
         if (L.Format == TPixelFormat::Unknown) {
             const QString Name = DxgiFormatName(Dxgi), Number = QStringLiteral("DXGI %1").arg(Dxgi);
             L.Named = Name.isEmpty() ? Number : Name + QStringLiteral(" (") + Number + u')';
+            L.NamedWidth = int(Width);
+            L.NamedHeight = int(Height);
             Error = QStringLiteral("unsupported format ") + L.Named;
             return false;
         }
@@ -388,6 +390,8 @@ bool ParseDDS(const QByteArray& Bytes, TDDSLayout& L, QString& Error) {
         L.Format = FromFourCC(Code);
         if (L.Format == TPixelFormat::Unknown) {
             L.Named = QStringLiteral("FourCC ") + QString::fromLatin1(Bytes.mid(84, 4));
+            L.NamedWidth = int(Width);
+            L.NamedHeight = int(Height);
             Error = QStringLiteral("unsupported compression %1")
                         .arg(QString::fromLatin1(Bytes.mid(84, 4)));
             return false;

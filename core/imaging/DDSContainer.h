@@ -27,6 +27,7 @@ struct TDDSLayout {
     // The format as the header names it, kept when the file is refused for
     // it: "R16G16B16A16_FLOAT (DXGI 10)", "FourCC ETC1".
     QString Named;
+    int NamedWidth = 0, NamedHeight = 0; // its size, with it
     std::vector<TDDSSurface> Surfaces;
 };
 

@@ -38,7 +38,13 @@ TInfoBarTexts SupportedTexts(const TMultiImage& Image, const QLocale& Locale) {
     return T;
 }
 
-TInfoBarTexts UnsupportedTexts(const QString& NamedFormat) {
-    return TInfoBarTexts{QStringLiteral("Dimension: "),
-                         QStringLiteral("DataFormat: ") + NamedFormat, QStringLiteral("0/0")};
+TInfoBarTexts UnsupportedTexts(const TMultiImage* Refused) {
+    TInfoBarTexts T{QStringLiteral("Dimension: "), QStringLiteral("DataFormat: "),
+                    QStringLiteral("0/0")};
+    if (Refused && !Refused->NamedFormat().isEmpty()) {
+        const QSize Size = Refused->NamedSize();
+        T.Dimension += QStringLiteral("%1x%2 pixels").arg(Size.width()).arg(Size.height());
+        T.DataFormat += Refused->NamedFormat();
+    }
+    return T;
 }

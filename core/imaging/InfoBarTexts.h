@@ -15,6 +15,6 @@ struct TInfoBarTexts {
 // The texts for Image with its active sub-image; numbers grouped the way
 // Locale groups thousands.
 TInfoBarTexts SupportedTexts(const TMultiImage& Image, const QLocale& Locale = QLocale());
-// The texts when nothing can be shown; the format the file names, when it
-// was refused for it, stands after "DataFormat: ".
-TInfoBarTexts UnsupportedTexts(const QString& NamedFormat = {});
+// The texts when nothing can be shown; for a texture refused for its format
+// (Refused), the format and the size its header names.
+TInfoBarTexts UnsupportedTexts(const TMultiImage* Refused = nullptr);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     // refused for that format ("R16G16B16A16_FLOAT (DXGI 10)"), for the
     // information bar; empty otherwise.
     QString NamedFormat() const { return FLayout.Named; }
+    // Its size, from the same header; 0 x 0 otherwise.
+    QSize NamedSize() const { return QSize(FLayout.NamedWidth, FLayout.NamedHeight); }
 
     int ImageCount() const { return int(FImages.size()); }
     // The active sub-image; setting clamps into 0 .. count - 1 (-1 when empty).

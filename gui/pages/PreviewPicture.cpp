@@ -17,7 +17,7 @@ bool ShowPreview(TMultiImage& Image, const QByteArray& Bytes, IWindowHost& Host,
                     .arg(Image.Error()));
     };
     if (!Image.LoadFromBytes(Bytes) || Image.ImageCount() == 0 || !Image.AllImagesValid()) {
-        Host.SetUnsupported(Image.NamedFormat());
+        Host.SetUnsupported(&Image);
         // No picture of another file stays beside this one's name.
         if (Page) Page->Image->Clear();
         NotShown();

@@ -20,9 +20,9 @@ public:
     virtual void ActivateLastPage() = 0;
     // The image information bar.
     virtual void SetSupported(const TMultiImage& Image) = 0;
-    // Nothing shown; NamedFormat, the format a refused texture names, is
-    // told on the bar.
-    virtual void SetUnsupported(const QString& NamedFormat = {}) = 0;
+    // Nothing shown; a texture refused for its format (Refused) has that
+    // format and its size told on the bar.
+    virtual void SetUnsupported(const TMultiImage* Refused = nullptr) = 0;
     // The page-options menu: item 0 "Show Nif Texture List", 1 "Show Image".
     virtual bool PageOption(int Item) const = 0;
     virtual void SetPageOption(int Item, bool Checked) = 0;

@@ -547,8 +547,8 @@ void TForm1::SetSupported(const TMultiImage& Image) {
     BtnNext->setEnabled(Image.ActiveImage() < Image.ImageCount() - 1);
 }
 
-void TForm1::SetUnsupported(const QString& NamedFormat) {
-    const TInfoBarTexts T = UnsupportedTexts(NamedFormat);
+void TForm1::SetUnsupported(const TMultiImage* Refused) {
+    const TInfoBarTexts T = UnsupportedTexts(Refused);
     LabDim->setText(T.Dimension);
     LabDataFormat->setText(T.DataFormat);
     LabActImage->setText(T.ActImage);

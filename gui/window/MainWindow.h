@@ -79,7 +79,7 @@ public:
     // IWindowHost
     void ActivateLastPage() override;
     void SetSupported(const TMultiImage& Image) override;
-    void SetUnsupported(const QString& NamedFormat = {}) override;
+    void SetUnsupported(const TMultiImage* Refused = nullptr) override;
     bool PageOption(int Item) const override;
     void SetPageOption(int Item, bool Checked) override;
     TBSAInform* InfoPanel() override { return BSAInform; }

@@ -113,7 +113,7 @@ TEST(Cli, PicturesOfTexturesInsideAnArchive) {
     for (const char* Png : {"a.png", "b.png", "c.png", "d.png", "e.png"})
         EXPECT_FALSE(QFile::exists(Dir.Path(Png))) << Png;
     // image-info gives the information bar's texts, the format named.
-    EXPECT_TRUE(
-        Cli({"image-info", Archive, "textures\\hdr.dds"})
-            .Out.startsWith("Dimension: \nDataFormat: R16G16B16A16_FLOAT (DXGI 10)\n0/0\n"));
+    EXPECT_TRUE(Cli({"image-info", Archive, "textures\\hdr.dds"})
+                    .Out.startsWith(
+                        "Dimension: 8x8 pixels\nDataFormat: R16G16B16A16_FLOAT (DXGI 10)\n0/0\n"));
 }

@@ -97,6 +97,7 @@ TEST(LaterFormatsWindow, APictureThatCannotBeShownSaysWhy) {
     EXPECT_TRUE(Textures->Image->IsEmpty());
     EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDataFormat")->text(),
               "DataFormat: R16G16B16A16_FLOAT (DXGI 10)");
+    EXPECT_EQ(Control<QLabel>(Gui.Form(), "LabDim")->text(), "Dimension: 8x8 pixels");
     EXPECT_EQ(Gui.Form().statusBar()->currentMessage(),
               "Картинка не показана: unsupported format R16G16B16A16_FLOAT (DXGI 10)");
 

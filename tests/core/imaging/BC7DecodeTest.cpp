@@ -420,8 +420,9 @@ TEST(DDSDx10, FormatsNotDecodedAreNamedAndGiveNoPixels) {
         EXPECT_FALSE(Image.LoadFromBytes(MakeDx10(4, 4, 1, Dxgi, 0, 1, QByteArray(1024, 'x'))));
         EXPECT_EQ(Image.NamedFormat(), QLatin1String(Named));
         EXPECT_EQ(Image.Error(), QStringLiteral("unsupported format ") + QLatin1String(Named));
-        EXPECT_EQ(UnsupportedTexts(Image.NamedFormat()).DataFormat,
+        EXPECT_EQ(UnsupportedTexts(&Image).DataFormat,
                   QStringLiteral("DataFormat: ") + QLatin1String(Named));
+        EXPECT_EQ(UnsupportedTexts(&Image).Dimension, "Dimension: 4x4 pixels");
     }
 }
 
