@@ -16,12 +16,14 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 
@@ -105,6 +107,19 @@ QModelIndex ItemOf(QAbstractItemView& List, const QString& Text) {
 }
 
 } // namespace
+
+bool TGuiDriver::TooltipShowsWhole(QListView& List, const QString& Text) {
+    const QModelIndex Index = ItemOf(List, Text);
+    if (!Index.isValid()) return false;
+    const QPoint At = List.visualRect(Index).center();
+    // Shown at once, not faded in, so that the test sees it.
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QToolTip::hideText();
+    QHelpEvent Help(QEvent::ToolTip, At, List.viewport()->mapToGlobal(At));
+    QCoreApplication::sendEvent(List.viewport(), &Help);
+    return QToolTip::isVisible() && QToolTip::text() == Text;
+}
 
 bool TGuiDriver::Click(QAbstractItemView& List, const QString& Text,
                        Qt::KeyboardModifiers Modifiers) {

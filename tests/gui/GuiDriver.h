@@ -51,6 +51,9 @@ public:
     static bool Click(QAbstractItemView& List, const QString& Text,
                       Qt::KeyboardModifiers Modifiers = {});
     static bool DoubleClick(QAbstractItemView& List, const QString& Text);
+    // Whether holding the pointer over the item of that text shows the
+    // text whole as a tooltip.
+    static bool TooltipShowsWhole(QListView& List, const QString& Text);
     // Presses the right button on the item and picks the context menu's
     // entry of that caption; false when there is no such item or entry.
     static bool ContextMenu(QListView& List, const QString& Text, const QString& Entry);

@@ -12,38 +12,18 @@
 #include "tests/gui/GuiDriver.h"
 #include "tests/support/TestSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QImage>
 #include <QListView>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Whether holding the pointer over the item shows Text whole as a tooltip.
-bool TooltipShowsWhole(QListView& List, const QString& Text) {
-    for (int r = 0; r < List.model()->rowCount(); ++r) {
-        const QModelIndex Index = List.model()->index(r, 0);
-        if (Index.data().toString() != Text) continue;
-        List.scrollTo(Index);
-        const QPoint At = List.visualRect(Index).center();
-        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
-        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
-        QToolTip::hideText();
-        QHelpEvent Help(QEvent::ToolTip, At, List.viewport()->mapToGlobal(At));
-        QCoreApplication::sendEvent(List.viewport(), &Help);
-        return QToolTip::isVisible() && QToolTip::text() == Text;
-    }
-    return false;
-}
 
 QString Series(int i) {
     return QStringLiteral("a_icon_0000000_%1.dds").arg(i, 3, 10, QLatin1Char('0'));
@@ -176,10 +156,10 @@ TEST(IconNames, TheIconViewShowsTwoLinesThatTellASeriesApart) {
         EXPECT_EQ(InkBelow(QRect(ShortItem.topLeft(), QSize(ShortItem.width(), Item.height()))), 0);
 
         // A cut name shows whole as a tooltip; one shown whole needs none.
-        EXPECT_TRUE(TooltipShowsWhole(Files, Cut));
-        EXPECT_EQ(TooltipShowsWhole(Files, Series(17)),
+        EXPECT_TRUE(TGuiDriver::TooltipShowsWhole(Files, Cut));
+        EXPECT_EQ(TGuiDriver::TooltipShowsWhole(Files, Series(17)),
                   TFileItemDelegate::IconLines(Files, Series(17)).join(QString()) != Series(17));
-        EXPECT_FALSE(TooltipShowsWhole(Files, "moss_rock.dds"));
-        EXPECT_FALSE(TooltipShowsWhole(Files, "b.dds"));
+        EXPECT_FALSE(TGuiDriver::TooltipShowsWhole(Files, "moss_rock.dds"));
+        EXPECT_FALSE(TGuiDriver::TooltipShowsWhole(Files, "b.dds"));
     }
 }

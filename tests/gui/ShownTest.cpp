@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -28,7 +27,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,24 +54,6 @@ struct TShown {
     }
 };
 
-// Whether holding the pointer over the item shows its whole name as a
-// tooltip.
-bool TooltipShowsWhole(QListView& List, const QString& Text) {
-    for (int r = 0; r < List.model()->rowCount(); ++r) {
-        const QModelIndex Index = List.model()->index(r, 0);
-        if (Index.data().toString() != Text) continue;
-        List.scrollTo(Index);
-        const QPoint At = List.visualRect(Index).center();
-        // Shown at once, not faded in, so that the test sees it.
-        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
-        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
-        QHelpEvent Help(QEvent::ToolTip, At, List.viewport()->mapToGlobal(At));
-        QCoreApplication::sendEvent(List.viewport(), &Help);
-        return QToolTip::isVisible() && QToolTip::text() == Text;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(Shown, NamesShowWholeAndACutNameShowsAsATooltip) {
@@ -98,14 +78,15 @@ TEST(Shown, NamesShowWholeAndACutNameShowsAsATooltip) {
         // Room for the icon and every letter, whatever the other names are.
         EXPECT_GE(Page->Files->visualRect(Index).width(), Metrics.horizontalAdvance(Name) + 16)
             << qPrintable(Name);
-        EXPECT_FALSE(TooltipShowsWhole(*Page->Files, Name)) << qPrintable(Name);
+        EXPECT_FALSE(TGuiDriver::TooltipShowsWhole(*Page->Files, Name)) << qPrintable(Name);
     }
 
     // The icon view cuts what its grid cannot hold, and tells the whole name.
     TPage* Icons = W.Gui->ShowTab("icons\\");
     ASSERT_TRUE(TGuiDriver::Click(*Icons->Folders, "icons\\i\\"));
-    EXPECT_TRUE(TooltipShowsWhole(*Icons->Files, "a_name_far_too_long_for_its_icon.dds"));
-    EXPECT_FALSE(TooltipShowsWhole(*Icons->Files, "b.dds"));
+    EXPECT_TRUE(
+        TGuiDriver::TooltipShowsWhole(*Icons->Files, "a_name_far_too_long_for_its_icon.dds"));
+    EXPECT_FALSE(TGuiDriver::TooltipShowsWhole(*Icons->Files, "b.dds"));
 }
 
 TEST(Shown, ThePictureKeepsAThirdOfTheNarrowestWindow) {
