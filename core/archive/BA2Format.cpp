@@ -118,14 +118,11 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
                                    "room for %2 names")
                         .arg(NameTable)
                         .arg(FFiles));
-    FNameTable = qint64(NameTable);
+    const qint64 NameTableAt = qint64(NameTable);
 
-    const TProgressHider Guard{Progress};
-    if (Progress) {
-        Progress->SetMax(int(qMin<qint64>(FFiles, 0x7fffffff)));
-        Progress->SetPosition(0);
-        Progress->SetVisible(FFiles > 10000);
-    }
+    // Only a large archive shows its reading.
+    const TShownProgress Shown(FFiles > 10000 ? Progress : nullptr,
+                               int(qMin<qint64>(FFiles, 0x7fffffff)));
 
     // The records first, to know that the name table is clear of them;
     // their data is placed once the names are read, so that a fault in it
@@ -134,19 +131,19 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
     for (quint32 i = 0; i < FFiles; ++i)
         Entries[i].FileNamePos = qint32(i);
     std::vector<TChunk> General;
-    const qint64 End = FTextures ? ReadTextureRecords(Source, Progress, Entries)
-                                 : ReadGeneralRecords(Source, Progress, Entries, General);
-    if (FFiles && FNameTable < End)
+    const qint64 End = FTextures ? ReadTextureRecords(Source, Shown, Entries)
+                                 : ReadGeneralRecords(Source, Shown, Entries, General);
+    if (FFiles && NameTableAt < End)
         Bad(Source, QStringLiteral("its name table (at %1) begins inside its %2 records, which "
                                    "end at %3")
-                        .arg(FNameTable)
+                        .arg(NameTableAt)
                         .arg(FTextures ? QStringLiteral("texture") : QStringLiteral("file"))
                         .arg(End));
 
     QStringList Full;
     Full.reserve(qsizetype(FFiles));
     qsizetype Total = 0;
-    TCursor Text(Source, FNameTable);
+    TCursor Text(Source, NameTableAt);
     for (quint32 i = 0; i < FFiles; ++i) {
         // Read before the next take, which may move the window.
         const char* Length = Text.Take(2);
@@ -156,8 +153,7 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
             Bad(Source, QStringLiteral("the name of file %1 in the name table runs past the end "
                                        "of the file")
                             .arg(i));
-        QString Path(L, Qt::Uninitialized);
-        AnsiToUnicodeInto(Bytes, L, reinterpret_cast<char16_t*>(Path.data()));
+        QString Path = AnsiToUnicode(Bytes, L);
         Path.replace(u'/', u'\\');
         Total += Path.size();
         Full << Path;
@@ -179,7 +175,7 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
     }
 }
 
-qint64 TBA2Format::ReadGeneralRecords(const TByteSource& Source, IProgress* Progress,
+qint64 TBA2Format::ReadGeneralRecords(const TByteSource& Source, const TShownProgress& Shown,
                                       TFileDataArray& Entries, std::vector<TChunk>& Data) {
     Data.resize(size_t(FFiles));
     TCursor Records(Source, HeaderSize);
@@ -191,12 +187,12 @@ qint64 TBA2Format::ReadGeneralRecords(const TByteSource& Source, IProgress* Prog
         Entries[i].Hash1 = LoadCardinal(R);
         Entries[i].Hash2 = LoadCardinal(R + 8);
         Data[i] = TChunk{U64(R + 16), LoadCardinal(R + 24), LoadCardinal(R + 28)};
-        if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
+        if (i % 1000 == 0) Shown.SetPosition(int(i));
     }
     return Records.Position();
 }
 
-qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, IProgress* Progress,
+qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, const TShownProgress& Shown,
                                       TFileDataArray& Entries) {
     FTexture.assign(size_t(FFiles), TTexture{});
     TCursor Records(Source, HeaderSize);
@@ -228,7 +224,7 @@ qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, IProgress* Prog
                                 .arg(i));
             FChunks.push_back(TChunk{U64(C), LoadCardinal(C + 8), LoadCardinal(C + 12)});
         }
-        if (Progress && i % 1000 == 0) Progress->SetPosition(int(i));
+        if (i % 1000 == 0) Shown.SetPosition(int(i));
     }
     return Records.Position();
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class TShownProgress;
+
 // The "BTDX" (BA2) archives of versions 1, 7 and 8. Every number is
 // little-endian; N files.
 //
@@ -53,9 +55,9 @@ private:
     };
 
     // The records, to where they end; GNRL data is kept in Data.
-    qint64 ReadGeneralRecords(const TByteSource& Source, IProgress* Progress,
+    qint64 ReadGeneralRecords(const TByteSource& Source, const TShownProgress& Shown,
                               TFileDataArray& Entries, std::vector<TChunk>& Data);
-    qint64 ReadTextureRecords(const TByteSource& Source, IProgress* Progress,
+    qint64 ReadTextureRecords(const TByteSource& Source, const TShownProgress& Shown,
                               TFileDataArray& Entries);
     // Each entry's data, refused where it lies past the end of the file,
     // naming the entry by its path in Paths.
@@ -67,7 +69,7 @@ private:
 
     quint32 FVersion = 0, FFiles = 0;
     bool FTextures = false; // "DX10", else "GNRL"
-    qint64 FNameTable = 0, FCompressed = 0;
+    qint64 FCompressed = 0;
     std::vector<TTexture> FTexture; // per record, DX10
     std::vector<TChunk> FChunks;    // every texture's, in record order
 };

@@ -33,12 +33,6 @@ std::vector<char> ReadAt(const TByteSource& Source, qint64 Position, qint64 Coun
     return Bytes;
 }
 
-QString Decoded(const char* Bytes, qsizetype Count) {
-    QString Text(Count, Qt::Uninitialized);
-    AnsiToUnicodeInto(Bytes, Count, reinterpret_cast<char16_t*>(Text.data()));
-    return Text;
-}
-
 } // namespace
 
 bool TBSA10xFormat::Recognises(QByteArrayView Head) {
@@ -99,12 +93,9 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         Bad(Source,
             QStringLiteral("it keeps no file names (archive flags 0x%1)").arg(FFlags, 0, 16));
 
-    const TProgressHider Guard{Progress};
-    if (Progress) {
-        Progress->SetMax(int(qMin<qint64>(FFiles, 0x7fffffff)));
-        Progress->SetPosition(0);
-        Progress->SetVisible(FFiles > 10000);
-    }
+    // Only a large archive shows its reading.
+    const TShownProgress Shown(FFiles > 10000 ? Progress : nullptr,
+                               int(qMin<qint64>(FFiles, 0x7fffffff)));
 
     const std::vector<char> Folders =
         ReadAt(Source, HeaderSize, qint64(FFolders) * FolderRecord, "folder records");
@@ -130,7 +121,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             const qint64 L = quint8(Length[0]);
             const std::vector<char> Text = ReadAt(Source, At + 1, L, "folder name");
             // The length counts the closing zero.
-            Folder = Decoded(Text.data(), qsizetype(qMax<qint64>(L - 1, 0)));
+            Folder = AnsiToUnicode(Text.data(), qsizetype(qMax<qint64>(L - 1, 0)));
             At += 1 + L;
         }
         FolderNamesRead << Folder;
@@ -160,7 +151,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     std::vector<std::pair<qsizetype, qsizetype>> FileNamesAt; // start, length
     if (FFlags & FileNames) {
         const std::vector<char> Block = ReadAt(Source, At, FileNamesLength, "file names");
-        FileNamesText = Decoded(Block.data(), qsizetype(Block.size()));
+        FileNamesText = AnsiToUnicode(Block.data(), qsizetype(Block.size()));
         FileNamesAt.reserve(size_t(FFiles));
         qsizetype Start = 0;
         for (qsizetype i = 0; i < FileNamesText.size() && qint64(FileNamesAt.size()) < FFiles; ++i)
@@ -199,7 +190,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
                 Bad(Source,
                     QStringLiteral("the embedded name of file %1 runs past its data").arg(i));
             if (PathsEmbedded)
-                Embedded[qsizetype(i)] = Decoded(Window.At(Position + 1, L), qsizetype(L));
+                Embedded[qsizetype(i)] = AnsiToUnicode(Window.At(Position + 1, L), qsizetype(L));
             Position += 1 + L;
             Size -= 1 + L;
         }
@@ -216,7 +207,7 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
         }
         E.FilePosInBlob = Position;
         E.StoredSize = qint32(Size);
-        if (Progress && i % 4096 == 0) Progress->SetPosition(int(i));
+        if (i % 4096 == 0) Shown.SetPosition(int(i));
     }
 
     // Each file's name: its embedded path where there is one to take, else

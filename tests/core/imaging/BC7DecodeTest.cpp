@@ -2,6 +2,7 @@
 #include "core/imaging/InfoBarTexts.h"
 #include "core/imaging/MultiImage.h"
 #include "tests/fixtures/ImageFixtures.h"
+#include "tests/fixtures/LittleEndian.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtEndian>
@@ -77,28 +78,24 @@ TRgba PixelOf(const QImage& Image, int x, int y) {
     return {C.red(), C.green(), C.blue(), C.alpha()};
 }
 
-void Put32(QByteArray& B, int At, quint32 V) {
-    qToLittleEndian<quint32>(V, B.data() + At);
-}
-
 // A DDS file with a DX10 header before Data.
 QByteArray MakeDx10(int Width, int Height, int Levels, quint32 Dxgi, quint32 Misc,
                     quint32 ArraySize, const QByteArray& Data) {
     QByteArray B(148, '\0');
     std::memcpy(B.data(), "DDS ", 4);
-    Put32(B, 4, 124);
-    Put32(B, 8, 0x1007 | (Levels > 1 ? 0x20000 : 0));
-    Put32(B, 12, quint32(Height));
-    Put32(B, 16, quint32(Width));
-    Put32(B, 28, quint32(Levels));
-    Put32(B, 76, 32);
-    Put32(B, 80, 0x4); // a FourCC
+    Patch32(B, 4, 124);
+    Patch32(B, 8, 0x1007 | (Levels > 1 ? 0x20000 : 0));
+    Patch32(B, 12, quint32(Height));
+    Patch32(B, 16, quint32(Width));
+    Patch32(B, 28, quint32(Levels));
+    Patch32(B, 76, 32);
+    Patch32(B, 80, 0x4); // a FourCC
     std::memcpy(B.data() + 84, "DX10", 4);
-    Put32(B, 108, 0x1000);
-    Put32(B, 128, Dxgi);
-    Put32(B, 132, 3); // a 2D texture
-    Put32(B, 136, Misc);
-    Put32(B, 140, ArraySize);
+    Patch32(B, 108, 0x1000);
+    Patch32(B, 128, Dxgi);
+    Patch32(B, 132, 3); // a 2D texture
+    Patch32(B, 136, Misc);
+    Patch32(B, 140, ArraySize);
     return B + Data;
 }
 
@@ -354,7 +351,7 @@ TEST(DDSDx10, DxgiFormatsDecodeAsTheirLegacyTwins) {
     };
     for (const TCase& C : Cases) {
         QByteArray Dx10 = MakeDDS(Picture, {C.Legacy, 2, false, true});
-        if (C.Dxgi) Put32(Dx10, 128, C.Dxgi);
+        if (C.Dxgi) Patch32(Dx10, 128, C.Dxgi);
         TMultiImage New, Old;
         ASSERT_TRUE(New.LoadFromBytes(Dx10)) << C.Name << ": " << New.Error().toStdString();
         ASSERT_TRUE(Old.LoadFromBytes(MakeDDS(Picture, {C.Legacy, 2, false, false})));
@@ -432,14 +429,15 @@ TEST(DDSDx10, HostileHeadersAreRefusedBeforeAnythingIsAllocated) {
         const char* Refusal;
         std::function<void(QByteArray&)> Apply;
     };
-    auto Set = [](int At, quint32 V) { return [=](QByteArray& B) { Put32(B, At, V); }; };
+    auto Set = [](int At, quint32 V) { return [=](QByteArray& B) { Patch32(B, At, V); }; };
     const TCase Cases[] = {
         {"truncated DX10 header", [](QByteArray& B) { B.truncate(128 + 19); }},
         {"truncated DX10 header", [](QByteArray& B) { B.truncate(128); }},
         {"volume textures", Set(132, 4)},
         {"more than 2048", Set(140, 0xFFFFFFFF)},
         {"more than 2048", Set(140, 2049)},
-        {"more than 2048", [](QByteArray& B) { Put32(B, 140, 342), Put32(B, 136, 4); }}, // cubes
+        {"more than 2048",
+         [](QByteArray& B) { Patch32(B, 140, 342), Patch32(B, 136, 4); }}, // cubes
         {"truncated data", Set(140, 2048)},
     };
     for (const TCase& C : Cases) {
