@@ -16,7 +16,7 @@ class TEntryReader {
 public:
     // Format: the reader of a later format whose entries unpack; null for
     // the version-256 family.
-    explicit TEntryReader(const TByteSource& Source, const IArchiveFormat* Format = nullptr);
+    TEntryReader(const TByteSource& Source, const IArchiveFormat* Format);
 
     // Raises a read error naming the archive when the entry's data does not
     // lie inside the file.

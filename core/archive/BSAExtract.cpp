@@ -114,7 +114,7 @@ QStringList TBSA::ExtractAll(const QString& ExplorerPath) {
         FProgress->SetMax(FilesCount);
         FProgress->SetPosition(0);
     }
-    TEntryReader Readers[2] = {TEntryReader(*F, FFormat.get()), TEntryReader(*F, FFormat.get())};
+    TEntryReader Readers[2] = {NewReader(), NewReader()};
     TFolderHandles Folders[2];
     const std::vector<TJobFailure> Failed =
         RunCopyJobs(A.size(), TOnFailure::Continue, FProgress, [&](size_t i, int Worker) {

@@ -42,8 +42,7 @@ TBSA::TBSA(const QString& BSAPathName, IProgress* Progress)
 }
 
 TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
-    : F(std::move(Source)), FProgress(Progress), FReader(std::make_unique<TEntryReader>(*F)),
-      FOwner(std::this_thread::get_id()) {
+    : F(std::move(Source)), FProgress(Progress), FOwner(std::this_thread::get_id()) {
     BSAPathFileName = F->Name();
     BSAFileName = BSAPathFileName;
     // The later formats are told by their first bytes and read by their own
@@ -52,10 +51,10 @@ TBSA::TBSA(std::unique_ptr<TByteSource> Source, IProgress* Progress)
     const qint64 HeadSize = qMin<qint64>(sizeof Head, F->Size());
     F->ReadExact(0, Head, HeadSize);
     FFormat = ArchiveFormatOf(QByteArrayView(Head, HeadSize));
+    FReader = std::make_unique<TEntryReader>(NewReader());
     if (FFormat) {
         FFormat->ReadTables(*F, FProgress, A, FNames);
         FilesCount = qint32(A.size());
-        FReader = std::make_unique<TEntryReader>(*F, FFormat.get());
         return;
     }
     ReadHeader();

@@ -79,6 +79,8 @@ public:
     // The reader of a later format (ArchiveFormat.h), which entry readers
     // on other threads go through too; null for the version-256 family.
     const IArchiveFormat* Format() const { return FFormat.get(); }
+    // A reader of the entries' bytes for another thread: one per thread.
+    TEntryReader NewReader() const { return TEntryReader(*F, FFormat.get()); }
     // "BSA 105", "BA2 GNRL (version 1)"; "BSA 256" for the version-256 family.
     QString FormatName() const;
 

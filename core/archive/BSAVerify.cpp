@@ -1,8 +1,8 @@
 #include "core/archive/BSAVerify.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/BSAEntryReader.h"
 #include "core/archive/BSATypes.h"
-#include "core/archive/BSAUnit.h"
 #include "core/platform/CodePage.h"
 
 #include <algorithm>
@@ -12,38 +12,24 @@
 // a few lines, that the problems come out in.
 namespace {
 
-// The verified file, lent to an archive that reads it through its format.
-class TLentSource final : public TByteSource {
-public:
-    explicit TLentSource(const TByteSource& Source) : FSource(Source) {}
-    QString Name() const override { return FSource.Name(); }
-    qint64 Size() const override { return FSource.Size(); }
-    void ReadExact(qint64 Position, char* Buffer, qint64 Count) const override {
-        FSource.ReadExact(Position, Buffer, Count);
-    }
-    int Handle() const override { return FSource.Handle(); }
-
-private:
-    const TByteSource& FSource;
-};
-
 // A later format: its tables as its reader checks them, the name hashes it
 // keeps, then every entry unpacked, each fault on a line of its own.
-QStringList VerifyLaterArchive(const TByteSource& Source) {
+QStringList VerifyLaterArchive(const TByteSource& Source, IArchiveFormat& Format) {
     QStringList Problems;
-    std::unique_ptr<TBSA> Bsa;
+    TFileDataArray Entries;
+    QString Names; // the entries' names are views of it
     try {
-        Bsa = std::make_unique<TBSA>(std::make_unique<TLentSource>(Source), nullptr);
+        Format.ReadTables(Source, nullptr, Entries, Names);
     } catch (const TFileError& E) {
         Problems << QStringLiteral("header: ") + E.Reason();
         return Problems;
     }
-    Problems << Bsa->Format()->HashFaults(std::span<const TFileData>(
-        Bsa->Count() > 0 ? &Bsa->Items(0) : nullptr, size_t(Bsa->Count())));
+    Problems << Format.HashFaults(Entries);
+    TEntryReader Reader(Source, &Format);
     QByteArray Bytes;
-    for (int i = 0; i < Bsa->Count(); ++i) {
+    for (size_t i = 0; i < Entries.size(); ++i) {
         try {
-            Bsa->ExtractFileToStream(Bytes, i);
+            Reader.CopyTo(Entries[i], Bytes);
         } catch (const TFileError& E) {
             Problems << QStringLiteral("entry %1: %2").arg(i).arg(E.Reason());
         }
@@ -58,8 +44,8 @@ QStringList VerifyArchive(const TByteSource& Source) {
     const qint64 FileSize = Source.Size();
     char Head[BSAHeaderSize] = {};
     Source.ReadExact(0, Head, qMin(BSAHeaderSize, FileSize));
-    if (ArchiveFormatOf(QByteArrayView(Head, qMin<qint64>(8, FileSize))))
-        return VerifyLaterArchive(Source);
+    if (const auto Format = ArchiveFormatOf(QByteArrayView(Head, qMin<qint64>(8, FileSize))))
+        return VerifyLaterArchive(Source, *Format);
     // Nothing else of a file of another kind means anything in this layout.
     const QString Kind = ArchiveKindFault(Head, FileSize);
     if (!Kind.isEmpty()) {

@@ -418,7 +418,7 @@ void TDataSet::CopyTo(const TSetCopy& Copy, TAtomicFile& Out, TFolderHandles* Fo
     const TProvider& P = *FProviders[size_t(Copy.Provider)];
     if (P.Kind == TProviderKind::Archive) {
         const TBSA& Bsa = Archive(Copy.Provider);
-        TEntryReader(Bsa.Source(), Bsa.Format()).CopyTo(Bsa.Items(Copy.Item), Out);
+        Bsa.NewReader().CopyTo(Bsa.Items(Copy.Item), Out);
         return;
     }
     const QByteArray& File = P.Files[size_t(Copy.Item)];

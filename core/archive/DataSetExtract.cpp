@@ -241,8 +241,8 @@ TSetExtractResult ExtractDataSet(const TDataSet& Set, const QString& Folder, IPr
                 First = End;
                 continue;
             }
-            Readers.emplace_back(Bsa->Source(), Bsa->Format());
-            Readers.emplace_back(Bsa->Source(), Bsa->Format());
+            Readers.push_back(Bsa->NewReader());
+            Readers.push_back(Bsa->NewReader());
         }
         TOffsetProgress Bar(Progress, int(First));
         const std::vector<TJobFailure> Failed =
