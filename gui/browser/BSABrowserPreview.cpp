@@ -40,7 +40,6 @@ void TBSABrowser::PageFilesSelectItem(TPage* Page, int Index) {
         Page->ShowPicture();
         Page->Image->Clear();
         FHost->SetUnsupported();
-        FHost->ForgetFileStatus();
         FHost->ShowError(FHost->Worded(E));
         return;
     }

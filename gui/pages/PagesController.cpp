@@ -32,7 +32,6 @@ void TPagesController::SetUpPage(TPage* Page, const QString& Caption) {
         Page->NifTextureList->clear();
         PreviewImage.Clear();
         FHost->SetUnsupported();
-        FHost->ForgetFileStatus();
     });
 }
 
@@ -59,7 +58,6 @@ void TPagesController::PageControlChange() {
     PreviewImage.Clear();
     UpdateActivePage(FPageControl->Caption(FPageControl->CurrentIndex()));
     FHost->SetUnsupported();
-    FHost->ForgetFileStatus();
 }
 
 void TPagesController::SetActivePageConfig() {

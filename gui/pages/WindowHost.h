@@ -21,7 +21,8 @@ public:
     // The image information bar.
     virtual void SetSupported(const TMultiImage& Image) = 0;
     // Nothing shown; a texture refused for its format (Refused) has that
-    // format and its size told on the bar.
+    // format and its size told on the bar. The status line about the file
+    // shown before goes too.
     virtual void SetUnsupported(const TMultiImage* Refused = nullptr) = 0;
     // The page-options menu: item 0 "Show Nif Texture List", 1 "Show Image".
     virtual bool PageOption(int Item) const = 0;

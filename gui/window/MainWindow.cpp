@@ -548,6 +548,8 @@ void TForm1::SetSupported(const TMultiImage& Image) {
 }
 
 void TForm1::SetUnsupported(const TMultiImage* Refused) {
+    // The line about the file shown goes with the bar that described it.
+    ForgetFileStatus();
     const TInfoBarTexts T = UnsupportedTexts(Refused);
     LabDim->setText(T.Dimension);
     LabDataFormat->setText(T.DataFormat);
