@@ -20,9 +20,8 @@ int TCli::List(const QStringList& Args) {
     for (int i = 0; i < Bsa->Count(); ++i) {
         const TFileData& E = Bsa->Items(i);
         if (Long && Later)
-            FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t"
-                 << qint64(E.Packing == TFileData::TPacking::Stored ? E.FileSize : E.StoredSize)
-                 << "\t" << (Bsa->Format()->Compressed(E) ? "compressed" : "stored") << "\t";
+            FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t" << E.Held() << "\t"
+                 << (Bsa->Format()->Compressed(E) ? "compressed" : "stored") << "\t";
         else if (Long)
             FOut << qint64(i) << "\t" << qint64(E.FileSize) << "\t" << E.FilePosInBlob << "\t"
                  << qint64(E.Hash1) << "\t" << qint64(E.Hash2) << "\t";

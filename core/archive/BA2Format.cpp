@@ -283,7 +283,7 @@ void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entrie
             Packed = Packed || C.Packed;
         }
         // The whole DDS file; whether it may be made is asked when it is.
-        T.Size = DdsHeaderFor(T.Width, T.Height, T.Mips, T.Dxgi, T.Cube).size() + Unpacked;
+        T.Size = DdsHeaderSize(T.Dxgi) + Unpacked;
         TFileData& E = Entries[i];
         E.FileSize = qint32(qMin(T.Size, MaxField));
         // The range the chunks span, which the file holds.

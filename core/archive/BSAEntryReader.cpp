@@ -26,8 +26,7 @@ void TEntryReader::CheckRange(const TFileData& E) const {
         ThrowFileError(
             TFileAction::ReadError, FSource.Name(), TFailure::DamagedHeader,
             QStringLiteral("entry %1 has a negative size (%2)").arg(E.FileName).arg(E.FileSize));
-    // What the file holds for a packed entry is its stored bytes.
-    const qint64 Held = E.Packing == TFileData::TPacking::Stored ? E.FileSize : E.StoredSize;
+    const qint64 Held = E.Held();
     if (E.FilePosInBlob < 0 || Held < 0 || E.FilePosInBlob + Held > FSource.Size())
         ThrowFileError(
             TFileAction::ReadError, FSource.Name(), TFailure::DataPastEnd,

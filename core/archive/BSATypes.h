@@ -83,6 +83,8 @@ struct TFileData {
     qint32 StoredSize = 0;
     enum class TPacking : quint8 { Stored, Zlib, Lz4Frame, Texture };
     TPacking Packing = TPacking::Stored;
+    // The bytes the file holds for the entry.
+    qint64 Held() const { return Packing == TPacking::Stored ? FileSize : StoredSize; }
 };
 using TFileDataArray = std::vector<TFileData>;
 using PFileData = const TFileData*;

@@ -89,14 +89,22 @@ qint64 LevelSize(const TDxgiLayout& L, qint64 Width, qint64 Height) {
     return (Width * L.Bits + 7) / 8 * Height;
 }
 
+const TLegacy* LegacyOf(quint32 DxgiFormat) {
+    for (const TLegacy& L : Legacy)
+        if (L.Dxgi == DxgiFormat) return &L;
+    return nullptr;
+}
+
 } // namespace
+
+qint64 DdsHeaderSize(quint32 DxgiFormat) {
+    return LegacyOf(DxgiFormat) ? HeaderSize : HeaderSize + Dx10HeaderSize;
+}
 
 QByteArray DdsHeaderFor(int Width, int Height, int Mips, quint32 DxgiFormat, bool Cube) {
     Mips = qMax(Mips, 1);
-    const TLegacy* Old = nullptr;
-    for (const TLegacy& L : Legacy)
-        if (L.Dxgi == DxgiFormat) Old = &L;
-    QByteArray B(Old ? HeaderSize : HeaderSize + Dx10HeaderSize, '\0');
+    const TLegacy* Old = LegacyOf(DxgiFormat);
+    QByteArray B(DdsHeaderSize(DxgiFormat), '\0');
     std::memcpy(B.data(), "DDS ", 4);
     Put32(B, 4, 124);
     quint32 Flags = FlagCaps | FlagHeight | FlagWidth | FlagPixelFormat | FlagMipMapCount;

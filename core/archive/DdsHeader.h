@@ -12,6 +12,8 @@
 // has one, which every reader takes, and otherwise FourCC "DX10" with the
 // 20-byte DX10 header after it.
 QByteArray DdsHeaderFor(int Width, int Height, int Mips, quint32 DxgiFormat, bool Cube);
+// Its size: 128 bytes, or 148 with the DX10 header.
+qint64 DdsHeaderSize(quint32 DxgiFormat);
 
 // The bytes those surfaces take, every level of every face, largest level
 // first; -1 for a format whose layout is not known here.
