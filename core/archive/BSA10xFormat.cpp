@@ -100,9 +100,6 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     const std::vector<char> Folders =
         ReadAt(Source, HeaderSize, qint64(FFolders) * FolderRecord, "folder records");
     qint64 At = HeaderSize + qint64(FFolders) * FolderRecord;
-    QStringList FolderNamesRead;
-    FolderNamesRead.reserve(qsizetype(FFolders));
-    std::vector<quint32> FolderOf(static_cast<size_t>(FFiles)); // each file's folder
     Entries.assign(size_t(FFiles), TFileData{});
     std::vector<quint32> RawSizes(static_cast<size_t>(FFiles));
     qint64 File = 0;
@@ -124,7 +121,6 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             Folder = AnsiToUnicode(Text.data(), qsizetype(qMax<qint64>(L - 1, 0)));
             At += 1 + L;
         }
-        FolderNamesRead << Folder;
         const char* Record = Folders.data() + f * FolderRecord;
         FFolderRecords[f] = TFolder{
             (quint64(LoadCardinal(Record + 4)) << 32) | LoadCardinal(Record), Folder, File, Count};
@@ -137,7 +133,6 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
             RawSizes[size_t(File)] = LoadCardinal(R + 8);
             E.FilePosInBlob = LoadCardinal(R + 12);
             E.FileNamePos = qint32(File);
-            FolderOf[size_t(File)] = f;
         }
         At += qint64(Count) * 16;
     }
@@ -211,49 +206,49 @@ void TBSA10xFormat::ReadTables(const TByteSource& Source, IProgress* Progress,
     }
 
     // Each file's name: its embedded path where there is one to take, else
-    // "folder\\file" from the tables; a file whose name lay in data cut off
-    // with the file is named by its number.
-    auto Folder = [&](qint64 i) -> const QString& {
-        return FolderNamesRead[qsizetype(FolderOf[size_t(i)])];
-    };
-    for (qint64 i = 0; i < qint64(FFiles); ++i)
-        if (PathsEmbedded && Embedded[qsizetype(i)].isNull()) {
-            if (FFlags & FileNames) {
-                const QString& Dir = Folder(i);
+    // "folder\\file" from the tables; a file whose path lay in data cut off
+    // with the file is named from the tables as far as they go, or by its
+    // number. The files of a folder are its record's First .. First + Count.
+    qsizetype Total = 0;
+    for (const TFolder& Folder : FFolderRecords)
+        for (qint64 i = Folder.First; i < Folder.First + Folder.Count; ++i) {
+            if (!PathsEmbedded) {
+                Total +=
+                    Folder.Name.size() + !Folder.Name.isEmpty() + FileNamesAt[size_t(i)].second;
+                continue;
+            }
+            QString& Path = Embedded[qsizetype(i)];
+            if (Path.isNull() && (FFlags & FileNames)) {
                 const auto [From, Length] = FileNamesAt[size_t(i)];
-                Embedded[qsizetype(i)] =
-                    (Dir.isEmpty() ? Dir : Dir + u'\\') + FileNamesText.sliced(From, Length);
+                Path = (Folder.Name.isEmpty() ? Folder.Name : Folder.Name + u'\\') +
+                       FileNamesText.sliced(From, Length);
                 // Without folder names its path is not known whole.
                 if (!(FFlags & FolderNames)) FUnnamed.push_back(i);
-            } else {
-                Embedded[qsizetype(i)] = QStringLiteral("unreadable file %1").arg(i);
+            } else if (Path.isNull()) {
+                Path = QStringLiteral("unreadable file %1").arg(i);
                 FUnnamed.push_back(i);
             }
+            Total += Path.size();
         }
     // One block of names; each entry's name is a view of it.
-    qsizetype Total = 0;
-    for (qint64 i = 0; i < qint64(FFiles); ++i)
-        Total += PathsEmbedded
-                     ? Embedded[qsizetype(i)].size()
-                     : Folder(i).size() + !Folder(i).isEmpty() + FileNamesAt[size_t(i)].second;
     Names = QString(Total, Qt::Uninitialized);
     QChar* Put = Names.data();
-    for (qint64 i = 0; i < qint64(FFiles); ++i) {
-        QChar* const Start = Put;
-        if (PathsEmbedded) {
-            const QString& Path = Embedded[qsizetype(i)];
-            Put = std::copy(Path.cbegin(), Path.cend(), Put);
-        } else {
-            const QString& Dir = Folder(i);
-            Put = std::copy(Dir.cbegin(), Dir.cend(), Put);
-            if (!Dir.isEmpty()) *Put++ = u'\\';
-            const auto [From, Length] = FileNamesAt[size_t(i)];
-            Put = std::copy(FileNamesText.cbegin() + From, FileNamesText.cbegin() + From + Length,
-                            Put);
+    for (const TFolder& Folder : FFolderRecords)
+        for (qint64 i = Folder.First; i < Folder.First + Folder.Count; ++i) {
+            QChar* const Start = Put;
+            if (PathsEmbedded) {
+                const QString& Path = Embedded[qsizetype(i)];
+                Put = std::copy(Path.cbegin(), Path.cend(), Put);
+            } else {
+                Put = std::copy(Folder.Name.cbegin(), Folder.Name.cend(), Put);
+                if (!Folder.Name.isEmpty()) *Put++ = u'\\';
+                const auto [From, Length] = FileNamesAt[size_t(i)];
+                Put = std::copy(FileNamesText.cbegin() + From,
+                                FileNamesText.cbegin() + From + Length, Put);
+            }
+            std::replace(Start, Put, QChar(u'/'), QChar(u'\\'));
+            Entries[size_t(i)].FileName = QStringView(Start, Put - Start);
         }
-        std::replace(Start, Put, QChar(u'/'), QChar(u'\\'));
-        Entries[size_t(i)].FileName = QStringView(Start, Put - Start);
-    }
 }
 
 QByteArray TBSA10xFormat::Unpack(const TByteSource& Source, const TFileData& E) const {
