@@ -2,6 +2,7 @@
 
 #include "core/platform/MemIniFile.h"
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
@@ -44,8 +45,4 @@ TLanguage ReadLanguage(const TMemIniFile& Ini) {
 void WriteLanguage(TMemIniFile& Ini, TLanguage Language) {
     Ini.WriteString(Section, Key,
                     Language == TLanguage::English ? QStringLiteral("en") : QStringLiteral("ru"));
-}
-
-bool LoadQtTranslations(QCoreApplication&) {
-    return ApplyLanguage(TLanguage::Russian);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 class TMemIniFile;
@@ -20,6 +19,3 @@ bool ApplyLanguage(TLanguage Language);
 // when it says nothing or something else.
 TLanguage ReadLanguage(const TMemIniFile& Ini);
 void WriteLanguage(TMemIniFile& Ini, TLanguage Language);
-
-// Qt's Russian texts for what runs before the settings are read.
-bool LoadQtTranslations(QCoreApplication& App);

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication App(argc, argv);
-    LoadQtTranslations(App); // as the program does
+    ApplyLanguage(TLanguage::Russian); // the window's own language, Qt's texts in it too
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -35,7 +35,7 @@
 
 int main(int argc, char** argv) {
     TApplication App(argc, argv);
-    LoadQtTranslations(App);
+    ApplyLanguage(TLanguage::Russian);
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
                      "usage: arcwright-screenshots ARCHIVE OUTPUT-FOLDER [PROGRAM-FOLDER]\n");
