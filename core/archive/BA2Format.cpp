@@ -140,39 +140,31 @@ void TBA2Format::ReadTables(const TByteSource& Source, IProgress* Progress, TFil
                         .arg(FTextures ? QStringLiteral("texture") : QStringLiteral("file"))
                         .arg(End));
 
-    QStringList Full;
-    Full.reserve(qsizetype(FFiles));
-    qsizetype Total = 0;
+    // The names, read into one run of bytes and decoded at once into the
+    // block of names; each entry's name is a view of it.
+    QByteArray Raw;
+    std::vector<quint16> Lengths(FFiles);
     TCursor Text(Source, NameTableAt);
     for (quint32 i = 0; i < FFiles; ++i) {
         // Read before the next take, which may move the window.
         const char* Length = Text.Take(2);
-        const quint16 L = Length ? U16(Length) : 0;
-        const char* Bytes = Length ? Text.Take(L) : nullptr;
+        Lengths[i] = Length ? U16(Length) : 0;
+        const char* Bytes = Length ? Text.Take(Lengths[i]) : nullptr;
         if (!Bytes)
             Bad(Source, QStringLiteral("the name of file %1 in the name table runs past the end "
                                        "of the file")
                             .arg(i));
-        QString Path = AnsiToUnicode(Bytes, L);
-        Path.replace(u'/', u'\\');
-        Total += Path.size();
-        Full << Path;
+        Raw.append(Bytes, Lengths[i]);
     }
+    Names = AnsiToUnicode(Raw);
+    Names.replace(u'/', u'\\');
+    for (qsizetype i = 0, At = 0; i < qsizetype(FFiles); At += Lengths[size_t(i)], ++i)
+        Entries[size_t(i)].FileName = QStringView(Names).sliced(At, Lengths[size_t(i)]);
 
     if (FTextures)
-        PlaceTextures(Source, Entries, Full);
+        PlaceTextures(Source, Entries);
     else
-        PlaceGeneral(Source, Entries, Full, General);
-
-    // One block of names; each entry's name is a view of it.
-    Names = QString(Total, Qt::Uninitialized);
-    qsizetype Put = 0;
-    for (quint32 i = 0; i < FFiles; ++i) {
-        const QString& Path = Full[qsizetype(i)];
-        std::copy(Path.cbegin(), Path.cend(), Names.begin() + Put);
-        Entries[i].FileName = QStringView(Names.constData() + Put, Path.size());
-        Put += Path.size();
-    }
+        PlaceGeneral(Source, Entries, General);
 }
 
 qint64 TBA2Format::ReadGeneralRecords(const TByteSource& Source, const TShownProgress& Shown,
@@ -230,20 +222,20 @@ qint64 TBA2Format::ReadTextureRecords(const TByteSource& Source, const TShownPro
 }
 
 void TBA2Format::PlaceGeneral(const TByteSource& Source, TFileDataArray& Entries,
-                              const QStringList& Paths, const std::vector<TChunk>& Data) {
+                              const std::vector<TChunk>& Data) {
     for (quint32 i = 0; i < FFiles; ++i) {
         const TChunk& D = Data[i];
         const qint64 Held = D.Packed ? D.Packed : D.Unpacked;
         if (!Inside(Source, D.Offset, Held))
             Bad(Source, QStringLiteral("the data of %1 (%2 bytes at %3) lies past the end of the "
                                        "file")
-                            .arg(Paths[qsizetype(i)])
+                            .arg(Entries[i].FileName)
                             .arg(Held)
                             .arg(D.Offset));
         if (Held > MaxField)
             Bad(Source, QStringLiteral("the data of %1 is %2 bytes long, more than an entry "
                                        "may hold")
-                            .arg(Paths[qsizetype(i)])
+                            .arg(Entries[i].FileName)
                             .arg(Held));
         TFileData& E = Entries[i];
         E.FilePosInBlob = qint64(D.Offset);
@@ -260,8 +252,7 @@ void TBA2Format::PlaceGeneral(const TByteSource& Source, TFileDataArray& Entries
     }
 }
 
-void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entries,
-                               const QStringList& Paths) {
+void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entries) {
     for (quint32 i = 0; i < FFiles; ++i) {
         TTexture& T = FTexture[i];
         qint64 Low = Source.Size(), High = 0, Unpacked = 0;
@@ -273,7 +264,7 @@ void TBA2Format::PlaceTextures(const TByteSource& Source, TFileDataArray& Entrie
                 Bad(Source, QStringLiteral("chunk %1 of %2 (%3 bytes at %4) lies past the end of "
                                            "the file")
                                 .arg(k)
-                                .arg(Paths[qsizetype(i)])
+                                .arg(Entries[i].FileName)
                                 .arg(Held)
                                 .arg(C.Offset));
             Low = qMin(Low, qint64(C.Offset));

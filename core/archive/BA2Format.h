@@ -60,11 +60,10 @@ private:
     qint64 ReadTextureRecords(const TByteSource& Source, const TShownProgress& Shown,
                               TFileDataArray& Entries);
     // Each entry's data, refused where it lies past the end of the file,
-    // naming the entry by its path in Paths.
-    void PlaceGeneral(const TByteSource& Source, TFileDataArray& Entries, const QStringList& Paths,
+    // naming the entry by its name (read before).
+    void PlaceGeneral(const TByteSource& Source, TFileDataArray& Entries,
                       const std::vector<TChunk>& Data);
-    void PlaceTextures(const TByteSource& Source, TFileDataArray& Entries,
-                       const QStringList& Paths);
+    void PlaceTextures(const TByteSource& Source, TFileDataArray& Entries);
     QByteArray Texture(const TByteSource& Source, const TFileData& Entry) const;
 
     quint32 FVersion = 0, FFiles = 0;
